@@ -1,0 +1,35 @@
+#include "platform/base/MainThreadQueue.h"
+
+namespace engine
+{
+
+MainThreadQueue& MainThreadQueue::getInstance()
+{
+    static MainThreadQueue* queue = new MainThreadQueue();
+    return *queue;
+}
+
+void MainThreadQueue::post(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.push_back(std::move(work));
+}
+
+void MainThreadQueue::runPending()
+{
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        work.swap(m_pending);
+    }
+    for (auto& item : work)
+        item();
+}
+
+bool MainThreadQueue::isEmpty() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending.empty();
+}
+
+} // namespace engine

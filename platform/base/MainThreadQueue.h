@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine
+{
+
+// Work handed to the main thread from any thread; the scheduler runs it at the end of each tick.
+class MainThreadQueue
+{
+public:
+    static MainThreadQueue& getInstance();
+
+    // Safe on any thread. Work posted while the queue runs waits for the next run.
+    void post(std::function<void()> work);
+    // Main thread only: runs everything posted so far, in posting order.
+    void runPending();
+    bool isEmpty() const;
+
+private:
+    MainThreadQueue() = default;
+    mutable std::mutex m_mutex;
+    std::vector<std::function<void()>> m_pending;
+};
+
+} // namespace engine

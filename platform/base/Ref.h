@@ -1,0 +1,128 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace engine
+{
+
+// Shared liveness flag behind weak handles; outlives the Ref it watches.
+struct RefLiveness
+{
+    std::atomic<int> count{1};
+    std::atomic<bool> isAlive{true};
+};
+
+// Base of every reference-counted engine and scene object.
+// A new Ref has count 1, owned by whoever called new (normally a static create(), which autoreleases it).
+// retain/release are safe on any thread for objects shared with workers; autorelease is main thread only.
+// Not a virtual base: classes may also derive from third-party interfaces (contact listeners).
+class Ref
+{
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain();
+    // Deletes the object when the count reaches 0.
+    void release();
+    // Hands one reference to the current pool; it is released when the pool drains after the frame.
+    Ref* autorelease();
+    int getReferenceCount() const { return m_referenceCount.load(std::memory_order_relaxed); }
+
+    // The flag that weak handles hold; made on first use, main thread only.
+    RefLiveness* liveness();
+
+protected:
+    Ref() = default;
+    virtual ~Ref();
+
+private:
+    std::atomic<int> m_referenceCount{1};
+    RefLiveness* m_liveness = nullptr;
+};
+
+// Weak handle: reads null once the object is destroyed. Copy on the main thread only.
+template <class T>
+class WeakPtr
+{
+public:
+    WeakPtr() = default;
+    WeakPtr(T* object) { reset(object); }
+    WeakPtr(const WeakPtr& other) { assign(other.m_object, other.m_liveness); }
+    WeakPtr& operator=(const WeakPtr& other)
+    {
+        if (this != &other)
+        {
+            RefLiveness* keep = other.m_liveness;
+            if (keep)
+                keep->count.fetch_add(1);
+            drop();
+            m_object = other.m_object;
+            m_liveness = keep;
+        }
+        return *this;
+    }
+    WeakPtr& operator=(T* object)
+    {
+        reset(object);
+        return *this;
+    }
+    ~WeakPtr() { drop(); }
+
+    void reset(T* object = nullptr)
+    {
+        drop();
+        if (object)
+        {
+            m_object = object;
+            m_liveness = static_cast<Ref*>(object)->liveness();
+            m_liveness->count.fetch_add(1);
+        }
+    }
+    T* get() const { return (m_liveness && m_liveness->isAlive.load()) ? m_object : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    void assign(T* object, RefLiveness* liveness)
+    {
+        m_object = object;
+        m_liveness = liveness;
+        if (m_liveness)
+            m_liveness->count.fetch_add(1);
+    }
+    void drop()
+    {
+        if (m_liveness && m_liveness->count.fetch_sub(1) == 1)
+            delete m_liveness;
+        m_liveness = nullptr;
+        m_object = nullptr;
+    }
+
+    T* m_object = nullptr;
+    RefLiveness* m_liveness = nullptr;
+};
+
+// Keeps one reference for its lifetime; for a stack frame that must keep an object alive across a callback.
+class RefGuard
+{
+public:
+    explicit RefGuard(Ref* object) : m_object(object)
+    {
+        if (m_object)
+            m_object->retain();
+    }
+    ~RefGuard()
+    {
+        if (m_object)
+            m_object->release();
+    }
+    RefGuard(const RefGuard&) = delete;
+    RefGuard& operator=(const RefGuard&) = delete;
+
+private:
+    Ref* m_object;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+# VELLI_SANITIZE=1 builds the tests with ASan and UBSan in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+build=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${VELLI_SANITIZE:-0}" = "1" ]; then
+    build=build-asan
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DVELLI_SANITIZE=ON -DVELLI_BENCH=OFF)
+fi
+if [ "${VELLI_TSAN:-0}" = "1" ]; then
+    build=build-tsan
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DVELLI_TSAN=ON -DVELLI_BENCH=OFF)
+fi
+
+cmake -S . -B "$build" -G Ninja "${flags[@]}"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
