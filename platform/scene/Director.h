@@ -93,6 +93,9 @@ public:
     // After tick, before drawing; the audio engine and key-value store hook in here.
     void setAfterTickHook(const std::function<void(float)>& hook) { m_afterTick = hook; }
     void setAfterFrameHook(const std::function<void()>& hook) { m_afterFrame = hook; }
+    // Draws the frame (clear, visit with the renderer, flush, swap); without it the scene is visited with no
+    // renderer so transforms still update. The scene may be null.
+    void setDrawHook(const std::function<void(Scene*)>& hook) { m_drawHook = hook; }
     unsigned long getTotalFrames() const { return m_totalFrames; }
 
     // Tears the scene down and starts over with empty engine state, for tests.
@@ -130,6 +133,7 @@ private:
     std::function<void()> m_inputPump;
     std::function<void(float)> m_afterTick;
     std::function<void()> m_afterFrame;
+    std::function<void(Scene*)> m_drawHook;
 };
 
 } // namespace engine

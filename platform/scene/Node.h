@@ -85,6 +85,8 @@ public:
     // Recompute the displayed values from the parent's displayed ones, then the children's when cascading.
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
+    // Called whenever the displayed colour or opacity changes; drawing kinds refresh their vertices here.
+    virtual void updateColor() {}
 
     // --- Order, tags and user data.
     // Changing the z gives the node a new arrival order (last changed draws last among equals);
@@ -201,7 +203,7 @@ protected:
 
     // Called after a child is attached (before its onEnter) and before it is detached.
     void insertChild(Node* child, int localZOrder);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void markTransformDirty();
     void setOrderOfArrival(uint64_t order) { m_orderOfArrival = order; }
 
@@ -241,6 +243,8 @@ protected:
     bool m_isRunning = false;
     bool m_hasEnterTransitionFinished = false;
     mutable bool m_isTransformChanged = true;
+    // Node-to-world as of the last visit.
+    AffineTransform m_worldTransform;
 };
 
 } // namespace engine

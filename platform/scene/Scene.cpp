@@ -1,0 +1,48 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/scene/Director.h"
+
+namespace engine
+{
+
+Scene::Scene()
+{
+    m_ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
+
+Scene* Scene::create()
+{
+    Scene* scene = new Scene();
+    if (!scene->init())
+    {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool Scene::init()
+{
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+void Scene::setOnEnterTransitionDidFinishCallback(const std::function<void()>& callback)
+{
+    m_onEnterTransitionDidFinish = callback;
+}
+
+void Scene::onEnterTransitionDidFinish()
+{
+    Node::onEnterTransitionDidFinish();
+    if (m_onEnterTransitionDidFinish)
+    {
+        // A copy: the callback may replace itself.
+        auto callback = m_onEnterTransitionDidFinish;
+        callback();
+    }
+}
+
+} // namespace engine

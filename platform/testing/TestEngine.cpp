@@ -1,0 +1,101 @@
+#include "platform/testing/TestEngine.h"
+
+#include "platform/base/AutoreleasePool.h"
+#include "platform/clock/Clock.h"
+#include "platform/clock/Random.h"
+#include "platform/scene/Director.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace engine
+{
+
+namespace
+{
+
+std::mutex g_logMutex;
+std::vector<TestEngine::LogLine> g_logLines;
+
+} // namespace
+
+TestEngine::TestEngine(const Size& frameSize)
+{
+    Log::setSink([](LogPriority priority, const std::string& tag, const std::string& text) {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logLines.push_back({priority, tag, text});
+    });
+    clearLog();
+    Clock::useVirtualTime(kStartWallMs);
+    Random::seed48(1);
+    Random::seedEngine(1);
+    Random::setDeviceSeed(1);
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setFrameSize(frameSize);
+}
+
+TestEngine::~TestEngine()
+{
+    Director::getInstance()->reset();
+    Clock::useRealTime();
+    Random::useRealDevice();
+    Log::setSink(nullptr);
+}
+
+void TestEngine::step(int frames, float dt)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        Clock::advanceVirtual(dt);
+        Director::getInstance()->mainLoop(dt);
+    }
+}
+
+void TestEngine::stepSeconds(float seconds)
+{
+    const int frames = static_cast<int>(std::ceil(seconds / kFrameDt - 1e-4f));
+    step(frames);
+}
+
+void TestEngine::runScene(Scene* scene)
+{
+    Director::getInstance()->runWithScene(scene);
+    step();
+}
+
+const std::vector<TestEngine::LogLine>& TestEngine::logLines() const
+{
+    return g_logLines;
+}
+
+bool TestEngine::hasLogLine(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    for (const LogLine& line : g_logLines)
+    {
+        if (line.text == text)
+            return true;
+    }
+    return false;
+}
+
+int TestEngine::countLogLines(const std::string& fragment) const
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    int count = 0;
+    for (const LogLine& line : g_logLines)
+    {
+        if (line.text.find(fragment) != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+void TestEngine::clearLog()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logLines.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/base/Geometry.h"
+#include "platform/log/Log.h"
+
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+class Scene;
+
+// Test harness: a headless engine on the virtual clock with seeded random sources and a captured log.
+// One at a time; the destructor tears the shown scene down and restores the real clock and stderr log.
+class TestEngine
+{
+public:
+    static constexpr float kFrameDt = 1.0f / 60.0f;
+    // 2026-01-01 00:00:00 UTC.
+    static constexpr long long kStartWallMs = 1767225600000LL;
+
+    struct LogLine
+    {
+        LogPriority priority;
+        std::string tag;
+        std::string text;
+    };
+
+    explicit TestEngine(const Size& frameSize = Size(1363.0f, 768.0f));
+    ~TestEngine();
+    TestEngine(const TestEngine&) = delete;
+    TestEngine& operator=(const TestEngine&) = delete;
+
+    // Advances the virtual clocks by dt, then runs one main-loop step of dt.
+    void step(int frames = 1, float dt = kFrameDt);
+    // Steps whole frames until at least the given time has passed.
+    void stepSeconds(float seconds);
+    // Runs the scene and steps one frame so it is shown.
+    void runScene(Scene* scene);
+
+    const std::vector<LogLine>& logLines() const;
+    bool hasLogLine(const std::string& text) const;
+    // Lines whose text contains the fragment.
+    int countLogLines(const std::string& fragment) const;
+    void clearLog();
+};
+
+} // namespace engine
