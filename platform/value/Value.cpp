@@ -61,8 +61,8 @@ int doubleToInt(double value)
     return static_cast<int>(value);
 }
 
-// Fixed notation of the shortest round-trip digits; the longest double in this form has 309 digits before
-// the point and a float 39.
+// Fixed notation of the shortest round-trip digits, never an exponent. The longest text, that of the
+// smallest negative subnormal double, is about 345 characters.
 template <typename Number>
 std::string decimalText(Number value)
 {
