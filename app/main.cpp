@@ -1,7 +1,9 @@
 #include "platform/clock/Clock.h"
+#include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     if (options.isVirtualTime)
         engine::Clock::useVirtualTime(engine::Clock::wallMilliseconds());
 
+    engine::FileUtils::getInstance().setAssetRoot(options.assets);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(engine::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
     director->runWithScene(engine::Scene::create());
@@ -107,6 +110,7 @@ int main(int argc, char** argv)
         }
         director->mainLoop(static_cast<float>(interval));
     }
+    engine::KeyValueStore::getInstance().flush();
     ENGINE_LOG("velli: ran %ld frames", static_cast<long>(director->getTotalFrames()));
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "platform/store/KeyValueStore.h"
 
-#include "tests/platform/files/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,6 +7,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransitionFade.h"
 #include "platform/scheduler/Scheduler.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +228,8 @@ void Director::mainLoop(float dt)
         m_runningScene->visit(nullptr, AffineTransform::IDENTITY, false);
 
     AutoreleasePool::getInstance().drain();
+    // Settings changed during the frame become durable now, at most one write per frame.
+    KeyValueStore::getInstance().flushIfDirty();
     if (m_afterFrame)
         m_afterFrame();
     ++m_totalFrames;

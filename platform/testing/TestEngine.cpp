@@ -3,7 +3,10 @@
 #include "platform/base/AutoreleasePool.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
+#include "platform/files/FileUtils.h"
 #include "platform/scene/Director.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/testing/TestFiles.h"
 
 #include <cmath>
 #include <mutex>
@@ -19,7 +22,7 @@ std::vector<TestEngine::LogLine> g_logLines;
 
 } // namespace
 
-TestEngine::TestEngine(const Size& frameSize)
+TestEngine::TestEngine(const Size& frameSize) : m_scratch(std::make_unique<test::TemporaryFolder>())
 {
     Log::setSink([](LogPriority priority, const std::string& tag, const std::string& text) {
         std::lock_guard<std::mutex> lock(g_logMutex);
@@ -30,6 +33,12 @@ TestEngine::TestEngine(const Size& frameSize)
     Random::seed48(1);
     Random::seedEngine(1);
     Random::setDeviceSeed(1);
+    FileUtils& files = FileUtils::getInstance();
+    files.setAssetRoot(VELLI_ASSETS);
+    files.setSearchPaths({});
+    files.setWritablePath(m_scratch->path() + "writable/");
+    files.setTemporaryPath(m_scratch->path() + "tmp/");
+    KeyValueStore::getInstance().useMemory();
     Director* director = Director::getInstance();
     director->reset();
     director->setFrameSize(frameSize);
@@ -38,6 +47,8 @@ TestEngine::TestEngine(const Size& frameSize)
 TestEngine::~TestEngine()
 {
     Director::getInstance()->reset();
+    FileUtils::getInstance().setWritablePath("");
+    FileUtils::getInstance().setTemporaryPath("");
     Clock::useRealTime();
     Random::useRealDevice();
     Log::setSink(nullptr);
@@ -90,6 +101,11 @@ int TestEngine::countLogLines(const std::string& fragment) const
             ++count;
     }
     return count;
+}
+
+const std::string& TestEngine::scratchFolder() const
+{
+    return m_scratch->path();
 }
 
 void TestEngine::clearLog()

@@ -3,6 +3,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/log/Log.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,13 @@ namespace engine
 
 class Scene;
 
-// Test harness: a headless engine on the virtual clock with seeded random sources and a captured log.
+namespace test
+{
+class TemporaryFolder;
+}
+
+// Test harness: a headless engine on the virtual clock with seeded random sources, a captured log, the
+// in-memory key-value store, scratch writable and temporary folders and the sample assets as the root.
 // One at a time; the destructor tears the shown scene down and restores the real clock and stderr log.
 class TestEngine
 {
@@ -44,6 +51,12 @@ public:
     // Lines whose text contains the fragment.
     int countLogLines(const std::string& fragment) const;
     void clearLog();
+
+    // Ends with "/"; removed by the destructor.
+    const std::string& scratchFolder() const;
+
+private:
+    std::unique_ptr<test::TemporaryFolder> m_scratch;
 };
 
 } // namespace engine

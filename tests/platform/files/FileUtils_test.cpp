@@ -1,6 +1,6 @@
 #include "platform/files/FileUtils.h"
 
-#include "tests/platform/files/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

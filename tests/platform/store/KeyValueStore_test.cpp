@@ -1,7 +1,7 @@
 #include "platform/store/KeyValueStore.h"
 
 #include "platform/files/FileUtils.h"
-#include "tests/platform/files/TestFiles.h"
+#include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #pragma once
-// Test support for the file, value and store tests (and the store benchmark): a scratch folder and a log
-// capture.
+// Test support: a scratch folder and a log capture.
 
 #include "platform/log/Log.h"
 
