@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -463,11 +464,15 @@ TEST_F(AudioEngineTest, SdlDeviceAdvancesByMixedSamplesAndFinishesOnTheMainThrea
     m_audio.setFinishCallback(id, [&](int, const std::string&) { callbackThread = std::this_thread::get_id(); });
     // The dummy driver pulls in real time; wait for the half second of sound, bounded.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    float latestTime = 0.0f;
     while (callbackThread == std::thread::id() && std::chrono::steady_clock::now() < deadline)
     {
+        // update(0) adds no time: only the device moves the sound on.
         m_audio.update(0.0f);
+        latestTime = std::max(latestTime, m_audio.getCurrentTime(id));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_GT(latestTime, 0.0f);
     EXPECT_EQ(callbackThread, mainThread);
     EXPECT_EQ(m_audio.getState(id), AudioEngine::kStateUnknown);
     EXPECT_TRUE(m_audio.useDevice(AudioEngine::Device::Null));
