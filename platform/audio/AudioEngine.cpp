@@ -420,4 +420,18 @@ void AudioEngine::resumeFromBackground()
     m_isInBackground = false;
 }
 
+void AudioEngine::reset()
+{
+    useDevice(Device::Null);
+    std::map<int, Instance> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped.swap(m_instances);
+        m_masterVolume = 1.0f;
+        m_isInBackground = false;
+        m_pendingFrames = 0.0;
+    }
+    m_cache.clear();
+}
+
 } // namespace engine

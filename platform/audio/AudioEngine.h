@@ -121,6 +121,10 @@ public:
     void pauseForBackground();
     void resumeFromBackground();
 
+    // For tests sharing getInstance(): stops every sound without callbacks, empties the cache, sets the
+    // master volume to 1, the null device and the foreground. Ids go on counting, so none is reused.
+    void reset();
+
 private:
     struct Instance
     {

@@ -432,6 +432,23 @@ TEST_F(AudioEngineTest, MissingOrCorruptFileAnswersInvalidWithALogLine)
     EXPECT_EQ(m_audio.play(kTone), 1);
 }
 
+TEST_F(AudioEngineTest, ResetReturnsToTheStartButKeepsCountingIds)
+{
+    const int id = m_audio.play(kTone, false, 0.5f);
+    m_audio.setFinishCallback(id, recorder());
+    m_audio.setMasterVolumeValue(0.0f);
+    m_audio.pauseForBackground();
+    m_audio.reset();
+    EXPECT_EQ(m_audio.getState(id), AudioEngine::kStateUnknown);
+    EXPECT_FLOAT_EQ(m_audio.getMasterVolume(), 1.0f);
+    const int next = m_audio.play(kTone, false, 0.5f);
+    EXPECT_EQ(next, id + 1);
+    EXPECT_FLOAT_EQ(m_audio.getHeardVolume(next), 0.5f);
+    tick(kToneTicks);
+    EXPECT_EQ(m_audio.getState(next), AudioEngine::kStateUnknown);
+    EXPECT_TRUE(m_finished.empty());
+}
+
 TEST_F(AudioEngineTest, FileDurationWithoutPlaying)
 {
     EXPECT_FLOAT_EQ(m_audio.getFileDuration(kToneHalfRate), 0.5f);
