@@ -15,15 +15,15 @@ class AudioClip;
 class SdlAudioOutput;
 
 // Plays sound files by integer id, mixing every playing sound at its heard volume.
-// The game uses the one instance from getInstance(), which lives for the whole run; tests make their own.
+// The game uses the one instance from getInstance(), which lives for the whole run; tests may make their own.
 //
 // Ids start at 1, grow by one per successful play and are never reused by an engine, so an old id never
 // addresses a newer sound; -1 is the invalid id. Calls on -1 or on an id the engine no longer knows do
 // nothing (getters answer -1).
 //
 // Volumes: every sound has an own volume (clamped to 0..1) and a bypass flag, both set by its last play or
-// setVolume. The heard volume is own x master, or own alone with the bypass flag; it is worked out at that
-// call and kept, so setMasterVolumeValue changes only later calls. The heard volume is clamped to 0..1.
+// setVolume. The heard volume is own x master, or own alone with the bypass flag, clamped to 0..1; it is
+// worked out at that call (or by setMasterVolume) and kept, so setMasterVolumeValue changes only later calls.
 //
 // Clock: with the null device (the default) the sounds advance only in update(dt), by dt worth of samples,
 // so positions and finishes follow the frame clock exactly. With the SDL device they advance by the samples
@@ -60,6 +60,7 @@ public:
 
     // Null: sounds advance in update(dt) and go nowhere. Sdl: opens the default output device through SDL2;
     // when that fails, one log line, the null device stays and false. Playing sounds carry over.
+    // A host that quits SDL switches back to Null first.
     bool useDevice(Device device);
     Device getDevice() const;
 
