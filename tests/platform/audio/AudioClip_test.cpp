@@ -108,6 +108,7 @@ TEST_F(AudioClipTest, DecodesCompressedFormatsByContent)
         {"ogg vorbis", "clip_test_tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         {"mp3", "clip_test_tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
         {"flac", "clip_test_tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"wav under an mp3 name", "clip_test_wav_tone.mp3", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
     };
     for (const Case& c : cases)
     {
