@@ -1,5 +1,6 @@
 #include "platform/audio/AudioEngine.h"
 
+#include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +448,18 @@ TEST_F(AudioEngineTest, ResetReturnsToTheStartButKeepsCountingIds)
     tick(kToneTicks);
     EXPECT_EQ(m_audio.getState(next), AudioEngine::kStateUnknown);
     EXPECT_TRUE(m_finished.empty());
+}
+
+TEST_F(AudioEngineTest, RelativeNamesResolveThroughTheFileUtilities)
+{
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files.getAssetRoot();
+    files.setAssetRoot(VELLI_ASSETS);
+    const int id = m_audio.play("sounds/common/button.wav");
+    EXPECT_FLOAT_EQ(m_audio.getDuration(id), 0.15f);
+    EXPECT_FLOAT_EQ(m_audio.getFileDuration("sounds/common/button1.wav"), 0.2f);
+    files.setAssetRoot(oldRoot);
+    EXPECT_TRUE(m_lines.empty());
 }
 
 TEST_F(AudioEngineTest, FileDurationWithoutPlaying)
