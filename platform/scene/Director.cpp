@@ -1,6 +1,7 @@
 #include "platform/scene/Director.h"
 
 #include "platform/actions/ActionManager.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/log/Log.h"
@@ -216,6 +217,8 @@ void Director::mainLoop(float dt)
     {
         m_actionManager->update(tickDt);
         m_scheduler->update(tickDt);
+        // Sounds advance on the frame clock; their finish callbacks run here, after the timers.
+        AudioEngine::getInstance().update(tickDt);
         if (m_afterTick)
             m_afterTick(tickDt);
     }

@@ -1,5 +1,6 @@
 #include "platform/testing/TestEngine.h"
 
+#include "platform/audio/AudioEngine.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
@@ -39,6 +40,7 @@ TestEngine::TestEngine(const Size& frameSize) : m_scratch(std::make_unique<test:
     files.setWritablePath(m_scratch->path() + "writable/");
     files.setTemporaryPath(m_scratch->path() + "tmp/");
     KeyValueStore::getInstance().useMemory();
+    AudioEngine::getInstance().reset();
     Director* director = Director::getInstance();
     director->reset();
     director->setFrameSize(frameSize);
@@ -47,6 +49,7 @@ TestEngine::TestEngine(const Size& frameSize) : m_scratch(std::make_unique<test:
 TestEngine::~TestEngine()
 {
     Director::getInstance()->reset();
+    AudioEngine::getInstance().reset();
     FileUtils::getInstance().setWritablePath("");
     FileUtils::getInstance().setTemporaryPath("");
     Clock::useRealTime();
