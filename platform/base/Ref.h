@@ -42,6 +42,19 @@ private:
     RefLiveness* m_liveness = nullptr;
 };
 
+// Ends a static create(): the object autoreleased when its initialisation succeeded, else released and null.
+template <class T>
+T* autoreleaseIfInitialised(T* object, bool isInitialised)
+{
+    if (!isInitialised)
+    {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // Weak handle: reads null once the object is destroyed. Copy on the main thread only.
 template <class T>
 class WeakPtr

@@ -13,14 +13,8 @@ Layer::Layer()
 
 Layer* Layer::create()
 {
-    Layer* layer = new Layer();
-    if (!layer->init())
-    {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    auto* layer = new Layer();
+    return autoreleaseIfInitialised(layer, layer->init());
 }
 
 bool Layer::init()

@@ -45,14 +45,8 @@ Node::~Node()
 
 Node* Node::create()
 {
-    Node* node = new Node();
-    if (!node->init())
-    {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    auto* node = new Node();
+    return autoreleaseIfInitialised(node, node->init());
 }
 
 bool Node::init()

@@ -13,14 +13,8 @@ Scene::Scene()
 
 Scene* Scene::create()
 {
-    Scene* scene = new Scene();
-    if (!scene->init())
-    {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    auto* scene = new Scene();
+    return autoreleaseIfInitialised(scene, scene->init());
 }
 
 bool Scene::init()

@@ -37,14 +37,8 @@ void TransitionFade::setCoverFactory(const std::function<Node*(const Color3B&)>&
 
 TransitionFade* TransitionFade::create(float seconds, Scene* scene, const Color3B& color)
 {
-    TransitionFade* transition = new TransitionFade();
-    if (!transition->init() || !transition->initWithScene(seconds, scene, color))
-    {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    auto* transition = new TransitionFade();
+    return autoreleaseIfInitialised(transition, transition->init() && transition->initWithScene(seconds, scene, color));
 }
 
 bool TransitionFade::initWithScene(float seconds, Scene* scene, const Color3B& color)
