@@ -61,7 +61,7 @@ struct DrawPlace
 {
     float globalZ;
     int drawIndex;
-    Node* node;
+    const std::vector<EventListener*>* listeners;
 };
 
 } // namespace
@@ -211,8 +211,9 @@ struct EventDispatcher::Impl
         size_t i = 0;
         for (; i < ordered->size() && (*ordered)[i]->getLocalZOrder() < 0; ++i)
             numberInDrawOrder((*ordered)[i], drawIndex);
-        if (byNode.count(node))
-            places.push_back({node->getGlobalZOrder(), drawIndex, node});
+        auto found = byNode.find(node);
+        if (found != byNode.end())
+            places.push_back({node->getGlobalZOrder(), drawIndex, &found->second});
         ++drawIndex;
         for (; i < ordered->size(); ++i)
             numberInDrawOrder((*ordered)[i], drawIndex);
@@ -236,14 +237,19 @@ struct EventDispatcher::Impl
         int drawIndex = 0;
         for (Node* root : roots)
             numberInDrawOrder(root, drawIndex);
-        std::sort(places.begin(), places.end(), [](const DrawPlace& a, const DrawPlace& b) {
+        // Numbered in draw order, so reversed they are front first; global z then needs a sort only when
+        // some node sets one.
+        std::reverse(places.begin(), places.end());
+        auto inFront = [](const DrawPlace& a, const DrawPlace& b) {
             if (a.globalZ != b.globalZ)
                 return a.globalZ > b.globalZ;
             return a.drawIndex > b.drawIndex;
-        });
+        };
+        if (!std::is_sorted(places.begin(), places.end(), inFront))
+            std::sort(places.begin(), places.end(), inFront);
         for (const DrawPlace& place : places)
         {
-            for (EventListener* listener : byNode[place.node])
+            for (EventListener* listener : *place.listeners)
             {
                 if (listener->m_type == type && listener->m_serial < serialLimit)
                     out.push_back(listener);
