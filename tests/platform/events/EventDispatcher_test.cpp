@@ -273,40 +273,75 @@ TEST_F(EventDispatcherTest, SwallowFlagChangesWhileTheTouchIsClaimed)
 
 TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchIsSkippedAtOnce)
 {
-    auto* second = recorder("2", false, false);
-    auto* first = recorder("1", false, false);
-    first->onTouchBegan = [this, second](Touch*, EventTouch*) {
-        m_trace.push_back("1:began");
-        dispatcher()->removeEventListener(second);
-        return false;
+    struct Case
+    {
+        const char* label;
+        bool isRegisteredAgain;
+        const char* expectedNext;
     };
-    dispatcher()->addEventListenerWithFixedPriority(first, 1);
-    dispatcher()->addEventListenerWithFixedPriority(second, 2);
-    dispatcher()->addEventListenerWithFixedPriority(recorder("3", false, false), 3);
+    const Case cases[] = {
+        {"removed", false, "1:began 3:began"},
+        {"removed and registered again behind the others", true, "1:began 3:began 2:began"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto* second = recorder("2", false, false);
+        auto* first = recorder("1", false, false);
+        auto* third = recorder("3", false, false);
+        bool hasRemoved = false;
+        first->onTouchBegan = [&, second](Touch*, EventTouch*) {
+            m_trace.push_back("1:began");
+            if (hasRemoved)
+                return false;
+            hasRemoved = true;
+            second->retain();
+            dispatcher()->removeEventListener(second);
+            if (c.isRegisteredAgain)
+                dispatcher()->addEventListenerWithFixedPriority(second, 4);
+            second->release();
+            return false;
+        };
+        dispatcher()->addEventListenerWithFixedPriority(first, 1);
+        dispatcher()->addEventListenerWithFixedPriority(second, 2);
+        dispatcher()->addEventListenerWithFixedPriority(third, 3);
 
-    tap(&m_touch);
-    EXPECT_EQ("1:began 3:began", takeTrace());
-    EXPECT_FALSE(second->isRegistered());
+        tap(&m_touch);
+        EXPECT_EQ("1:began 3:began", takeTrace());
+        EXPECT_EQ(c.isRegisteredAgain, second->isRegistered());
+        tap(&m_touch);
+        EXPECT_EQ(c.expectedNext, takeTrace());
+        dispatcher()->removeEventListener(first);
+        dispatcher()->removeEventListener(second);
+        dispatcher()->removeEventListener(third);
+    }
 }
 
 TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchTakesPartFromTheNextEvent)
 {
     auto* added = recorder("added", false, false);
+    auto* addedAll = allAtOnceRecorder("all");
     added->retain();
+    addedAll->retain();
     auto* adder = recorder("adder", false, false);
-    adder->onTouchBegan = [this, added](Touch*, EventTouch*) {
+    adder->onTouchBegan = [this, added, addedAll](Touch*, EventTouch*) {
         m_trace.push_back("adder:began");
         if (!added->isRegistered())
+        {
             dispatcher()->addEventListenerWithFixedPriority(added, -1);
+            dispatcher()->addEventListenerWithFixedPriority(addedAll, 1);
+        }
         return false;
     };
     dispatcher()->addEventListenerWithFixedPriority(adder, 1);
 
-    tap(&m_touch);
+    send(Code::Began, {&m_touch});
     EXPECT_EQ("adder:began", takeTrace());
+    send(Code::Ended, {&m_touch});
     tap(&m_touch);
-    EXPECT_EQ("added:began adder:began", takeTrace());
+    EXPECT_EQ("all:ended #0 added:began adder:began all:began #0 all:ended #0", takeTrace());
     added->release();
+    addedAll->release();
 }
 
 TEST_F(EventDispatcherTest, NodeRemovedInItsOwnCallbackLivesUntilItReturns)
@@ -365,7 +400,7 @@ TEST_F(EventDispatcherTest, ListenersOfNodesOffStageOrPausedAreSkipped)
     parent->release();
 }
 
-TEST_F(EventDispatcherTest, ClaimLeftByAListenerOffStageDoesNotCatchTheNextTouch)
+TEST_F(EventDispatcherTest, ClaimOfATouchWhoseEndNeverCameDoesNotCatchTheNextTouch)
 {
     bool claims = true;
     auto* listener = recorder("n", false, true);
@@ -373,21 +408,15 @@ TEST_F(EventDispatcherTest, ClaimLeftByAListenerOffStageDoesNotCatchTheNextTouch
         m_trace.push_back("n:began");
         return claims;
     };
-    Node* node = Node::create();
-    node->retain();
-    m_scene->addChild(node);
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    dispatcher()->addEventListenerWithFixedPriority(listener, 1);
 
+    // The finger lifted while input was blocked; its touch record is reused by the next finger.
     send(Code::Began, {&m_touch});
-    node->removeFromParentAndCleanup(false);
-    send(Code::Ended, {&m_touch});
-    m_scene->addChild(node);
     claims = false;
     send(Code::Began, {&m_touch});
     send(Code::Moved, {&m_touch});
     send(Code::Ended, {&m_touch});
     EXPECT_EQ("n:began n:began", takeTrace());
-    node->release();
 }
 
 TEST_F(EventDispatcherTest, TwoFingersWithTwoOwnersInOneEvent)
