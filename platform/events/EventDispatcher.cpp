@@ -104,18 +104,17 @@ struct EventDispatcher::Impl
     {
         if (!listener)
         {
-            Log::print(LogPriority::Warn, "engine", "%s: null listener", function);
+            ENGINE_LOG("%s: null listener", function);
             return false;
         }
         if (listener->m_isRegistered)
         {
-            Log::print(LogPriority::Warn, "engine", "%s: listener already registered", function);
+            ENGINE_LOG("%s: listener already registered", function);
             return false;
         }
         if (listener->m_type == EventListener::Type::Custom)
         {
-            Log::print(LogPriority::Warn, "engine", "%s: custom listeners go through addCustomEventListener",
-                       function);
+            ENGINE_LOG("%s: custom listeners go through addCustomEventListener", function);
             return false;
         }
         return true;

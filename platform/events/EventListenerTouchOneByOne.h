@@ -20,7 +20,7 @@ public:
     using BeganCallback = std::function<bool(Touch*, EventTouch*)>;
     using Callback = std::function<void(Touch*, EventTouch*)>;
 
-    // Autoreleased; swallows by default off.
+    // Autoreleased; does not swallow until told to.
     static EventListenerTouchOneByOne* create();
 
     // May change while registered; the next phase of a claimed touch uses the new value.

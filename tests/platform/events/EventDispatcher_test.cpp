@@ -206,6 +206,34 @@ TEST_F(EventDispatcherTest, FixedPrioritiesSurroundTheSceneGraphAscending)
     EXPECT_EQ(1, f3->getFixedPriority());
 }
 
+TEST_F(EventDispatcherTest, MisuseIsRefusedWithALogLineAndChangesNothing)
+{
+    Node* node = nodeWithListener("a", m_scene);
+    auto* fixed = recorder("f", false, false);
+    dispatcher()->addEventListenerWithFixedPriority(fixed, 1);
+    EventListenerCustom* custom = dispatcher()->addCustomEventListener("gotScoreEvent", [](EventCustom*) {});
+    custom->retain();
+    dispatcher()->removeEventListener(custom);
+    m_engine.clearLog();
+
+    dispatcher()->addEventListenerWithFixedPriority(nullptr, 1);
+    dispatcher()->addEventListenerWithSceneGraphPriority(fixed, node);
+    dispatcher()->addEventListenerWithFixedPriority(custom, -1);
+    dispatcher()->addEventListenerWithSceneGraphPriority(recorder("orphan", false, false), nullptr);
+    dispatcher()->setPriority(custom, -1);
+    EXPECT_EQ(1, m_engine.countLogLines("null listener"));
+    EXPECT_EQ(1, m_engine.countLogLines("already registered"));
+    EXPECT_EQ(1, m_engine.countLogLines("custom listeners go through addCustomEventListener"));
+    EXPECT_EQ(1, m_engine.countLogLines("null node"));
+    EXPECT_EQ(1, m_engine.countLogLines("setPriority: not a registered fixed-priority listener"));
+
+    tap(&m_touch);
+    EXPECT_EQ("a:began f:began", takeTrace());
+    EXPECT_EQ(nullptr, fixed->getSceneGraphNode());
+    EXPECT_FALSE(custom->isRegistered());
+    custom->release();
+}
+
 TEST_F(EventDispatcherTest, ClaimsAndSwallowing)
 {
     struct Spec
