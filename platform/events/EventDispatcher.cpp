@@ -164,10 +164,15 @@ struct EventDispatcher::Impl
             hasDeadEntries = false;
             for (auto& list : lists)
             {
-                auto keep = std::stable_partition(list.begin(), list.end(), isLive);
-                for (auto it = keep; it != list.end(); ++it)
-                    dead.push_back(it->listener);
-                list.erase(keep, list.end());
+                size_t kept = 0;
+                for (const Entry& entry : list)
+                {
+                    if (isLive(entry))
+                        list[kept++] = entry;
+                    else
+                        dead.push_back(entry.listener);
+                }
+                list.resize(kept);
             }
             for (EventListener* listener : dead)
                 listener->release();
