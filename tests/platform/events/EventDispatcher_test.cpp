@@ -128,7 +128,7 @@ protected:
 
 TEST_F(EventDispatcherTest, SceneGraphOrderFollowsDrawOrderFrontFirst)
 {
-    struct NodeSpec
+    struct NodeSetup
     {
         const char* name;
         const char* parent; // "" = the scene
@@ -139,7 +139,7 @@ TEST_F(EventDispatcherTest, SceneGraphOrderFollowsDrawOrderFrontFirst)
     struct Case
     {
         const char* label;
-        std::vector<NodeSpec> nodes;
+        std::vector<NodeSetup> nodes;
         const char* expected;
     };
     const Case cases[] = {
@@ -171,12 +171,12 @@ TEST_F(EventDispatcherTest, SceneGraphOrderFollowsDrawOrderFrontFirst)
         Node* root = Node::create();
         m_scene->addChild(root);
         std::map<std::string, Node*> byName{{"", root}};
-        for (const NodeSpec& spec : c.nodes)
+        for (const NodeSetup& setup : c.nodes)
         {
-            Node* node = nodeWithListener(spec.name, byName[spec.parent], spec.localZ);
-            node->setGlobalZOrder(spec.globalZ);
-            node->setVisible(spec.isVisible);
-            byName[spec.name] = node;
+            Node* node = nodeWithListener(setup.name, byName[setup.parent], setup.localZ);
+            node->setGlobalZOrder(setup.globalZ);
+            node->setVisible(setup.isVisible);
+            byName[setup.name] = node;
         }
         tap(&m_touch);
         EXPECT_EQ(c.expected, takeTrace());
@@ -236,7 +236,7 @@ TEST_F(EventDispatcherTest, MisuseIsRefusedWithALogLineAndChangesNothing)
 
 TEST_F(EventDispatcherTest, ClaimsAndSwallowing)
 {
-    struct Spec
+    struct ListenerSetup
     {
         bool claims;
         bool swallows;
@@ -244,7 +244,7 @@ TEST_F(EventDispatcherTest, ClaimsAndSwallowing)
     struct Case
     {
         const char* label;
-        Spec listeners[3];
+        ListenerSetup listeners[3];
         const char* expected;
     };
     const Case cases[] = {
