@@ -1,0 +1,13 @@
+#include "platform/events/EventListenerTouchAllAtOnce.h"
+
+namespace engine
+{
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
+{
+    auto* listener = new EventListenerTouchAllAtOnce();
+    listener->autorelease();
+    return listener;
+}
+
+} // namespace engine

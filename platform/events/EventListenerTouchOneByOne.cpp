@@ -1,0 +1,13 @@
+#include "platform/events/EventListenerTouchOneByOne.h"
+
+namespace engine
+{
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
+{
+    auto* listener = new EventListenerTouchOneByOne();
+    listener->autorelease();
+    return listener;
+}
+
+} // namespace engine
