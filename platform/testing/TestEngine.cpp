@@ -4,6 +4,7 @@
 #include "platform/base/AutoreleasePool.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
+#include "platform/events/InputView.h"
 #include "platform/files/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/store/KeyValueStore.h"
@@ -41,6 +42,7 @@ TestEngine::TestEngine(const Size& frameSize) : m_scratch(std::make_unique<test:
     files.setTemporaryPath(m_scratch->path() + "tmp/");
     KeyValueStore::getInstance().useMemory();
     AudioEngine::getInstance().reset();
+    InputView::getInstance()->reset();
     Director* director = Director::getInstance();
     director->reset();
     director->setFrameSize(frameSize);
@@ -48,6 +50,7 @@ TestEngine::TestEngine(const Size& frameSize) : m_scratch(std::make_unique<test:
 
 TestEngine::~TestEngine()
 {
+    InputView::getInstance()->reset();
     Director::getInstance()->reset();
     AudioEngine::getInstance().reset();
     FileUtils::getInstance().setWritablePath("");
@@ -76,6 +79,61 @@ void TestEngine::runScene(Scene* scene)
 {
     Director::getInstance()->runWithScene(scene);
     step();
+}
+
+Vec2 TestEngine::worldToView(const Vec2& world) const
+{
+    const Director* director = Director::getInstance();
+    const Rect viewport = director->getViewportRect();
+    return Vec2(world.x * director->getScaleX() + viewport.origin.x,
+                (director->getWinSize().height - world.y) * director->getScaleY() + viewport.origin.y);
+}
+
+void TestEngine::touchBegan(int finger, const Vec2& world)
+{
+    InputView::getInstance()->handleTouchesBegan({{finger, worldToView(world)}});
+}
+
+void TestEngine::touchMoved(int finger, const Vec2& world)
+{
+    InputView::getInstance()->handleTouchesMoved({{finger, worldToView(world)}});
+}
+
+void TestEngine::touchEnded(int finger, const Vec2& world)
+{
+    InputView::getInstance()->handleTouchesEnded({{finger, worldToView(world)}});
+}
+
+void TestEngine::touchCancelled(int finger, const Vec2& world)
+{
+    InputView::getInstance()->handleTouchesCancelled({{finger, worldToView(world)}});
+}
+
+void TestEngine::tap(const Vec2& world)
+{
+    touchBegan(0, world);
+    step();
+    touchEnded(0, world);
+    step();
+}
+
+void TestEngine::drag(const Vec2& from, const Vec2& to, int steps)
+{
+    touchBegan(0, from);
+    step();
+    const int count = steps > 0 ? steps : 1;
+    for (int i = 1; i <= count; ++i)
+    {
+        touchMoved(0, from.lerp(to, static_cast<float>(i) / static_cast<float>(count)));
+        step();
+    }
+    touchEnded(0, to);
+    step();
+}
+
+void TestEngine::releaseKey(KeyCode key)
+{
+    InputView::getInstance()->handleKeyReleased(key);
 }
 
 const std::vector<TestEngine::LogLine>& TestEngine::logLines() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Geometry.h"
+#include "platform/events/EventKeyboard.h"
 #include "platform/log/Log.h"
 
 #include <memory>
@@ -45,6 +46,19 @@ public:
     void stepSeconds(float seconds);
     // Runs the scene and steps one frame so it is shown.
     void runScene(Scene* scene);
+
+    // --- Input, in world points (y up); dispatched at once, as the start of the next frame would.
+    // finger is the platform's id; the engine assigns its own touch ids.
+    Vec2 worldToView(const Vec2& world) const;
+    void touchBegan(int finger, const Vec2& world);
+    void touchMoved(int finger, const Vec2& world);
+    void touchEnded(int finger, const Vec2& world);
+    void touchCancelled(int finger, const Vec2& world);
+    // Down and up at one point, one frame apart.
+    void tap(const Vec2& world);
+    // Down at from, moves in equal steps with a frame after each, up at to.
+    void drag(const Vec2& from, const Vec2& to, int steps = 10);
+    void releaseKey(KeyCode key);
 
     const std::vector<LogLine>& logLines() const;
     bool hasLogLine(const std::string& text) const;
