@@ -6,7 +6,6 @@
 #include <tinyxml2.h>
 
 #include <utility>
-#include <vector>
 
 namespace
 {

@@ -158,16 +158,16 @@ TEST_F(ConfigDataTemplateXmlTest, MissingFileGivesEmptyTable)
 TEST_F(ConfigDataTemplateXmlTest, LoadsOnceUntilTheLanguageNameChanges)
 {
     P006Template::Tem("B_01")->curCount = 7;
+    EXPECT_EQ(P006Template::Tem("B_01")->curCount, 7);
+
+    // From "English" to "Default": the rows are freed and the file is read again.
+    ConfigLanguageSetting::instance()->setCurLanguage(6);
+    EXPECT_EQ(P006Template::Tem("B_01")->curCount, 0);
 
     // 6 and 13 share the name "Default", so the table stays.
-    ConfigLanguageSetting::instance()->setCurLanguage(6);
     P006Template::Tem("B_01")->curCount = 8;
     ConfigLanguageSetting::instance()->setCurLanguage(13);
     EXPECT_EQ(P006Template::Tem("B_01")->curCount, 8);
-
-    // A new name frees the rows and reads the file again.
-    ConfigLanguageSetting::instance()->setCurLanguage(3);
-    EXPECT_EQ(P006Template::Tem("B_01")->curCount, 0);
 }
 
 TEST_F(ConfigDataTemplateXmlTest, MessageFileFollowsTheLanguage)

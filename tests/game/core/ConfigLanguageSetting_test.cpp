@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 class ConfigLanguageSettingTest : public ConfigTableTest
@@ -61,8 +60,7 @@ TEST_F(ConfigLanguageSettingTest, DeviceLanguageDefaultsToEnglish)
 
 TEST_F(ConfigLanguageSettingTest, SetLanguageIsStoredAndWrittenAtOnce)
 {
-    const std::string storeFile = ::testing::TempDir() + "language_settings.plist";
-    std::remove(storeFile.c_str());
+    const std::string storeFile = m_engine.scratchFolder() + "settings.plist";
     engine::KeyValueStore::getInstance().useFile(storeFile);
 
     ConfigLanguageSetting::instance()->setCurLanguage(2);
@@ -76,5 +74,4 @@ TEST_F(ConfigLanguageSettingTest, SetLanguageIsStoredAndWrittenAtOnce)
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguage(), 2);
 
     engine::KeyValueStore::getInstance().useMemory();
-    std::remove(storeFile.c_str());
 }

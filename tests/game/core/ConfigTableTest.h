@@ -9,16 +9,17 @@
 #include "game/core/P006Template.h"
 #include "game/core/SoundTemplate.h"
 #include "platform/files/FileUtils.h"
-#include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// Tests of the configuration tables start from a fresh program: no table loaded, no language instance,
-// device language 0, an empty in-memory store, files from this folder's data/ and a captured log.
+// Tests of the configuration tables start from a fresh program: the test engine (in-memory store, captured
+// log, scratch folders), no table loaded, no language instance, device language 0 and files from this
+// folder's data/.
 class ConfigTableTest : public ::testing::Test
 {
 protected:
@@ -29,16 +30,11 @@ protected:
         resetTables();
         ConfigLanguageSetting::release();
         ConfigLanguageSetting::setDeviceLanguage(0);
-        engine::KeyValueStore::getInstance().useMemory();
         useAssetRoot(dataFolder());
-        engine::Log::setSink([this](engine::LogPriority, const std::string& tag, const std::string& text) {
-            m_log.push_back(tag + ": " + text);
-        });
     }
 
     void TearDown() override
     {
-        engine::Log::setSink({});
         resetTables();
         ConfigLanguageSetting::release();
     }
@@ -64,10 +60,10 @@ protected:
     int countGameLogLines(const std::string& fragment) const
     {
         int count = 0;
-        for (const std::string& line : m_log)
-            count += line.rfind("VKUtils: ", 0) == 0 && line.find(fragment) != std::string::npos ? 1 : 0;
+        for (const engine::TestEngine::LogLine& line : m_engine.logLines())
+            count += line.tag == "VKUtils" && line.text.find(fragment) != std::string::npos ? 1 : 0;
         return count;
     }
 
-    std::vector<std::string> m_log;
+    engine::TestEngine m_engine;
 };

@@ -67,7 +67,7 @@ TEST_F(XmlTableTest, FailureLeavesTableUnchanged)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        m_log.clear();
+        m_engine.clearLog();
         XmlTable table;
         ASSERT_TRUE(table.parseText("<XML_TABLE><Row Key=\"kept\"/></XML_TABLE>", "before"));
 
