@@ -39,6 +39,16 @@ TEST_F(ConfigDataTemplateXmlTest, FirstRowOfAKeyWins)
     EXPECT_EQ(button->Volume, 0.8f);
 }
 
+// The file's rows are keyed by their first attribute and entered in that key order; when the Key column is
+// not first, two rows may share a Key, and the first of them in that order wins.
+TEST_F(ConfigDataTemplateXmlTest, RowsKeyedByAnotherFirstColumnEnterInTableOrder)
+{
+    const SoundTemplate* sound = SoundTemplate::Tem("Dup:key");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->Name, "sound/dup/a.wav");
+    EXPECT_EQ(sound->Volume, 0.5f);
+}
+
 TEST_F(ConfigDataTemplateXmlTest, SoundRowColumns)
 {
     struct Case
