@@ -1,5 +1,6 @@
 #include "game/core/ConfigLanguageSetting.h"
 
+#include "platform/app/Application.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace
@@ -11,7 +12,6 @@ const int kNotStored = -1;
 } // namespace
 
 std::unique_ptr<ConfigLanguageSetting> ConfigLanguageSetting::s_pInstance;
-int ConfigLanguageSetting::s_deviceLanguage = 0;
 
 ConfigLanguageSetting* ConfigLanguageSetting::instance()
 {
@@ -28,21 +28,14 @@ void ConfigLanguageSetting::release()
     s_pInstance.reset();
 }
 
-void ConfigLanguageSetting::setDeviceLanguage(int number)
-{
-    s_deviceLanguage = number;
-}
-
-int ConfigLanguageSetting::getDeviceLanguage()
-{
-    return s_deviceLanguage;
-}
-
 int ConfigLanguageSetting::queryUsedLanguage()
 {
     int number = engine::KeyValueStore::getInstance().getIntegerForKey(kLanguageKey, kNotStored);
     if (number == kNotStored)
-        number = s_deviceLanguage;
+    {
+        const engine::Application* application = engine::Application::getInstance();
+        number = application != nullptr ? application->getCurrentLanguage() : 0;
+    }
     setCurrent(number);
     return m_curLanguage;
 }

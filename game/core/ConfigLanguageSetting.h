@@ -15,13 +15,9 @@ public:
     // Destroys the instance; the next instance() makes a new one. The game never calls it.
     static void release();
 
-    // The language the device reports, as the application host sets it (0 until it does). Read by
-    // queryUsedLanguage while "LanguageType" was never stored.
-    static void setDeviceLanguage(int number);
-    static int getDeviceLanguage();
-
-    // Takes the stored "LanguageType", or the device language when it was never stored (without storing
-    // it), as the current language; answers its number.
+    // Takes the stored "LanguageType" as the current language, or, when it was never stored, the device
+    // language that the engine's application object reports (0 while there is none), without storing it.
+    // Answers the number.
     int queryUsedLanguage();
     int getCurLanguage() const { return m_curLanguage; }
     const std::string& getCurLanguageName() const { return m_curLanguageName; }
@@ -39,7 +35,6 @@ private:
     void setCurrent(int number);
 
     static std::unique_ptr<ConfigLanguageSetting> s_pInstance;
-    static int s_deviceLanguage;
 
     int m_curLanguage = 0;
     std::string m_curLanguageName = "English";

@@ -31,7 +31,7 @@ TEST_F(ConfigLanguageSettingTest, NamesByNumber)
 
 TEST_F(ConfigLanguageSettingTest, UnsetLanguageIsTheDeviceLanguageAndStaysUnstored)
 {
-    ConfigLanguageSetting::setDeviceLanguage(8);
+    DeviceLanguageApp application(8);
     ConfigLanguageSetting* setting = ConfigLanguageSetting::instance();
     EXPECT_EQ(setting->getCurLanguage(), 8);
     EXPECT_EQ(setting->getCurLanguageName(), "Korean");
@@ -39,7 +39,7 @@ TEST_F(ConfigLanguageSettingTest, UnsetLanguageIsTheDeviceLanguageAndStaysUnstor
     EXPECT_EQ(MessageTemplate::Tem("fixture:file")->Text, "korean");
 
     // The device language is read again on every query while nothing is stored.
-    ConfigLanguageSetting::setDeviceLanguage(2);
+    application.setCurrentLanguage(2);
     EXPECT_EQ(setting->queryUsedLanguage(), 2);
     EXPECT_EQ(engine::KeyValueStore::getInstance().getIntegerForKey("LanguageType", -1), -1);
 }
@@ -47,12 +47,12 @@ TEST_F(ConfigLanguageSettingTest, UnsetLanguageIsTheDeviceLanguageAndStaysUnstor
 TEST_F(ConfigLanguageSettingTest, StoredLanguageWinsOverTheDevice)
 {
     engine::KeyValueStore::getInstance().setIntegerForKey("LanguageType", 6);
-    ConfigLanguageSetting::setDeviceLanguage(1);
+    DeviceLanguageApp application(1);
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguage(), 6);
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguageName(), "Default");
 }
 
-TEST_F(ConfigLanguageSettingTest, DeviceLanguageDefaultsToEnglish)
+TEST_F(ConfigLanguageSettingTest, NoApplicationMeansEnglish)
 {
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguage(), 0);
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguageName(), "English");

@@ -8,6 +8,7 @@
 #include "game/core/P003FoodTemplate.h"
 #include "game/core/P006Template.h"
 #include "game/core/SoundTemplate.h"
+#include "platform/app/Application.h"
 #include "platform/files/FileUtils.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/testing/TestEngine.h"
@@ -17,9 +18,19 @@
 #include <string>
 #include <vector>
 
+// Stands in for the game's application object where a test needs a device language.
+class DeviceLanguageApp : public engine::Application
+{
+public:
+    explicit DeviceLanguageApp(int language) { setCurrentLanguage(language); }
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
 // Tests of the configuration tables start from a fresh program: the test engine (in-memory store, captured
-// log, scratch folders), no table loaded, no language instance, device language 0 and files from this
-// folder's data/.
+// log, scratch folders), no table loaded, no language instance, no application object (device language 0)
+// and files from this folder's data/.
 class ConfigTableTest : public ::testing::Test
 {
 protected:
@@ -29,7 +40,6 @@ protected:
     {
         resetTables();
         ConfigLanguageSetting::release();
-        ConfigLanguageSetting::setDeviceLanguage(0);
         useAssetRoot(dataFolder());
     }
 
