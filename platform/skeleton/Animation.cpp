@@ -1,0 +1,159 @@
+#include "platform/skeleton/Animation.h"
+
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+float Curve::apply(float fraction) const
+{
+    switch (kind)
+    {
+    case Kind::Linear: return fraction;
+    case Kind::Stepped: return fraction >= 1.0f ? 1.0f : 0.0f;
+    case Kind::Bezier: break;
+    }
+    // x(s) grows with s for control x in 0..1, so bisect s, then read y(s).
+    auto bezier = [](float s, float p1, float p2) {
+        const float inverse = 1.0f - s;
+        return 3.0f * inverse * inverse * s * p1 + 3.0f * inverse * s * s * p2 + s * s * s;
+    };
+    float low = 0.0f, high = 1.0f, s = fraction;
+    for (int i = 0; i < 20; ++i)
+    {
+        s = (low + high) * 0.5f;
+        if (bezier(s, cx1, cx2) < fraction)
+            low = s;
+        else
+            high = s;
+    }
+    return bezier(s, cy1, cy2);
+}
+
+Animation::Animation(const std::string& name, std::vector<Timeline> timelines, float duration)
+    : m_name(name), m_timelines(std::move(timelines)), m_duration(duration)
+{
+}
+
+float Animation::localTime(float time, bool loop) const
+{
+    if (m_duration <= 0.0f)
+        return 0.0f;
+    if (loop)
+    {
+        float wrapped = std::fmod(time, m_duration);
+        return wrapped < 0.0f ? wrapped + m_duration : wrapped;
+    }
+    return std::min(std::max(time, 0.0f), m_duration);
+}
+
+namespace
+{
+
+// Index of the last key at or before `time`; -1 before the first key.
+int keyAt(const std::vector<float>& times, float time)
+{
+    auto after = std::upper_bound(times.begin(), times.end(), time);
+    return static_cast<int>(after - times.begin()) - 1;
+}
+
+// Interpolated values of key `key` towards the next key; writes `stride` floats.
+void sample(const Timeline& timeline, int key, float time, int stride, float* out)
+{
+    const size_t base = static_cast<size_t>(key) * static_cast<size_t>(stride);
+    if (key + 1 >= static_cast<int>(timeline.times.size()))
+    {
+        for (int i = 0; i < stride; ++i)
+            out[i] = timeline.values[base + static_cast<size_t>(i)];
+        return;
+    }
+    const float start = timeline.times[static_cast<size_t>(key)];
+    const float span = timeline.times[static_cast<size_t>(key) + 1] - start;
+    const float fraction = span > 0.0f ? std::min(1.0f, (time - start) / span) : 1.0f;
+    const float percent = timeline.curves[static_cast<size_t>(key)].apply(fraction);
+    for (int i = 0; i < stride; ++i)
+    {
+        const float from = timeline.values[base + static_cast<size_t>(i)];
+        const float to = timeline.values[base + static_cast<size_t>(stride + i)];
+        out[i] = from + (to - from) * percent;
+    }
+}
+
+float wrapDegrees(float degrees)
+{
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees > 180.0f)
+        degrees -= 360.0f;
+    else if (degrees < -180.0f)
+        degrees += 360.0f;
+    return degrees;
+}
+
+} // namespace
+
+void Animation::apply(Skeleton& skeleton, float time, bool loop, float alpha) const
+{
+    time = localTime(time, loop);
+    std::vector<Bone>& bones = skeleton.getBones();
+    std::vector<Slot>& slots = skeleton.getSlots();
+    for (const Timeline& timeline : m_timelines)
+    {
+        if (timeline.type == TimelineType::Event)
+            continue;
+        const int key = keyAt(timeline.times, time);
+        if (key < 0)
+            continue;
+        float values[4];
+        switch (timeline.type)
+        {
+        case TimelineType::Rotate:
+        {
+            Bone& bone = bones[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 1, values);
+            const float target = bone.getData().rotation + values[0];
+            bone.setRotation(bone.getRotation() + wrapDegrees(target - bone.getRotation()) * alpha);
+            break;
+        }
+        case TimelineType::Translate:
+        {
+            Bone& bone = bones[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 2, values);
+            bone.setPosition(bone.getX() + (bone.getData().x + values[0] - bone.getX()) * alpha,
+                             bone.getY() + (bone.getData().y + values[1] - bone.getY()) * alpha);
+            break;
+        }
+        case TimelineType::Scale:
+        {
+            Bone& bone = bones[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 2, values);
+            bone.setScale(bone.getScaleX() + (bone.getData().scaleX * values[0] - bone.getScaleX()) * alpha,
+                          bone.getScaleY() + (bone.getData().scaleY * values[1] - bone.getScaleY()) * alpha);
+            break;
+        }
+        case TimelineType::Color:
+        {
+            Slot& slot = slots[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 4, values);
+            const Color4F& color = slot.getColor();
+            slot.setColor(Color4F(color.r + (values[0] - color.r) * alpha, color.g + (values[1] - color.g) * alpha,
+                                  color.b + (values[2] - color.b) * alpha, color.a + (values[3] - color.a) * alpha));
+            break;
+        }
+        case TimelineType::Attachment:
+        {
+            const std::string& name = timeline.attachmentNames[static_cast<size_t>(key)];
+            const int slotIndex = timeline.target;
+            slots[static_cast<size_t>(slotIndex)].setAttachment(
+                name.empty() ? nullptr : skeleton.getAttachment(slotIndex, name));
+            break;
+        }
+        case TimelineType::Event: break;
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace engine
+{
+
+enum class AttachmentType
+{
+    Region,
+    Mesh,
+    LinkedMesh,
+    BoundingBox,
+};
+
+// Something a slot can show. Attachments belong to a skin of a skeleton data (or to whoever made them at
+// run time); slots only borrow them. Read-only once the data is built.
+class Attachment
+{
+public:
+    virtual ~Attachment() = default;
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    const std::string& getName() const { return m_name; }
+    AttachmentType getType() const { return m_type; }
+
+protected:
+    Attachment(const std::string& name, AttachmentType type) : m_name(name), m_type(type) {}
+    void setType(AttachmentType type) { m_type = type; }
+
+private:
+    std::string m_name;
+    AttachmentType m_type;
+};
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#include "platform/skeleton/AttachmentLoader.h"
+
+#include "platform/log/Log.h"
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/BoundingBoxAttachment.h"
+#include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/RegionAttachment.h"
+
+namespace engine
+{
+
+std::unique_ptr<RegionAttachment> AttachmentLoader::newRegionAttachment(const std::string& name,
+                                                                        const std::string& path) const
+{
+    const AtlasRegion* region = m_atlas->findRegion(path);
+    if (!region)
+    {
+        ENGINE_LOG("AttachmentLoader: region %s not found for attachment %s", path.c_str(), name.c_str());
+        return nullptr;
+    }
+    auto attachment = std::make_unique<RegionAttachment>(name);
+    attachment->setPath(path);
+    attachment->setRegion(region);
+    return attachment;
+}
+
+std::unique_ptr<MeshAttachment> AttachmentLoader::newMeshAttachment(const std::string& name,
+                                                                    const std::string& path) const
+{
+    const AtlasRegion* region = m_atlas->findRegion(path);
+    if (!region)
+    {
+        ENGINE_LOG("AttachmentLoader: region %s not found for mesh %s", path.c_str(), name.c_str());
+        return nullptr;
+    }
+    auto attachment = std::make_unique<MeshAttachment>(name);
+    attachment->setPath(path);
+    attachment->setRegion(region);
+    return attachment;
+}
+
+std::unique_ptr<BoundingBoxAttachment> AttachmentLoader::newBoundingBoxAttachment(const std::string& name) const
+{
+    return std::make_unique<BoundingBoxAttachment>(name);
+}
+
+} // namespace engine

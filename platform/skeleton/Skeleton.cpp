@@ -1,0 +1,194 @@
+#include "platform/skeleton/Skeleton.h"
+
+#include "platform/log/Log.h"
+#include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/RegionAttachment.h"
+#include "platform/skeleton/SkeletonData.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace engine
+{
+
+Skeleton::Skeleton(const SkeletonData& data) : m_data(&data)
+{
+    // Reserved up front: bones and slots hold pointers into these vectors.
+    m_bones.reserve(data.getBones().size());
+    for (const BoneData& bone : data.getBones())
+    {
+        Bone* parent = bone.parent >= 0 ? &m_bones[static_cast<size_t>(bone.parent)] : nullptr;
+        m_bones.emplace_back(bone, parent);
+    }
+    m_slots.reserve(data.getSlots().size());
+    for (const SlotData& slot : data.getSlots())
+        m_slots.emplace_back(slot, m_bones[static_cast<size_t>(slot.bone)]);
+    setSlotsToSetupPose();
+    updateWorldTransform();
+}
+
+void Skeleton::updateWorldTransform()
+{
+    for (Bone& bone : m_bones)
+        bone.updateWorldTransform(m_x, m_y);
+}
+
+void Skeleton::setToSetupPose()
+{
+    setBonesToSetupPose();
+    setSlotsToSetupPose();
+}
+
+void Skeleton::setBonesToSetupPose()
+{
+    for (Bone& bone : m_bones)
+        bone.setToSetupPose();
+}
+
+void Skeleton::setSlotsToSetupPose()
+{
+    for (size_t i = 0; i < m_slots.size(); ++i)
+    {
+        Slot& slot = m_slots[i];
+        slot.setColor(slot.getData().color);
+        const std::string& name = slot.getData().attachmentName;
+        slot.setAttachment(name.empty() ? nullptr : getAttachment(static_cast<int>(i), name));
+    }
+}
+
+Bone* Skeleton::getRootBone()
+{
+    return m_bones.empty() ? nullptr : &m_bones.front();
+}
+
+Bone* Skeleton::findBone(const std::string& name)
+{
+    const int index = m_data->findBoneIndex(name);
+    return index < 0 ? nullptr : &m_bones[static_cast<size_t>(index)];
+}
+
+Slot* Skeleton::findSlot(const std::string& name)
+{
+    const int index = m_data->findSlotIndex(name);
+    return index < 0 ? nullptr : &m_slots[static_cast<size_t>(index)];
+}
+
+const Attachment* Skeleton::getAttachment(int slotIndex, const std::string& name) const
+{
+    if (m_skin)
+    {
+        if (const Attachment* found = m_skin->getAttachment(slotIndex, name))
+            return found;
+    }
+    const Skin* fallback = m_data->getDefaultSkin();
+    return fallback ? fallback->getAttachment(slotIndex, name) : nullptr;
+}
+
+bool Skeleton::setAttachment(const std::string& slotName, const std::string& attachmentName)
+{
+    const int index = m_data->findSlotIndex(slotName);
+    if (index < 0)
+    {
+        ENGINE_LOG("Skeleton::setAttachment: no slot %s", slotName.c_str());
+        return false;
+    }
+    const Attachment* attachment = nullptr;
+    if (!attachmentName.empty())
+    {
+        attachment = getAttachment(index, attachmentName);
+        if (!attachment)
+        {
+            ENGINE_LOG("Skeleton::setAttachment: no attachment %s in slot %s", attachmentName.c_str(),
+                       slotName.c_str());
+            return false;
+        }
+    }
+    m_slots[static_cast<size_t>(index)].setAttachment(attachment);
+    return true;
+}
+
+bool Skeleton::setSkin(const std::string& name)
+{
+    const Skin* skin = m_data->findSkin(name);
+    if (!skin)
+    {
+        ENGINE_LOG("Skeleton::setSkin: no skin %s", name.c_str());
+        return false;
+    }
+    for (size_t i = 0; i < m_slots.size(); ++i)
+    {
+        Slot& slot = m_slots[i];
+        const int slotIndex = static_cast<int>(i);
+        const std::string* attachmentName = nullptr;
+        if (m_skin)
+        {
+            // Only where the old skin's attachment is the one showing.
+            if (slot.getAttachment())
+                attachmentName = m_skin->findNameOf(slotIndex, slot.getAttachment());
+        }
+        else if (!slot.getData().attachmentName.empty())
+            attachmentName = &slot.getData().attachmentName;
+        if (!attachmentName)
+            continue;
+        if (const Attachment* replacement = skin->getAttachment(slotIndex, *attachmentName))
+            slot.setAttachment(replacement);
+    }
+    m_skin = skin;
+    return true;
+}
+
+void Skeleton::setPosition(float x, float y)
+{
+    m_x = x;
+    m_y = y;
+}
+
+bool Skeleton::computeAttachmentVertices(const Slot& slot, std::vector<float>& out) const
+{
+    out.clear();
+    const Attachment* attachment = slot.getAttachment();
+    if (!attachment)
+        return false;
+    if (attachment->getType() == AttachmentType::Region)
+    {
+        out.resize(RegionAttachment::kVertexCount * 2);
+        static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(slot.getBone(), out.data());
+        return true;
+    }
+    const auto* vertices = static_cast<const VertexAttachment*>(attachment);
+    out.resize(static_cast<size_t>(vertices->getWorldVerticesLength()));
+    vertices->computeWorldVertices(*this, slot, out.data());
+    return true;
+}
+
+Rect Skeleton::getBounds() const
+{
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    for (const Slot& slot : m_slots)
+    {
+        const Attachment* attachment = slot.getAttachment();
+        if (!attachment || attachment->getType() == AttachmentType::BoundingBox)
+            continue;
+        computeAttachmentVertices(slot, m_scratch);
+        for (size_t i = 0; i + 1 < m_scratch.size(); i += 2)
+        {
+            minX = std::min(minX, m_scratch[i]);
+            maxX = std::max(maxX, m_scratch[i]);
+            minY = std::min(minY, m_scratch[i + 1]);
+            maxY = std::max(maxY, m_scratch[i + 1]);
+        }
+    }
+    if (minX > maxX)
+        return Rect::ZERO;
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+Rect Skeleton::boundsInParent(const Rect& bounds, const Vec2& position, float scaleX, float scaleY)
+{
+    const float x1 = bounds.getMinX() * scaleX, x2 = bounds.getMaxX() * scaleX;
+    const float y1 = bounds.getMinY() * scaleY, y2 = bounds.getMaxY() * scaleY;
+    return Rect(position.x + std::min(x1, x2), position.y + std::min(y1, y2), std::abs(x2 - x1),
+                std::abs(y2 - y1));
+}
+
+} // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/base/Color.h"
+#include "platform/skeleton/Animation.h"
+#include "platform/skeleton/Skin.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+// Setup pose of a bone; degrees counter-clockwise, skeleton units. Parents come before their children.
+struct BoneData
+{
+    std::string name;
+    int index = 0;
+    int parent = -1;
+    float length = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float rotation = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float shearX = 0.0f;
+    float shearY = 0.0f;
+};
+
+enum class BlendMode
+{
+    Normal,
+    Additive,
+    Multiply,
+    Screen,
+};
+
+struct SlotData
+{
+    std::string name;
+    int index = 0;
+    int bone = 0;
+    Color4F color;
+    // Empty: no attachment in the setup pose.
+    std::string attachmentName;
+    BlendMode blendMode = BlendMode::Normal;
+};
+
+struct EventData
+{
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+// One parsed skeleton file: bones, slots, skins, events and animations. Built once by SkeletonJson and
+// read-only afterwards, so many skeleton instances on many threads may share it. Its attachments borrow
+// regions of the atlas they were loaded with: destroy the data before that atlas.
+class SkeletonData
+{
+public:
+    SkeletonData() = default;
+    SkeletonData(const SkeletonData&) = delete;
+    SkeletonData& operator=(const SkeletonData&) = delete;
+
+    // Lookups by exact name: null or -1 when absent.
+    const BoneData* findBone(const std::string& name) const;
+    int findBoneIndex(const std::string& name) const;
+    const SlotData* findSlot(const std::string& name) const;
+    int findSlotIndex(const std::string& name) const;
+    const Skin* findSkin(const std::string& name) const;
+    const EventData* findEvent(const std::string& name) const;
+    const Animation* findAnimation(const std::string& name) const;
+
+    const std::vector<BoneData>& getBones() const { return m_bones; }
+    const std::vector<SlotData>& getSlots() const { return m_slots; }
+    const std::vector<std::unique_ptr<Skin>>& getSkins() const { return m_skins; }
+    // The skin named "default"; null when the file has none.
+    const Skin* getDefaultSkin() const { return m_defaultSkin; }
+    const std::vector<std::unique_ptr<EventData>>& getEvents() const { return m_events; }
+    const std::vector<std::unique_ptr<Animation>>& getAnimations() const { return m_animations; }
+    float getWidth() const { return m_width; }
+    float getHeight() const { return m_height; }
+    const std::string& getVersion() const { return m_version; }
+
+private:
+    friend class SkeletonJson;
+
+    std::vector<BoneData> m_bones;
+    std::vector<SlotData> m_slots;
+    std::vector<std::unique_ptr<Skin>> m_skins;
+    const Skin* m_defaultSkin = nullptr;
+    std::vector<std::unique_ptr<EventData>> m_events;
+    std::vector<std::unique_ptr<Animation>> m_animations;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    std::string m_version;
+};
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#include "platform/skeleton/SkeletonDrawList.h"
+
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/RegionAttachment.h"
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonData.h"
+
+#include <algorithm>
+
+namespace engine
+{
+
+namespace
+{
+
+const unsigned short kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+uint8_t toByte(float value)
+{
+    return static_cast<uint8_t>(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f);
+}
+
+BlendFunc blendFor(BlendMode mode, bool isPremultiplied)
+{
+    const unsigned int source = isPremultiplied ? BlendFunc::ALPHA_PREMULTIPLIED.src
+                                                : BlendFunc::ALPHA_NON_PREMULTIPLIED.src;
+    if (mode == BlendMode::Additive)
+        return BlendFunc{source, 1};
+    return isPremultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+}
+
+} // namespace
+
+void SkeletonDrawList::build(const Skeleton& skeleton, const Color4F& nodeColor)
+{
+    m_vertices.clear();
+    m_indices.clear();
+    m_batches.clear();
+    const Color4F& skeletonColor = skeleton.getColor();
+    for (const Slot& slot : skeleton.getSlots())
+    {
+        const Attachment* attachment = slot.getAttachment();
+        if (!attachment)
+            continue;
+        const AtlasRegion* region = nullptr;
+        const float* uvs = nullptr;
+        const unsigned short* triangles = nullptr;
+        size_t triangleCount = 0;
+        Color4F attachmentColor;
+        if (attachment->getType() == AttachmentType::Region)
+        {
+            const auto* quad = static_cast<const RegionAttachment*>(attachment);
+            region = quad->getRegion();
+            uvs = quad->getUVs();
+            triangles = kQuadTriangles;
+            triangleCount = 6;
+            attachmentColor = quad->getColor();
+        }
+        else if (attachment->getType() == AttachmentType::Mesh || attachment->getType() == AttachmentType::LinkedMesh)
+        {
+            const auto* mesh = static_cast<const MeshAttachment*>(attachment);
+            region = mesh->getRegion();
+            uvs = mesh->getUVs().data();
+            triangles = mesh->getTriangles().data();
+            triangleCount = mesh->getTriangles().size();
+            attachmentColor = mesh->getColor();
+        }
+        if (!region || !region->page)
+            continue;
+        skeleton.computeAttachmentVertices(slot, m_positions);
+        const size_t vertexCount = m_positions.size() / 2;
+        if (m_vertices.size() + vertexCount > 0xFFFF)
+            break;
+
+        const AtlasPage* page = region->page;
+        const bool isPremultiplied = page->texture.isPremultiplied;
+        const Color4F& slotColor = slot.getColor();
+        const float alpha = nodeColor.a * skeletonColor.a * slotColor.a * attachmentColor.a;
+        const float rgbFactor = isPremultiplied ? alpha : 1.0f;
+        const Color4B color(toByte(nodeColor.r * skeletonColor.r * slotColor.r * attachmentColor.r * rgbFactor),
+                            toByte(nodeColor.g * skeletonColor.g * slotColor.g * attachmentColor.g * rgbFactor),
+                            toByte(nodeColor.b * skeletonColor.b * slotColor.b * attachmentColor.b * rgbFactor),
+                            toByte(alpha));
+        const BlendFunc blend = blendFor(slot.getData().blendMode, isPremultiplied);
+        if (m_batches.empty() || m_batches.back().page != page || m_batches.back().blend != blend)
+        {
+            SkeletonDrawBatch batch;
+            batch.page = page;
+            batch.texture = page->texture;
+            batch.blend = blend;
+            batch.firstIndex = static_cast<int>(m_indices.size());
+            m_batches.push_back(batch);
+        }
+        const auto base = static_cast<unsigned short>(m_vertices.size());
+        for (size_t i = 0; i < vertexCount; ++i)
+        {
+            SkeletonVertex vertex;
+            vertex.x = m_positions[i * 2];
+            vertex.y = m_positions[i * 2 + 1];
+            vertex.u = uvs[i * 2];
+            vertex.v = uvs[i * 2 + 1];
+            vertex.color = color;
+            m_vertices.push_back(vertex);
+        }
+        // A triangle naming a vertex the attachment lacks is left out rather than drawn from a neighbour.
+        for (size_t i = 0; i + 2 < triangleCount; i += 3)
+        {
+            if (triangles[i] >= vertexCount || triangles[i + 1] >= vertexCount || triangles[i + 2] >= vertexCount)
+                continue;
+            for (size_t corner = 0; corner < 3; ++corner)
+                m_indices.push_back(static_cast<unsigned short>(base + triangles[i + corner]));
+        }
+        m_batches.back().indexCount = static_cast<int>(m_indices.size()) - m_batches.back().firstIndex;
+    }
+}
+
+} // namespace engine

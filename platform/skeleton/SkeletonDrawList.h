@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/base/Color.h"
+#include "platform/skeleton/AtlasTextures.h"
+
+#include <vector>
+
+namespace engine
+{
+
+class Skeleton;
+struct AtlasPage;
+
+// One vertex in skeleton space with its page uv (v from the top) and final colour.
+struct SkeletonVertex
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    Color4B color;
+};
+
+// A run of triangles that share a page texture and a blend function.
+struct SkeletonDrawBatch
+{
+    const AtlasPage* page = nullptr;
+    // The page's texture, borrowed (null: the page has no texture; draw nothing for this batch).
+    SkeletonTexture texture;
+    BlendFunc blend;
+    int firstIndex = 0;
+    int indexCount = 0;
+};
+
+// The triangles a renderer draws for one skeleton instance: region and mesh attachments in slot order,
+// in the skeleton's space (the node's transform goes on top). Colour = node colour x skeleton colour x
+// slot colour x attachment colour; on premultiplied pages the rgb is multiplied by the alpha and normal
+// slots blend (ONE, ONE_MINUS_SRC_ALPHA), otherwise (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); additive slots add.
+// Multiply and screen slots draw as normal. Keeps its storage between builds, so rebuilding every frame
+// allocates only when a pose needs more room than before.
+class SkeletonDrawList
+{
+public:
+    // `nodeColor` is the node's displayed colour and opacity in 0..1. The list borrows the skeleton's
+    // pages until the next build.
+    void build(const Skeleton& skeleton, const Color4F& nodeColor);
+
+    const std::vector<SkeletonVertex>& getVertices() const { return m_vertices; }
+    // Triangle list indices into getVertices().
+    const std::vector<unsigned short>& getIndices() const { return m_indices; }
+    const std::vector<SkeletonDrawBatch>& getBatches() const { return m_batches; }
+
+private:
+    std::vector<SkeletonVertex> m_vertices;
+    std::vector<unsigned short> m_indices;
+    std::vector<SkeletonDrawBatch> m_batches;
+    std::vector<float> m_positions;
+};
+
+} // namespace engine

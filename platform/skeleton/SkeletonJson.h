@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace engine
+{
+
+class Animation;
+class AttachmentLoader;
+class JsonItem;
+class SkeletonData;
+
+// Reads skeleton JSON of the format version 3.7 (see README.md in this folder for the subset read) into
+// a SkeletonData, making attachments through the loader (borrowed for the reader's life). Scale is
+// always 1. Safe on a worker thread; one reader per thread.
+class SkeletonJson
+{
+public:
+    explicit SkeletonJson(const AttachmentLoader& loader) : m_loader(&loader) {}
+
+    // Null on malformed JSON or a broken structure (an unknown parent bone, a slot on a missing bone).
+    // Problems the data survives (a region missing from the atlas: that attachment is left out) still
+    // answer the data. Either way getError() then holds a text; features outside the subset are logged.
+    std::unique_ptr<SkeletonData> readSkeletonData(const char* json, size_t length);
+    // Empty when the last read had no problem.
+    const std::string& getError() const { return m_error; }
+
+private:
+    void setError(const std::string& text);
+    std::unique_ptr<Animation> readAnimation(const JsonItem& map, const SkeletonData& data);
+
+    const AttachmentLoader* m_loader;
+    std::string m_error;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#include "platform/skeleton/VertexAttachment.h"
+
+#include "platform/skeleton/Skeleton.h"
+
+namespace engine
+{
+
+void VertexAttachment::setVertices(std::vector<int> bones, std::vector<float> vertices, int worldVerticesLength)
+{
+    m_bones = std::move(bones);
+    m_vertices = std::move(vertices);
+    m_worldVerticesLength = worldVerticesLength;
+}
+
+void VertexAttachment::computeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const
+{
+    if (m_bones.empty())
+    {
+        const Bone& bone = slot.getBone();
+        for (int i = 0; i + 1 < m_worldVerticesLength && i + 1 < static_cast<int>(m_vertices.size()); i += 2)
+        {
+            Vec2 world = bone.localToWorld(Vec2(m_vertices[i], m_vertices[i + 1]));
+            out[i] = world.x;
+            out[i + 1] = world.y;
+        }
+        return;
+    }
+    const std::vector<Bone>& bones = skeleton.getBones();
+    size_t boneAt = 0, valueAt = 0;
+    for (int w = 0; w + 1 < m_worldVerticesLength; w += 2)
+    {
+        float x = 0.0f, y = 0.0f;
+        const int count = boneAt < m_bones.size() ? m_bones[boneAt++] : 0;
+        for (int n = 0; n < count && boneAt < m_bones.size() && valueAt + 2 < m_vertices.size(); ++n)
+        {
+            const Bone& bone = bones[static_cast<size_t>(m_bones[boneAt++])];
+            const float weight = m_vertices[valueAt + 2];
+            Vec2 world = bone.localToWorld(Vec2(m_vertices[valueAt], m_vertices[valueAt + 1]));
+            x += world.x * weight;
+            y += world.y * weight;
+            valueAt += 3;
+        }
+        out[w] = x;
+        out[w + 1] = y;
+    }
+}
+
+} // namespace engine
