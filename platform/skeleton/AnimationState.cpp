@@ -265,7 +265,11 @@ bool AnimationState::fireTimeEvents(int trackIndex, TrackEntry& entry, float del
                 return false;
             if (!fireEventsBetween(trackIndex, entry, -1.0, local))
                 return false;
-            entry.m_loopCount = static_cast<int>(loopsAfter);
+            // An event callback may have seeked back before the wrap.
+            const double loopsNow = std::floor(entry.m_time / duration);
+            if (loopsNow <= loopsBefore)
+                return true;
+            entry.m_loopCount = static_cast<int>(loopsNow);
             fire(trackIndex, EventType::Complete, nullptr, entry.m_loopCount);
             return isCurrent(trackIndex, &entry);
         }
@@ -275,7 +279,8 @@ bool AnimationState::fireTimeEvents(int trackIndex, TrackEntry& entry, float del
         return true;
     if (!fireEventsBetween(trackIndex, entry, from, std::min(time, duration)))
         return false;
-    if (time >= duration)
+    // Read again: an event callback may have seeked.
+    if (entry.m_time >= duration && !entry.m_hasCompleted)
     {
         entry.m_hasCompleted = true;
         entry.m_loopCount = 1;

@@ -1,0 +1,105 @@
+#include "platform/json/JsonItem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using engine::JsonItem;
+using engine::JsonKind;
+
+namespace
+{
+
+std::unique_ptr<JsonItem> parseText(const std::string& text, std::string* error = nullptr)
+{
+    return JsonItem::parse(text.data(), text.size(), error);
+}
+
+} // namespace
+
+TEST(JsonItem, KeyedReadsFollowLookupRules)
+{
+    auto root = parseText(R"({"Name": "first", "name": "second", "count": 7.9, "neg": -2.5, "flag": true,
+                              "off": false, "text": "12", "nothing": null, "list": [1], "obj": {}})");
+    ASSERT_TRUE(root);
+    struct Case
+    {
+        const char* label;
+        const char* key;
+        std::string text;
+        int integer;
+        float number;
+    };
+    const Case cases[] = {
+        {"case ignored, first match wins", "NAME", "first", -1, -1.0f},
+        {"float truncates toward zero", "count", "dflt", 7, 7.9f},
+        {"negative float truncates toward zero", "neg", "dflt", -2, -2.5f},
+        {"true reads as one", "flag", "dflt", 1, 1.0f},
+        {"false reads as zero", "off", "dflt", 0, 0.0f},
+        {"string is not a number", "text", "12", -1, -1.0f},
+        {"null reads as defaults", "nothing", "dflt", -1, -1.0f},
+        {"array reads as defaults", "list", "dflt", -1, -1.0f},
+        {"object reads as defaults", "obj", "dflt", -1, -1.0f},
+        {"absent key reads as defaults", "missing", "dflt", -1, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const char* text = root->getString(c.key, "dflt");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(c.text, text);
+        EXPECT_EQ(c.integer, root->getInt(c.key, -1));
+        EXPECT_FLOAT_EQ(c.number, root->getFloat(c.key, -1.0f));
+    }
+    EXPECT_EQ(root->getString("nothing", nullptr), nullptr);
+}
+
+TEST(JsonItem, BoolIsTrueOnlyForLiteralTrue)
+{
+    auto root = parseText(R"({"yes": true, "one": 1, "text": "true", "no": false})");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->getBool("YES", false));
+    EXPECT_FALSE(root->getBool("one", true));
+    EXPECT_FALSE(root->getBool("text", true));
+    EXPECT_FALSE(root->getBool("no", true));
+    EXPECT_TRUE(root->getBool("absent", true));
+}
+
+TEST(JsonItem, ChildrenKeepFileOrderWithKindsAndKeys)
+{
+    auto root = parseText(R"({"b": 1, "a": "x", "c": [true, null, {"k": "\u00e9"}]})");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->getChildCount(), 3);
+    EXPECT_EQ(root->getChild(0)->getKey(), "b");
+    EXPECT_EQ(root->getChild(1)->getKey(), "a");
+    EXPECT_EQ(root->getChild(1)->getKind(), JsonKind::String);
+    const JsonItem* list = root->getChild(2);
+    ASSERT_EQ(list->getChildCount(), 3);
+    EXPECT_EQ(list->getChild(0)->getKind(), JsonKind::True);
+    EXPECT_EQ(list->getChild(1)->getKind(), JsonKind::Null);
+    EXPECT_EQ(list->getChild(2)->getString("k", ""), std::string("\xc3\xa9"));
+    EXPECT_EQ(list->getChild(3), nullptr);
+    EXPECT_EQ(list->getChild(-1), nullptr);
+    EXPECT_EQ(list->getChild(0)->getText(), "");
+}
+
+TEST(JsonItem, ParsesExactlyTheGivenLengthWithoutTerminator)
+{
+    const char buffer[] = {'{', '"', 'a', '"', ':', '5', '}', 'x', 'x'};
+    auto root = JsonItem::parse(buffer, 7);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getInt("a", 0), 5);
+}
+
+TEST(JsonItem, MalformedInputAnswersNullWithReason)
+{
+    const char* cases[] = {"", "{", "{\"a\": }", "[1, 2,]", "{} trailing"};
+    for (const char* text : cases)
+    {
+        SCOPED_TRACE(text);
+        std::string error;
+        EXPECT_EQ(JsonItem::parse(text, std::strlen(text), &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+}

@@ -1,0 +1,172 @@
+#include "platform/skeleton/Atlas.h"
+
+#include "platform/log/Log.h"
+#include "platform/skeleton/SlotPicture.h"
+#include "tests/platform/skeleton/SkeletonTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using engine::Atlas;
+using engine::AtlasRegion;
+using skeleton_test::FakeTexture;
+using skeleton_test::FakeTextureLoader;
+
+namespace
+{
+
+const char* const kTwoPages = "one.png\n"
+                              "size: 64,32\n"
+                              "format: RGBA8888\n"
+                              "filter: Linear,Nearest\n"
+                              "repeat: none\n"
+                              "a\n"
+                              "  rotate: false\n"
+                              "  xy: 16, 8\n"
+                              "  size: 16, 8\n"
+                              "  orig: 20, 12\n"
+                              "  offset: 1, 2\n"
+                              "  index: -1\n"
+                              "b\n"
+                              "  rotate: true\n"
+                              "  xy: 0, 0\n"
+                              "  size: 8, 16\n"
+                              "  split: 1, 2, 3, 4\n"
+                              "  pad: 5, 6, 7, 8\n"
+                              "  index: 3\n"
+                              "\n"
+                              "two.png\n"
+                              "size: 16,16\n"
+                              "c\n"
+                              "  xy: 0, 0\n"
+                              "  size: 16, 16\n";
+
+} // namespace
+
+TEST(Atlas, ReadsPagesAndRegionsWithOrWithoutLeadingEmptyLine)
+{
+    FakeTextureLoader textures;
+    const std::string texts[] = {kTwoPages, std::string("\n") + kTwoPages, std::string("\r\n") + kTwoPages};
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(static_cast<int>(text.size()));
+        auto atlas = Atlas::createFromText(text, "folder/");
+        ASSERT_TRUE(atlas);
+        ASSERT_EQ(atlas->getPages().size(), 2u);
+        EXPECT_EQ(atlas->getPages()[0]->name, "one.png");
+        EXPECT_EQ(atlas->getPages()[0]->magFilter, "Nearest");
+        EXPECT_EQ(atlas->getPages()[1]->name, "two.png");
+        ASSERT_EQ(atlas->getRegions().size(), 3u);
+
+        const AtlasRegion* a = atlas->findRegion("a");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->page, atlas->getPages()[0].get());
+        EXPECT_FLOAT_EQ(a->u, 0.25f);
+        EXPECT_FLOAT_EQ(a->v, 0.25f);
+        EXPECT_FLOAT_EQ(a->u2, 0.5f);
+        EXPECT_FLOAT_EQ(a->v2, 0.5f);
+        EXPECT_FLOAT_EQ(a->originalWidth, 20.0f);
+        EXPECT_FLOAT_EQ(a->offsetY, 2.0f);
+
+        const AtlasRegion* b = atlas->findRegion("b");
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->isRotated);
+        // Rotated: packed 16 wide, 8 high in the page.
+        EXPECT_FLOAT_EQ(b->u2, 0.25f);
+        EXPECT_FLOAT_EQ(b->v2, 0.25f);
+        EXPECT_FLOAT_EQ(b->originalWidth, 8.0f);
+        EXPECT_TRUE(b->hasSplits);
+        EXPECT_EQ(b->splits[3], 4);
+        EXPECT_EQ(b->pads[0], 5);
+        EXPECT_EQ(b->index, 3);
+        EXPECT_EQ(atlas->findRegion("c")->page, atlas->getPages()[1].get());
+        EXPECT_EQ(atlas->findRegion("missing"), nullptr);
+    }
+    EXPECT_EQ(textures.paths().front(), "folder/one.png");
+}
+
+TEST(Atlas, ReadsDecimalAndNegativeNumbers)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText(engine::SlotPicture::atlasText("pic.png", "RGBA8888", 32, 16, true), "");
+    ASSERT_TRUE(atlas);
+    const AtlasRegion* region = atlas->findRegion("vkattachment");
+    ASSERT_TRUE(region);
+    EXPECT_FLOAT_EQ(region->width, 32.0f);
+    EXPECT_FLOAT_EQ(region->originalHeight, -16.0f);
+    EXPECT_FLOAT_EQ(region->offsetY, -16.0f);
+    EXPECT_EQ(atlas->getPages()[0]->format, "RGBA8888");
+    // No folder: the page is asked for by its name alone.
+    EXPECT_EQ(textures.paths().front(), "pic.png");
+}
+
+TEST(Atlas, PageWithoutSizeTakesTheTextureSize)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nr\n  xy: 32, 0\n  size: 32, 64\n", "");
+    ASSERT_TRUE(atlas);
+    EXPECT_FLOAT_EQ(atlas->getPages()[0]->width, 64.0f);
+    EXPECT_FLOAT_EQ(atlas->findRegion("r")->u, 0.5f);
+    EXPECT_FLOAT_EQ(atlas->findRegion("r")->v2, 1.0f);
+}
+
+TEST(Atlas, NamedTextureWinsOverTheLoader)
+{
+    FakeTextureLoader textures;
+    FakeTexture* named = new FakeTexture();
+    engine::AtlasTextures::addNamedTexture("one.png", {named, 64, 32, false});
+    {
+        auto atlas = Atlas::createFromText(kTwoPages, "folder/");
+        ASSERT_TRUE(atlas);
+        EXPECT_EQ(atlas->getPages()[0]->texture.texture, named);
+        EXPECT_EQ(atlas->getPages()[1]->texture.texture, textures.texture());
+        EXPECT_EQ(textures.paths(), std::vector<std::string>{"folder/two.png"});
+        EXPECT_EQ(named->getReferenceCount(), 3); // ours, the table's, the page's
+    }
+    EXPECT_EQ(named->getReferenceCount(), 2);
+    engine::AtlasTextures::removeNamedTexture("one.png");
+    EXPECT_EQ(named->getReferenceCount(), 1);
+    EXPECT_EQ(engine::AtlasTextures::getNamedTexture("one.png").texture, nullptr);
+    named->release();
+}
+
+TEST(Atlas, PagesHaveNoTextureUntilALoaderIsInstalled)
+{
+    auto atlas = Atlas::createFromText(kTwoPages, "");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->getPages()[0]->texture.texture, nullptr);
+    EXPECT_FLOAT_EQ(atlas->findRegion("a")->u, 0.25f);
+}
+
+TEST(Atlas, TextWithoutPageFailsWithLogLine)
+{
+    std::vector<std::string> lines;
+    engine::Log::setSink([&lines](engine::LogPriority, const std::string&, const std::string& text) {
+        lines.push_back(text);
+    });
+    EXPECT_EQ(Atlas::createFromText("", "dir/"), nullptr);
+    EXPECT_EQ(Atlas::createFromText("\n\n\n", "dir/"), nullptr);
+    engine::Log::setSink(nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("no page"), std::string::npos);
+}
+
+TEST(Atlas, BadValuesAreLoggedAndSkipped)
+{
+    std::vector<std::string> lines;
+    engine::Log::setSink([&lines](engine::LogPriority, const std::string&, const std::string& text) {
+        lines.push_back(text);
+    });
+    auto atlas = Atlas::createFromText("p.png\nsize: 10,10\nr\n  xy: 1, x\n  size: 4, 4\n  wobble: 3\n", "");
+    engine::Log::setSink(nullptr);
+    ASSERT_TRUE(atlas);
+    EXPECT_FLOAT_EQ(atlas->findRegion("r")->x, 0.0f);
+    EXPECT_FLOAT_EQ(atlas->findRegion("r")->width, 4.0f);
+    EXPECT_GE(lines.size(), 3u); // bad xy, unknown line, no texture
+}
+
+TEST(Atlas, FolderOfPath)
+{
+    EXPECT_EQ(Atlas::folderOf("a/b/c.atlas"), "a/b/");
+    EXPECT_EQ(Atlas::folderOf("c.atlas"), "");
+    EXPECT_EQ(Atlas::folderOf("/c.atlas"), "/");
+}

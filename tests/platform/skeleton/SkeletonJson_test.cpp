@@ -1,0 +1,148 @@
+#include "platform/skeleton/SkeletonJson.h"
+
+#include "platform/skeleton/BoundingBoxAttachment.h"
+#include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/RegionAttachment.h"
+#include "tests/platform/skeleton/SkeletonTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+using namespace engine;
+using skeleton_test::FakeTextureLoader;
+
+TEST(SkeletonJson, LoadsTheFixtureModel)
+{
+    FakeTextureLoader textures;
+    auto loaded = skeleton_test::loadFixture();
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    EXPECT_EQ(loaded.error, "");
+    const SkeletonData& data = *loaded.data;
+    EXPECT_EQ(data.getVersion(), "3.7.94");
+
+    ASSERT_EQ(data.getBones().size(), 4u);
+    EXPECT_EQ(data.findBone("arm")->parent, data.findBoneIndex("body"));
+    EXPECT_FLOAT_EQ(data.findBone("arm")->rotation, 90.0f);
+    EXPECT_EQ(data.findBone("nope"), nullptr);
+
+    const SlotData* glow = data.findSlot("glow");
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->blendMode, BlendMode::Additive);
+    EXPECT_NEAR(glow->color.a, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(data.findSlot("eye")->attachmentName, "eye_open");
+
+    ASSERT_TRUE(data.getDefaultSkin());
+    ASSERT_TRUE(data.findSkin("front"));
+    EXPECT_EQ(data.findSkin("Front"), nullptr);
+    const Skin& skin = *data.getDefaultSkin();
+    const int tailSlot = data.findSlotIndex("tail");
+    const auto* tail = static_cast<const MeshAttachment*>(skin.getAttachment(tailSlot, "tail"));
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->getType(), AttachmentType::Mesh);
+    EXPECT_FALSE(tail->isWeighted());
+    EXPECT_EQ(tail->getTriangles().size(), 6u);
+    const auto* weighted =
+        static_cast<const MeshAttachment*>(skin.getAttachment(data.findSlotIndex("wtail"), "wtail"));
+    ASSERT_TRUE(weighted);
+    EXPECT_TRUE(weighted->isWeighted());
+    EXPECT_EQ(weighted->getVertexCount(), 3);
+    const auto* linked =
+        static_cast<const MeshAttachment*>(skin.getAttachment(data.findSlotIndex("ltail"), "ltail"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->getType(), AttachmentType::LinkedMesh);
+    // The parent is looked up in the linked mesh's own slot.
+    const Attachment* base = skin.getAttachment(data.findSlotIndex("ltail"), "base");
+    EXPECT_EQ(linked->getParentMesh(), base);
+    EXPECT_EQ(linked->getRegion()->name, "hat_blue");
+    EXPECT_EQ(linked->getTriangles(), tail->getTriangles());
+    EXPECT_EQ(linked->getVertices(), tail->getVertices());
+    EXPECT_NE(linked->getUVs(), tail->getUVs());
+    const Attachment* box = skin.getAttachment(data.findSlotIndex("click"), "clickBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->getType(), AttachmentType::BoundingBox);
+    const auto* glowRegion = static_cast<const RegionAttachment*>(skin.getAttachment(glow->index, "glow"));
+    EXPECT_EQ(glowRegion->getRegion()->name, "body");
+
+    const EventData* event = data.findEvent("throw");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->intValue, 3);
+    EXPECT_FLOAT_EQ(event->floatValue, 1.5f);
+    EXPECT_EQ(event->stringValue, "go");
+
+    const Animation* animation = data.findAnimation("aniThrow");
+    ASSERT_TRUE(animation);
+    EXPECT_FLOAT_EQ(animation->getDuration(), 0.5f);
+    const Timeline& events = animation->getTimelines().back();
+    ASSERT_EQ(events.type, TimelineType::Event);
+    ASSERT_EQ(events.events.size(), 2u);
+    EXPECT_FLOAT_EQ(events.events[0].time, 0.2f);
+    EXPECT_EQ(events.events[0].intValue, 7);
+    EXPECT_FLOAT_EQ(events.events[0].floatValue, 1.5f);
+    EXPECT_EQ(events.events[0].stringValue, "ball");
+    EXPECT_FLOAT_EQ(data.findAnimation("blink")->getDuration(), 0.4f);
+}
+
+TEST(SkeletonJson, BrokenFilesAnswerNullWithError)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText(skeleton_test::readFile(skeleton_test::dataPath("fixture.atlas")), "");
+    ASSERT_TRUE(atlas);
+    AttachmentLoader loader(*atlas);
+    struct Case
+    {
+        const char* label;
+        const char* json;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"not json", "{\"bones\": [", "invalid json"},
+        {"not an object", "[]", "not an object"},
+        {"unknown parent", R"({"bones": [{"name": "root"}, {"name": "a", "parent": "b"}]})", "parent bone"},
+        {"slot on missing bone", R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "x"}]})",
+         "slot bone"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonJson reader(loader);
+        EXPECT_EQ(reader.readSkeletonData(c.json, std::strlen(c.json)), nullptr);
+        EXPECT_NE(reader.getError().find(c.errorPart), std::string::npos) << reader.getError();
+    }
+}
+
+TEST(SkeletonJson, MissingRegionKeepsDataAndReportsError)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\nthere\n  xy: 0, 0\n  size: 8, 8\n", "");
+    AttachmentLoader loader(*atlas);
+    SkeletonJson reader(loader);
+    const std::string json = R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": {"default": {"s": {"there": {"width": 8, "height": 8}, "gone": {}}}}})";
+    auto data = reader.readSkeletonData(json.data(), json.size());
+    ASSERT_TRUE(data);
+    EXPECT_NE(reader.getError().find("region not found: gone"), std::string::npos);
+    EXPECT_TRUE(data->getDefaultSkin()->getAttachment(0, "there"));
+    EXPECT_FALSE(data->getDefaultSkin()->getAttachment(0, "gone"));
+}
+
+TEST(SkeletonJson, LoadsOnWorkerThreadsWithoutGl)
+{
+    // No GL context exists in this program: a load that touched GL would fail or crash.
+    FakeTextureLoader textures;
+    skeleton_test::LoadedSkeleton loaded[2];
+    std::thread workers[2];
+    for (int i = 0; i < 2; ++i)
+        workers[i] = std::thread([&loaded, i]() { loaded[i] = skeleton_test::loadFixture(); });
+    for (auto& worker : workers)
+        worker.join();
+    for (const auto& each : loaded)
+    {
+        ASSERT_TRUE(each.data) << each.error;
+        EXPECT_EQ(each.data->getAnimations().size(), 5u);
+        EXPECT_EQ(each.atlas->getPages()[0]->texture.texture, textures.texture());
+    }
+    EXPECT_EQ(textures.paths().size(), 2u);
+    EXPECT_EQ(textures.texture()->getReferenceCount(), 3);
+}

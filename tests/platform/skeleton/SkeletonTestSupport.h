@@ -1,0 +1,102 @@
+#pragma once
+// Helpers for the skeleton tests in this folder only.
+
+#include "platform/base/Ref.h"
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/AtlasTextures.h"
+#include "platform/skeleton/AttachmentLoader.h"
+#include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/SkeletonJson.h"
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace skeleton_test
+{
+
+// Stands in for an engine texture: only its reference count matters here.
+class FakeTexture : public engine::Ref
+{
+public:
+    FakeTexture() = default;
+};
+
+inline std::string dataPath(const std::string& name)
+{
+    return std::string(VELLI_TEST_DATA) + "/platform/skeleton/data/" + name;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Installs a texture loader that answers one fake 64 x 64 texture for every path and records the
+// paths asked for; removes the loader and the named textures when it goes.
+class FakeTextureLoader
+{
+public:
+    explicit FakeTextureLoader(bool isPremultiplied = true) : m_texture(new FakeTexture())
+    {
+        engine::AtlasTextures::setLoader([this, isPremultiplied](const std::string& path) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_paths.push_back(path);
+            m_texture->retain();
+            return engine::SkeletonTexture{m_texture, 64, 64, isPremultiplied};
+        });
+    }
+    ~FakeTextureLoader()
+    {
+        engine::AtlasTextures::setLoader(nullptr);
+        engine::AtlasTextures::clearNamedTextures();
+        m_texture->release();
+    }
+    FakeTexture* texture() const { return m_texture; }
+    std::vector<std::string> paths()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_paths;
+    }
+
+private:
+    FakeTexture* m_texture;
+    std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+};
+
+// The fixture's atlas, loader and data, destroyed in the order data, loader, atlas.
+struct LoadedSkeleton
+{
+    std::unique_ptr<engine::Atlas> atlas;
+    std::unique_ptr<engine::AttachmentLoader> loader;
+    std::unique_ptr<engine::SkeletonData> data;
+    std::string error;
+};
+
+inline LoadedSkeleton loadSkeleton(const std::string& jsonPath, const std::string& atlasPath)
+{
+    LoadedSkeleton loaded;
+    loaded.atlas = engine::Atlas::createFromText(readFile(atlasPath), engine::Atlas::folderOf(atlasPath));
+    if (!loaded.atlas)
+        return loaded;
+    loaded.loader = std::make_unique<engine::AttachmentLoader>(*loaded.atlas);
+    engine::SkeletonJson reader(*loaded.loader);
+    const std::string json = readFile(jsonPath);
+    loaded.data = reader.readSkeletonData(json.data(), json.size());
+    loaded.error = reader.getError();
+    return loaded;
+}
+
+inline LoadedSkeleton loadFixture()
+{
+    return loadSkeleton(dataPath("fixture.json"), dataPath("fixture.atlas"));
+}
+
+} // namespace skeleton_test

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Writes the fixture and sample skeletons (skeleton JSON 3.7, text atlas, PNG page).
+
+Every root bone stands at (0, 0). Run from anywhere; paths are relative to the repository root.
+Standard library only, so the output is reproducible on any machine.
+"""
+
+import json
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+VERSION = "3.7.94"
+
+
+def write_png(path, width, height, rects):
+    """RGBA page, transparent except the given (x, y, w, h, (r, g, b, a)) rectangles; row 0 is the top."""
+    pixels = bytearray(width * height * 4)
+    for x0, y0, w, h, colour in rects:
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                at = (y * width + x) * 4
+                pixels[at:at + 4] = bytes(colour)
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+def write_atlas(path, page, size, regions, leading_empty_line=True):
+    """regions: (name, x, y, w, h, rotate, orig, offset) with orig/offset None for untrimmed."""
+    lines = [""] if leading_empty_line else []
+    lines += [page, "size: %d,%d" % size, "format: RGBA8888", "filter: Linear,Linear", "repeat: none"]
+    for name, x, y, w, h, rotate, orig, offset in regions:
+        lines += [name, "  rotate: %s" % ("true" if rotate else "false"), "  xy: %d, %d" % (x, y),
+                  "  size: %d, %d" % (w, h), "  orig: %d, %d" % (orig or (w, h)),
+                  "  offset: %d, %d" % (offset or (0, 0)), "  index: -1"]
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def write_json(path, document):
+    with open(path, "w") as out:
+        json.dump(document, out, indent=1)
+        out.write("\n")
+
+
+def region(x=0, y=0, w=16, h=16, **extra):
+    item = {"x": x, "y": y, "width": w, "height": h}
+    item.update(extra)
+    return item
+
+
+def fixture(folder):
+    """Small skeleton for the runtime tests: regions (one trimmed, one rotated), plain, weighted and linked
+    meshes, a bounding box, two skins over a default one, events and animations of every timeline kind."""
+    regions = [
+        ("body", 0, 0, 16, 16, False, None, None),
+        ("arm", 16, 0, 16, 8, False, (16, 16), (0, 4)),
+        ("cape_red", 32, 0, 16, 16, False, None, None),
+        ("cape_blue", 48, 0, 16, 16, False, None, None),
+        ("hat_red", 0, 16, 16, 16, False, None, None),
+        ("hat_blue", 16, 16, 16, 16, False, None, None),
+        ("eye_open", 32, 16, 8, 8, False, None, None),
+        ("eye_closed", 40, 16, 8, 8, False, None, None),
+        ("rot", 0, 32, 16, 8, True, None, None),
+        ("tail", 32, 32, 16, 16, False, None, None),
+    ]
+    colours = [(255, 255, 255, 255), (255, 0, 0, 255), (200, 0, 0, 255), (0, 0, 200, 255), (255, 64, 64, 255),
+               (64, 64, 255, 255), (255, 255, 0, 255), (128, 128, 0, 255), (0, 255, 0, 255), (0, 255, 255, 255)]
+    rects = []
+    for (name, x, y, w, h, rotate, _, _), colour in zip(regions, colours):
+        rects.append((x, y, h if rotate else w, w if rotate else h, colour))
+    write_png(os.path.join(folder, "fixture.png"), 64, 64, rects)
+    write_atlas(os.path.join(folder, "fixture.atlas"), "fixture.png", (64, 64), regions)
+
+    document = {
+        "skeleton": {"hash": "fixture", "spine": VERSION, "width": 52, "height": 34},
+        "bones": [
+            {"name": "root"},
+            {"name": "body", "parent": "root", "y": 10},
+            {"name": "arm", "parent": "body", "x": 20, "rotation": 90},
+            {"name": "tail", "parent": "root", "x": -20},
+        ],
+        "slots": [
+            {"name": "body", "bone": "body", "attachment": "body"},
+            {"name": "arm", "bone": "arm", "attachment": "arm"},
+            {"name": "hat", "bone": "body", "attachment": "hat"},
+            {"name": "cape", "bone": "body", "attachment": "cape"},
+            {"name": "eye", "bone": "body", "attachment": "eye_open"},
+            {"name": "tail", "bone": "tail", "attachment": "tail"},
+            {"name": "wtail", "bone": "root", "attachment": "wtail"},
+            {"name": "ltail", "bone": "tail", "attachment": "ltail"},
+            {"name": "glow", "bone": "body", "color": "ffffff80", "blend": "additive", "attachment": "glow"},
+            {"name": "click", "bone": "body", "attachment": "clickBox"},
+        ],
+        "skins": {
+            "default": {
+                "body": {"body": region()},
+                "arm": {"arm": region(x=8)},
+                "eye": {"eye_open": region(y=4, w=8, h=8), "eye_closed": region(y=4, w=8, h=8)},
+                "tail": {"tail": {"type": "mesh", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+                                  "triangles": [0, 1, 2, 2, 3, 0], "vertices": [-8, -8, 8, -8, 8, 8, -8, 8],
+                                  "hull": 4, "width": 16, "height": 16}},
+                "wtail": {"wtail": {"type": "mesh", "path": "tail", "uvs": [0, 0, 1, 0, 0, 1],
+                                    "triangles": [0, 1, 2],
+                                    "vertices": [1, 1, 0, 0, 1, 2, 1, 10, 0, 0.5, 3, 10, 0, 0.5, 1, 3, 0, 10, 1],
+                                    "hull": 3, "width": 16, "height": 16}},
+                "ltail": {"base": {"type": "mesh", "path": "tail", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+                                   "triangles": [0, 1, 2, 2, 3, 0], "vertices": [-8, -8, 8, -8, 8, 8, -8, 8],
+                                   "hull": 4, "width": 16, "height": 16},
+                          "ltail": {"type": "linkedmesh", "path": "hat_blue", "parent": "base", "skin": "default",
+                                    "width": 16, "height": 16}},
+                "glow": {"glow": region(path="body")},
+                "click": {"clickBox": {"type": "boundingbox", "vertexCount": 4,
+                                       "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}},
+            },
+            "front": {
+                "hat": {"hat": region(path="hat_red")},
+                "cape": {"cape": region(path="cape_red")},
+            },
+            "back": {
+                "hat": {"hat": region(path="hat_blue")},
+                "cape": {"cape": region(path="cape_blue")},
+                "eye": {"eye_open": region(path="rot", y=4, w=8, h=16)},
+            },
+        },
+        "events": {
+            "step": {},
+            "throw": {"int": 3, "float": 1.5, "string": "go"},
+        },
+        "animations": {
+            "walk": {
+                "bones": {"body": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
+                "events": [{"time": 0.5, "name": "step"}],
+            },
+            "idle": {
+                "bones": {"body": {"translate": [{"time": 0, "x": 0}, {"time": 1, "x": 10}]}},
+            },
+            "jump": {
+                "bones": {"body": {"translate": [{"time": 0, "y": 0}, {"time": 0.5, "y": 50}]}},
+                "events": [{"time": 0.25, "name": "throw"}],
+            },
+            "aniThrow": {
+                "bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.5, "angle": -45}]}},
+                "events": [{"time": 0.2, "name": "throw", "int": 7, "string": "ball"},
+                           {"time": 0.4, "name": "step"}],
+            },
+            "blink": {
+                "bones": {
+                    "arm": {"rotate": [{"time": 0, "angle": 0, "curve": "stepped"}, {"time": 0.4, "angle": 40}]},
+                    "tail": {"scale": [{"time": 0, "x": 1, "y": 1, "curve": [0.5, 0, 0.5, 1]},
+                                       {"time": 0.4, "x": 2, "y": 3}]},
+                },
+                "slots": {
+                    "eye": {"attachment": [{"time": 0, "name": "eye_closed"}, {"time": 0.2, "name": "eye_open"}]},
+                    "body": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 0.4, "color": "ff000080"}]},
+                    "hat": {"attachment": [{"time": 0.1, "name": None}]},
+                },
+            },
+        },
+    }
+    write_json(os.path.join(folder, "fixture.json"), document)
+
+
+def sample(folder, name, bones=20, slots=15):
+    """A character-sized skeleton: a chain of bones under the root, one region slot on each of the first
+    bones, and two looping animations that key every bone."""
+    columns = 8
+    regions = []
+    rects = []
+    for i in range(slots):
+        x, y = (i % columns) * 16, (i // columns) * 16
+        regions.append(("part%02d" % i, x, y, 16, 16, False, None, None))
+        rects.append((x, y, 16, 16, (40 + i * 13, 200 - i * 9, 90 + i * 7, 255)))
+    write_png(os.path.join(folder, name + ".png"), 128, 32, rects)
+    write_atlas(os.path.join(folder, name + ".atlas"), name + ".png", (128, 32), regions)
+
+    bone_list = [{"name": "root"}]
+    for i in range(1, bones):
+        parent = "root" if i < 4 else "bone%02d" % (i - 3)
+        bone_list.append({"name": "bone%02d" % i, "parent": parent, "x": 6 * ((i % 3) - 1), "y": 12,
+                          "rotation": (i * 7) % 30 - 15})
+    slot_list = [{"name": "slot%02d" % i, "bone": "bone%02d" % (i + 1), "attachment": "part%02d" % i}
+                 for i in range(slots)]
+    skin = {"slot%02d" % i: {"part%02d" % i: region(w=16, h=16)} for i in range(slots)}
+
+    def keyed(amplitude, phase):
+        return {"bone%02d" % i: {
+            "rotate": [{"time": 0, "angle": 0}, {"time": 0.5, "angle": amplitude + i % 5},
+                       {"time": 1, "angle": 0}],
+            "translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": phase, "y": phase / 2.0},
+                          {"time": 1, "x": 0, "y": 0}]} for i in range(1, bones)}
+
+    document = {
+        "skeleton": {"hash": name, "spine": VERSION, "width": 100, "height": 200},
+        "bones": bone_list,
+        "slots": slot_list,
+        "skins": {"default": skin},
+        "animations": {"aniIdle": {"bones": keyed(8, 1)}, "aniWalk": {"bones": keyed(-20, 4)}},
+    }
+    write_json(os.path.join(folder, name + ".json"), document)
+
+
+def main():
+    fixtures = os.path.join(ROOT, "tests", "platform", "skeleton", "data")
+    samples = os.path.join(ROOT, "assets", "skeleton", "sample")
+    os.makedirs(fixtures, exist_ok=True)
+    os.makedirs(samples, exist_ok=True)
+    fixture(fixtures)
+    sample(samples, "sample")
+
+
+if __name__ == "__main__":
+    main()
