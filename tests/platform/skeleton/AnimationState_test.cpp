@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace engine;
 using skeleton_test::FakeTextureLoader;
@@ -345,4 +346,27 @@ TEST_F(AnimationStateTest, PoseOfEveryTimelineKind)
     player.state.update(0.3f);
     EXPECT_FLOAT_EQ(player.skeleton.findBone("arm")->getRotation(), 130.0f);
     EXPECT_NEAR(player.skeleton.findBone("tail")->getWorldScaleY(), 3.0f, 1e-4);
+}
+
+TEST_F(AnimationStateTest, SharedDataPlaysOnSeveralThreads)
+{
+    // One read-only data, one skeleton and state per thread.
+    const SkeletonData& data = *m_loaded.data;
+    float rotations[2] = {0, 0};
+    std::thread workers[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        workers[i] = std::thread([&data, &rotations, i]() {
+            Player player(data);
+            player.state.setAnimation(0, "walk", true);
+            player.state.setAnimation(1, "blink", true);
+            for (int frame = 0; frame < 30; ++frame)
+                player.state.update(1.0f / 60.0f);
+            rotations[i] = player.body().getRotation();
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_NEAR(rotations[0], 45.0f, 1e-3);
+    EXPECT_FLOAT_EQ(rotations[0], rotations[1]);
 }
