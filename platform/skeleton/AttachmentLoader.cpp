@@ -9,34 +9,36 @@
 namespace engine
 {
 
-std::unique_ptr<RegionAttachment> AttachmentLoader::newRegionAttachment(const std::string& name,
-                                                                        const std::string& path) const
+namespace
 {
-    const AtlasRegion* region = m_atlas->findRegion(path);
+
+template <class Textured>
+std::unique_ptr<Textured> makeTextured(const Atlas& atlas, const std::string& name, const std::string& path)
+{
+    const AtlasRegion* region = atlas.findRegion(path);
     if (!region)
     {
         ENGINE_LOG("AttachmentLoader: region %s not found for attachment %s", path.c_str(), name.c_str());
         return nullptr;
     }
-    auto attachment = std::make_unique<RegionAttachment>(name);
+    auto attachment = std::make_unique<Textured>(name);
     attachment->setPath(path);
     attachment->setRegion(region);
     return attachment;
 }
 
+} // namespace
+
+std::unique_ptr<RegionAttachment> AttachmentLoader::newRegionAttachment(const std::string& name,
+                                                                        const std::string& path) const
+{
+    return makeTextured<RegionAttachment>(*m_atlas, name, path);
+}
+
 std::unique_ptr<MeshAttachment> AttachmentLoader::newMeshAttachment(const std::string& name,
                                                                     const std::string& path) const
 {
-    const AtlasRegion* region = m_atlas->findRegion(path);
-    if (!region)
-    {
-        ENGINE_LOG("AttachmentLoader: region %s not found for mesh %s", path.c_str(), name.c_str());
-        return nullptr;
-    }
-    auto attachment = std::make_unique<MeshAttachment>(name);
-    attachment->setPath(path);
-    attachment->setRegion(region);
-    return attachment;
+    return makeTextured<MeshAttachment>(*m_atlas, name, path);
 }
 
 std::unique_ptr<BoundingBoxAttachment> AttachmentLoader::newBoundingBoxAttachment(const std::string& name) const

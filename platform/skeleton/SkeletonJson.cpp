@@ -109,6 +109,63 @@ struct PendingLink
     std::string parent;
 };
 
+// One skin entry. Null either for a type outside the subset (logged) or for a region the atlas lacks
+// (`error` says which). A linked mesh is queued in `links` to be tied to its parent later.
+std::unique_ptr<Attachment> readAttachment(const AttachmentLoader& loader, const JsonItem& map, int slotIndex,
+                                           std::vector<PendingLink>& links, std::string& error)
+{
+    const std::string name = map.getString("name", map.getKey().c_str());
+    const std::string path = map.getString("path", name.c_str());
+    const std::string type = map.getString("type", "region");
+    const Color4F color = parseColor(map.getString("color", nullptr), Color4F());
+    if (type == "region")
+    {
+        auto region = loader.newRegionAttachment(name, path);
+        if (!region)
+            error = "region not found: " + path;
+        else
+        {
+            region->setColor(color);
+            region->setPlacement(map.getFloat("x", 0.0f), map.getFloat("y", 0.0f), map.getFloat("rotation", 0.0f),
+                                 map.getFloat("scaleX", 1.0f), map.getFloat("scaleY", 1.0f),
+                                 map.getFloat("width", 32.0f), map.getFloat("height", 32.0f));
+        }
+        return region;
+    }
+    if (type == "mesh" || type == "linkedmesh")
+    {
+        auto mesh = loader.newMeshAttachment(name, path);
+        if (!mesh)
+        {
+            error = "region not found: " + path;
+            return nullptr;
+        }
+        mesh->setColor(color);
+        mesh->setSize(map.getFloat("width", 0.0f), map.getFloat("height", 0.0f));
+        if (type == "linkedmesh")
+        {
+            links.push_back({mesh.get(), slotIndex, map.getString("skin", "default"), map.getString("parent", "")});
+            return mesh;
+        }
+        std::vector<float> uvs = readFloats(map.find("uvs"));
+        readVertices(map, static_cast<int>(uvs.size() / 2), *mesh);
+        std::vector<unsigned short> triangles;
+        for (float index : readFloats(map.find("triangles")))
+            triangles.push_back(static_cast<unsigned short>(index));
+        mesh->setTriangles(std::move(triangles));
+        mesh->setRegionUVs(std::move(uvs));
+        return mesh;
+    }
+    if (type == "boundingbox")
+    {
+        auto box = loader.newBoundingBoxAttachment(name);
+        readVertices(map, map.getInt("vertexCount", 0), *box);
+        return box;
+    }
+    ENGINE_LOG("SkeletonJson: attachment type %s not supported (%s)", type.c_str(), name.c_str());
+    return nullptr;
+}
+
 } // namespace
 
 void SkeletonJson::setError(const std::string& text)
@@ -189,10 +246,11 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
             const std::string blend = map.getString("blend", "normal");
             if (blend == "additive")
                 slot.blendMode = BlendMode::Additive;
-            else if (blend == "multiply")
-                slot.blendMode = BlendMode::Multiply;
-            else if (blend == "screen")
-                slot.blendMode = BlendMode::Screen;
+            else if (blend == "multiply" || blend == "screen")
+            {
+                slot.blendMode = blend == "multiply" ? BlendMode::Multiply : BlendMode::Screen;
+                ENGINE_LOG("SkeletonJson: slot %s: blend %s drawn as normal", slot.name.c_str(), blend.c_str());
+            }
             if (map.find("dark"))
                 ENGINE_LOG("SkeletonJson: slot %s: dark colour not supported", slot.name.c_str());
             data->m_slots.push_back(slot);
@@ -222,66 +280,12 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
                 }
                 for (const JsonItem& map : slotMap.getChildren())
                 {
-                    const std::string name = map.getString("name", map.getKey().c_str());
-                    const std::string path = map.getString("path", name.c_str());
-                    const std::string type = map.getString("type", "region");
-                    std::unique_ptr<Attachment> attachment;
-                    if (type == "region")
-                    {
-                        auto region = m_loader->newRegionAttachment(name, path);
-                        if (region)
-                        {
-                            region->setColor(parseColor(map.getString("color", nullptr), Color4F()));
-                            region->setPlacement(map.getFloat("x", 0.0f), map.getFloat("y", 0.0f),
-                                                 map.getFloat("rotation", 0.0f), map.getFloat("scaleX", 1.0f),
-                                                 map.getFloat("scaleY", 1.0f), map.getFloat("width", 32.0f),
-                                                 map.getFloat("height", 32.0f));
-                        }
-                        attachment = std::move(region);
-                    }
-                    else if (type == "mesh" || type == "linkedmesh")
-                    {
-                        auto mesh = m_loader->newMeshAttachment(name, path);
-                        if (mesh)
-                        {
-                            mesh->setColor(parseColor(map.getString("color", nullptr), Color4F()));
-                            mesh->setSize(map.getFloat("width", 0.0f), map.getFloat("height", 0.0f));
-                            if (type == "linkedmesh")
-                            {
-                                links.push_back({mesh.get(), slotIndex, map.getString("skin", "default"),
-                                                 map.getString("parent", "")});
-                            }
-                            else
-                            {
-                                std::vector<float> uvs = readFloats(map.find("uvs"));
-                                readVertices(map, static_cast<int>(uvs.size() / 2), *mesh);
-                                std::vector<unsigned short> triangles;
-                                for (float index : readFloats(map.find("triangles")))
-                                    triangles.push_back(static_cast<unsigned short>(index));
-                                mesh->setTriangles(std::move(triangles));
-                                mesh->setRegionUVs(std::move(uvs));
-                            }
-                        }
-                        attachment = std::move(mesh);
-                    }
-                    else if (type == "boundingbox")
-                    {
-                        auto box = m_loader->newBoundingBoxAttachment(name);
-                        readVertices(map, map.getInt("vertexCount", 0), *box);
-                        attachment = std::move(box);
-                    }
-                    else
-                    {
-                        ENGINE_LOG("SkeletonJson: attachment type %s not supported (%s)", type.c_str(),
-                                   name.c_str());
-                        continue;
-                    }
-                    if (!attachment)
-                    {
-                        setError("region not found: " + path);
-                        continue;
-                    }
-                    skin->addAttachment(slotIndex, map.getKey(), std::move(attachment));
+                    std::string error;
+                    std::unique_ptr<Attachment> attachment = readAttachment(*m_loader, map, slotIndex, links, error);
+                    if (attachment)
+                        skin->addAttachment(slotIndex, map.getKey(), std::move(attachment));
+                    if (!error.empty())
+                        setError(error);
                 }
             }
             if (skin->getName() == "default")
@@ -337,86 +341,73 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
         }
     };
 
-    if (const JsonItem* bones = map.find("bones"))
-    {
-        for (const JsonItem& boneMap : bones->getChildren())
+    // Bone and slot sections share one shape: target name -> timeline kind -> keys.
+    auto readSection = [&](const char* section, bool isBones, auto&& readTimeline) {
+        const JsonItem* targets = map.find(section);
+        if (!targets)
+            return;
+        for (const JsonItem& targetMap : targets->getChildren())
         {
-            const int boneIndex = data.findBoneIndex(boneMap.getKey());
-            if (boneIndex < 0)
+            const std::string& name = targetMap.getKey();
+            const int index = isBones ? data.findBoneIndex(name) : data.findSlotIndex(name);
+            if (index < 0)
             {
-                setError("animation bone not found: " + boneMap.getKey());
+                setError(std::string("animation ") + section + " target not found: " + name);
                 continue;
             }
-            for (const JsonItem& keys : boneMap.getChildren())
+            for (const JsonItem& keys : targetMap.getChildren())
             {
                 Timeline timeline;
-                timeline.target = boneIndex;
-                const std::string& kind = keys.getKey();
-                if (kind == "rotate")
+                timeline.target = index;
+                if (!readTimeline(keys, timeline))
                 {
-                    timeline.type = TimelineType::Rotate;
-                    readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
-                        t.values.push_back(key.getFloat("angle", 0.0f));
-                    });
-                }
-                else if (kind == "translate" || kind == "scale")
-                {
-                    const float fallback = kind == "scale" ? 1.0f : 0.0f;
-                    timeline.type = kind == "scale" ? TimelineType::Scale : TimelineType::Translate;
-                    readKeys(keys, timeline, [fallback](const JsonItem& key, Timeline& t) {
-                        t.values.push_back(key.getFloat("x", fallback));
-                        t.values.push_back(key.getFloat("y", fallback));
-                    });
-                }
-                else
-                {
-                    ENGINE_LOG("SkeletonJson: %s timeline not supported (%s)", kind.c_str(), map.getKey().c_str());
+                    ENGINE_LOG("SkeletonJson: %s timeline not supported (%s)", keys.getKey().c_str(),
+                               map.getKey().c_str());
                     continue;
                 }
                 timelines.push_back(std::move(timeline));
             }
         }
-    }
-
-    if (const JsonItem* slots = map.find("slots"))
-    {
-        for (const JsonItem& slotMap : slots->getChildren())
+    };
+    readSection("bones", true, [&readKeys](const JsonItem& keys, Timeline& timeline) {
+        const std::string& kind = keys.getKey();
+        if (kind == "rotate")
         {
-            const int slotIndex = data.findSlotIndex(slotMap.getKey());
-            if (slotIndex < 0)
-            {
-                setError("animation slot not found: " + slotMap.getKey());
-                continue;
-            }
-            for (const JsonItem& keys : slotMap.getChildren())
-            {
-                Timeline timeline;
-                timeline.target = slotIndex;
-                const std::string& kind = keys.getKey();
-                if (kind == "attachment")
-                {
-                    timeline.type = TimelineType::Attachment;
-                    readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
-                        t.attachmentNames.push_back(key.getString("name", ""));
-                    });
-                }
-                else if (kind == "color")
-                {
-                    timeline.type = TimelineType::Color;
-                    readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
-                        const Color4F color = parseColor(key.getString("color", nullptr), Color4F());
-                        t.values.insert(t.values.end(), {color.r, color.g, color.b, color.a});
-                    });
-                }
-                else
-                {
-                    ENGINE_LOG("SkeletonJson: %s timeline not supported (%s)", kind.c_str(), map.getKey().c_str());
-                    continue;
-                }
-                timelines.push_back(std::move(timeline));
-            }
+            timeline.type = TimelineType::Rotate;
+            readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+                t.values.push_back(key.getFloat("angle", 0.0f));
+            });
+            return true;
         }
-    }
+        if (kind != "translate" && kind != "scale")
+            return false;
+        const float fallback = kind == "scale" ? 1.0f : 0.0f;
+        timeline.type = kind == "scale" ? TimelineType::Scale : TimelineType::Translate;
+        readKeys(keys, timeline, [fallback](const JsonItem& key, Timeline& t) {
+            t.values.push_back(key.getFloat("x", fallback));
+            t.values.push_back(key.getFloat("y", fallback));
+        });
+        return true;
+    });
+    readSection("slots", false, [&readKeys](const JsonItem& keys, Timeline& timeline) {
+        const std::string& kind = keys.getKey();
+        if (kind == "attachment")
+        {
+            timeline.type = TimelineType::Attachment;
+            readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+                t.attachmentNames.push_back(key.getString("name", ""));
+            });
+            return true;
+        }
+        if (kind != "color")
+            return false;
+        timeline.type = TimelineType::Color;
+        readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+            const Color4F color = parseColor(key.getString("color", nullptr), Color4F());
+            t.values.insert(t.values.end(), {color.r, color.g, color.b, color.a});
+        });
+        return true;
+    });
 
     if (const JsonItem* events = map.find("events"))
     {
