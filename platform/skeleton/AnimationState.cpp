@@ -230,12 +230,13 @@ bool AnimationState::updateTrack(int trackIndex, float delta)
         TrackEntry* next = entry->m_next.get();
         if (!next || entry->m_time < static_cast<double>(next->m_delay))
             break;
+        // The time the previous entry ran past the delay carries over (set before start, which may seek).
         const double overshoot = entry->m_time - next->m_delay;
+        next->m_time = overshoot;
         setCurrent(trackIndex, std::move(entry->m_next));
         if (!isCurrent(trackIndex, next))
             return false;
         entry = next;
-        entry->m_time = overshoot;
         if (!fireTimeEvents(trackIndex, *entry, static_cast<float>(overshoot)))
             return false;
     }

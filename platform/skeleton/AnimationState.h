@@ -15,8 +15,8 @@ class Skeleton;
 struct Event;
 
 // One animation on a track: what plays, how far it is, and how it mixes in. Owned by the animation
-// state; a pointer stays valid until the state's next update after the entry left its track (replaced,
-// cleared or finished), so hold it across frames only while it is the track's current entry.
+// state. Once the entry leaves its track (replaced, cleared or finished) it is freed at the end of the
+// update running then, or of the next one; hold a pointer across frames only while getCurrent() answers it.
 class TrackEntry
 {
 public:
@@ -72,8 +72,8 @@ private:
 // outlive the state). Lower tracks apply first, so higher ones override what they key.
 // Callbacks (listeners and the hook) may call any method here, on any track including their own, and
 // change time scales; after each callback the state re-reads the track and drops the replaced entry.
-// Clearing a track never resets bones or slots: the last pose is held. Main thread only (one state per
-// node); its skeleton data may be shared.
+// Clearing a track never resets bones or slots: the last pose is held. One thread at a time (the node's);
+// the skeleton data under it may be shared across threads.
 class AnimationState
 {
 public:

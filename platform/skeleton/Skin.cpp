@@ -10,19 +10,19 @@ void Skin::addAttachment(int slotIndex, const std::string& name, std::unique_ptr
 
 const Attachment* Skin::getAttachment(int slotIndex, const std::string& name) const
 {
-    auto found = m_attachments.find(std::make_pair(slotIndex, name));
+    auto found = m_attachments.find(KeyView(slotIndex, name));
     return found == m_attachments.end() ? nullptr : found->second.get();
 }
 
 Attachment* Skin::getAttachment(int slotIndex, const std::string& name)
 {
-    auto found = m_attachments.find(std::make_pair(slotIndex, name));
+    auto found = m_attachments.find(KeyView(slotIndex, name));
     return found == m_attachments.end() ? nullptr : found->second.get();
 }
 
 const std::string* Skin::findNameOf(int slotIndex, const Attachment* attachment) const
 {
-    for (auto it = m_attachments.lower_bound(std::make_pair(slotIndex, std::string()));
+    for (auto it = m_attachments.lower_bound(KeyView(slotIndex, std::string_view()));
          it != m_attachments.end() && it->first.first == slotIndex; ++it)
     {
         if (it->second.get() == attachment)

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace engine
@@ -26,8 +27,20 @@ public:
     const std::string* findNameOf(int slotIndex, const Attachment* attachment) const;
 
 private:
+    using Key = std::pair<int, std::string>;
+    using KeyView = std::pair<int, std::string_view>;
+    // Orders keys and looks them up by view, so the per-frame lookups of attachment keys copy no text.
+    struct KeyLess
+    {
+        using is_transparent = void;
+        static KeyView view(const Key& key) { return {key.first, key.second}; }
+        static KeyView view(const KeyView& key) { return key; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+    };
+
     std::string m_name;
-    std::map<std::pair<int, std::string>, std::unique_ptr<Attachment>> m_attachments;
+    std::map<Key, std::unique_ptr<Attachment>, KeyLess> m_attachments;
 };
 
 } // namespace engine
