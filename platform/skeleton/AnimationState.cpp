@@ -44,7 +44,8 @@ void TrackEntry::setTime(float seconds)
     m_time = seconds;
     m_lastTime = seconds;
     m_isFresh = false;
-    m_hasCompleted = !m_isLoop && isComplete();
+    // A non-looping entry seeked to (or past) its end completes again on the next update.
+    m_hasCompleted = false;
 }
 
 float TrackEntry::getDuration() const
@@ -205,15 +206,15 @@ void AnimationState::update(float delta)
         m_retired.clear();
 }
 
-bool AnimationState::updateTrack(int trackIndex, float delta)
+void AnimationState::updateTrack(int trackIndex, float delta)
 {
     TrackEntry* entry = getCurrent(trackIndex);
     if (!entry)
-        return true;
+        return;
     if (entry->m_hasCompleted && !entry->m_isLoop && !entry->m_next)
     {
         clearTrack(trackIndex);
-        return false;
+        return;
     }
     const float entryDelta = delta * entry->m_timeScale;
     entry->m_lastTime = entry->m_time;
@@ -224,7 +225,7 @@ bool AnimationState::updateTrack(int trackIndex, float delta)
         entry->m_mixTime += std::fabs(entryDelta);
     }
     if (!fireTimeEvents(trackIndex, *entry, entryDelta))
-        return false;
+        return;
     for (int starts = 0; starts < kMaxStartsPerUpdate; ++starts)
     {
         TrackEntry* next = entry->m_next.get();
@@ -235,12 +236,11 @@ bool AnimationState::updateTrack(int trackIndex, float delta)
         next->m_time = overshoot;
         setCurrent(trackIndex, std::move(entry->m_next));
         if (!isCurrent(trackIndex, next))
-            return false;
+            return;
         entry = next;
         if (!fireTimeEvents(trackIndex, *entry, static_cast<float>(overshoot)))
-            return false;
+            return;
     }
-    return true;
 }
 
 bool AnimationState::fireTimeEvents(int trackIndex, TrackEntry& entry, float delta)

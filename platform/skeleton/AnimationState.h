@@ -28,7 +28,8 @@ public:
     // Seconds played, growing past the duration for loops (not wrapped).
     float getTime() const { return static_cast<float>(m_time); }
     double getExactTime() const { return m_time; }
-    // Seeks: the next update goes on from here; events and loops between are not fired.
+    // Seeks: the next update goes on from here; events and loops between are not fired. A non-looping
+    // entry seeked to its end completes on the next update.
     void setTime(float seconds);
     float getDuration() const;
     // True once the time has reached the duration.
@@ -141,8 +142,8 @@ private:
     // Null and a log line for an unknown name or a negative track.
     std::unique_ptr<TrackEntry> makeEntry(int trackIndex, const std::string& name, bool isLoop, const char* caller);
     void setCurrent(int trackIndex, std::unique_ptr<TrackEntry> entry);
-    // False when a callback replaced or cleared the track's entry.
-    bool updateTrack(int trackIndex, float delta);
+    void updateTrack(int trackIndex, float delta);
+    // False when a callback replaced or cleared the track's entry: stop processing it.
     bool fireTimeEvents(int trackIndex, TrackEntry& entry, float delta);
     bool fireEventsBetween(int trackIndex, TrackEntry& entry, double from, double to);
     bool isCurrent(int trackIndex, const TrackEntry* entry) const;

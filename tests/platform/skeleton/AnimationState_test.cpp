@@ -370,3 +370,19 @@ TEST_F(AnimationStateTest, SharedDataPlaysOnSeveralThreads)
     EXPECT_NEAR(rotations[0], 45.0f, 1e-3);
     EXPECT_FLOAT_EQ(rotations[0], rotations[1]);
 }
+
+TEST_F(AnimationStateTest, SeekMovesThePoseWithoutFiringSkippedKeys)
+{
+    Player player(*m_loaded.data);
+    TrackEntry* jump = player.state.setAnimation(0, "jump", false);
+    jump->setTime(0.3f);
+    player.state.update(0.1f);
+    EXPECT_NEAR(player.body().getY(), 10.0f + 40.0f, 1e-3);
+    EXPECT_FALSE(jump->isComplete());
+    jump->setTime(0.5f);
+    player.state.update(0.0f);
+    EXPECT_TRUE(jump->isComplete());
+    EXPECT_EQ(player.log, "start:0");
+    player.state.update(0.1f);
+    EXPECT_EQ(player.log, "start:0|complete:0:1");
+}
