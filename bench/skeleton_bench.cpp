@@ -6,13 +6,12 @@
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/skeleton/SkeletonDrawList.h"
+#include "platform/skeleton/SkeletonFileLoader.h"
 #include "platform/skeleton/SkeletonJson.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,14 +34,6 @@ std::string samplePath(const char* extension)
     return here.substr(0, here.find_last_of('/')) + "/../assets/skeleton/sample/sample" + extension;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Loaded
 {
     std::unique_ptr<engine::Atlas> atlas;
@@ -53,12 +44,12 @@ struct Loaded
 Loaded loadSample()
 {
     Loaded loaded;
-    const std::string atlasPath = samplePath(".atlas");
-    loaded.atlas = engine::Atlas::createFromText(readFile(atlasPath), engine::Atlas::folderOf(atlasPath));
+    loaded.atlas = engine::SkeletonFileLoader::loadAtlas(samplePath(".atlas"));
+    if (!loaded.atlas)
+        return loaded;
     loaded.loader = std::make_unique<engine::AttachmentLoader>(*loaded.atlas);
     engine::SkeletonJson reader(*loaded.loader);
-    const std::string json = readFile(samplePath(".json"));
-    loaded.data = reader.readSkeletonData(json.data(), json.size());
+    loaded.data = engine::SkeletonFileLoader::loadSkeletonData(reader, samplePath(".json"));
     return loaded;
 }
 

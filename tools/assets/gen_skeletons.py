@@ -82,6 +82,9 @@ def fixture(folder):
         rects.append((x, y, h if rotate else w, w if rotate else h, colour))
     write_png(os.path.join(folder, "fixture.png"), 64, 64, rects)
     write_atlas(os.path.join(folder, "fixture.atlas"), "fixture.png", (64, 64), regions)
+    # The same atlas starting directly with the page name.
+    write_atlas(os.path.join(folder, "fixture_compact.atlas"), "fixture.png", (64, 64), regions,
+                leading_empty_line=False)
 
     document = {
         "skeleton": {"hash": "fixture", "spine": VERSION, "width": 52, "height": 34},

@@ -1,7 +1,7 @@
 #include "platform/skeleton/AnimationState.h"
 
-#include "platform/log/Log.h"
 #include "platform/skeleton/Skeleton.h"
+#include "platform/testing/TestFiles.h"
 #include "tests/platform/skeleton/SkeletonTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -218,14 +218,12 @@ TEST_F(AnimationStateTest, AddOnEmptyTrackStartsAtOnceAndTracksGrow)
     EXPECT_FALSE(entry->isLoop());
     EXPECT_FLOAT_EQ(entry->getDuration(), 1.0f);
 
-    std::vector<std::string> lines;
-    Log::setSink([&lines](LogPriority, const std::string&, const std::string& text) { lines.push_back(text); });
+    test::LogCapture log;
     EXPECT_EQ(player.state.setAnimation(0, "nope", true), nullptr);
     EXPECT_EQ(player.state.setAnimation(-1, "walk", true), nullptr);
     EXPECT_EQ(player.state.addAnimation(0, "nope", true, 0.0f), nullptr);
     EXPECT_FALSE(player.state.setMix("walk", "nope", 1.0f));
-    Log::setSink(nullptr);
-    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(log.lines().size(), 4u);
     EXPECT_EQ(player.state.getTrackCount(), 100);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/skeleton/Atlas.h"
 
-#include "platform/log/Log.h"
 #include "platform/skeleton/SlotPicture.h"
+#include "platform/testing/TestFiles.h"
 #include "tests/platform/skeleton/SkeletonTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,29 +139,22 @@ TEST(Atlas, PagesHaveNoTextureUntilALoaderIsInstalled)
 
 TEST(Atlas, TextWithoutPageFailsWithLogLine)
 {
-    std::vector<std::string> lines;
-    engine::Log::setSink([&lines](engine::LogPriority, const std::string&, const std::string& text) {
-        lines.push_back(text);
-    });
+    engine::test::LogCapture log;
     EXPECT_EQ(Atlas::createFromText("", "dir/"), nullptr);
     EXPECT_EQ(Atlas::createFromText("\n\n\n", "dir/"), nullptr);
-    engine::Log::setSink(nullptr);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("no page"), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.count("no page"), 2u);
 }
 
 TEST(Atlas, BadValuesAreLoggedAndSkipped)
 {
-    std::vector<std::string> lines;
-    engine::Log::setSink([&lines](engine::LogPriority, const std::string&, const std::string& text) {
-        lines.push_back(text);
-    });
+    engine::test::LogCapture log;
     auto atlas = Atlas::createFromText("p.png\nsize: 10,10\nr\n  xy: 1, x\n  size: 4, 4\n  wobble: 3\n", "");
-    engine::Log::setSink(nullptr);
     ASSERT_TRUE(atlas);
     EXPECT_FLOAT_EQ(atlas->findRegion("r")->x, 0.0f);
     EXPECT_FLOAT_EQ(atlas->findRegion("r")->width, 4.0f);
-    EXPECT_GE(lines.size(), 3u); // bad xy, unknown line, no texture
+    EXPECT_EQ(log.count("bad value for xy"), 1u);
+    EXPECT_EQ(log.count("unknown line wobble"), 1u);
 }
 
 TEST(Atlas, FolderOfPath)

@@ -2,16 +2,16 @@
 // Helpers for the skeleton tests in this folder only.
 
 #include "platform/base/Ref.h"
+#include "platform/files/FileUtils.h"
 #include "platform/skeleton/Atlas.h"
 #include "platform/skeleton/AtlasTextures.h"
 #include "platform/skeleton/AttachmentLoader.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/SkeletonFileLoader.h"
 #include "platform/skeleton/SkeletonJson.h"
 
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,10 +32,7 @@ inline std::string dataPath(const std::string& name)
 
 inline std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return engine::FileUtils::getInstance().getStringFromFile(path);
 }
 
 // Installs a texture loader that answers one fake 64 x 64 texture for every path and records the
@@ -83,13 +80,12 @@ struct LoadedSkeleton
 inline LoadedSkeleton loadSkeleton(const std::string& jsonPath, const std::string& atlasPath)
 {
     LoadedSkeleton loaded;
-    loaded.atlas = engine::Atlas::createFromText(readFile(atlasPath), engine::Atlas::folderOf(atlasPath));
+    loaded.atlas = engine::SkeletonFileLoader::loadAtlas(atlasPath);
     if (!loaded.atlas)
         return loaded;
     loaded.loader = std::make_unique<engine::AttachmentLoader>(*loaded.atlas);
     engine::SkeletonJson reader(*loaded.loader);
-    const std::string json = readFile(jsonPath);
-    loaded.data = reader.readSkeletonData(json.data(), json.size());
+    loaded.data = engine::SkeletonFileLoader::loadSkeletonData(reader, jsonPath);
     loaded.error = reader.getError();
     return loaded;
 }
