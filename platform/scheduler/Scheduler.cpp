@@ -1,26 +1,405 @@
 #include "platform/scheduler/Scheduler.h"
 
-// Placeholder until the timer queue lands: nothing is ever scheduled.
+#include "platform/actions/ActionManager.h"
+#include "platform/base/MainThreadQueue.h"
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Each target has one entry holding its pause flag, its timers in scheduling order and its update; the
+// entries sit in a vector in order of creation, so a tick walks targets by first schedule and a target's
+// timers FIFO. Nothing is freed while a tick runs: removal only marks a timer or update, the tick skips
+// marked ones, and the sweep after the tick frees them. Outside a tick removal frees at once. Every timer
+// and update remembers the tick it was scheduled in, which keeps anything scheduled during tick N out of
+// tick N without copying the lists. Freed callbacks are destroyed only after the lists are consistent again,
+// because destroying a captured object may call back into the scheduler.
 namespace engine
 {
 
-struct Scheduler::Impl
+namespace
 {
+
+struct Timer
+{
+    Scheduler::Callback callback;
+    std::string key;
+    float interval = 0.0f;
+    unsigned int repeat = 0;
+    float delay = 0.0f;
+    float elapsed = 0.0f;
+    unsigned int runs = 0;
+    bool isDelayPending = false;
+    bool isRemoved = false;
+    uint64_t firstTick = 0;
 };
 
-Scheduler::Scheduler() : m_impl(new Impl()) {}
-Scheduler::~Scheduler() { delete m_impl; }
-void Scheduler::schedule(const Callback&, void*, float, unsigned int, float, bool, const std::string&) {}
-void Scheduler::schedule(const Callback&, void*, float, bool, const std::string&) {}
-void Scheduler::scheduleOnce(const Callback&, void*, float, const std::string&) {}
-void Scheduler::unschedule(const std::string&, void*) {}
-void Scheduler::unscheduleAllForTarget(void*) {}
-bool Scheduler::isScheduled(const std::string&, void*) const { return false; }
-void Scheduler::scheduleUpdate(const Callback&, void*, int, bool) {}
-void Scheduler::unscheduleUpdate(void*) {}
-void Scheduler::pauseTarget(void*) {}
-void Scheduler::resumeTarget(void*) {}
-bool Scheduler::isTargetPaused(void*) const { return false; }
-void Scheduler::update(float) {}
+struct TargetEntry;
+
+struct UpdateEntry
+{
+    TargetEntry* owner = nullptr;
+    Scheduler::Callback callback;
+    int priority = 0;
+    uint64_t order = 0;
+    uint64_t firstTick = 0;
+    bool isRemoved = false;
+};
+
+struct TargetEntry
+{
+    void* target = nullptr;
+    bool isPaused = false;
+    std::vector<std::unique_ptr<Timer>> timers;
+    // The live update, or null.
+    UpdateEntry* update = nullptr;
+};
+
+bool runsBefore(const UpdateEntry* a, const UpdateEntry* b)
+{
+    return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+}
+
+} // namespace
+
+struct Scheduler::Impl
+{
+    std::vector<std::unique_ptr<TargetEntry>> targets;
+    std::unordered_map<void*, TargetEntry*> byTarget;
+    // Sorted by (priority, order); updates added during a tick wait in addedUpdates until the sweep.
+    std::vector<std::unique_ptr<UpdateEntry>> updates;
+    std::vector<std::unique_ptr<UpdateEntry>> addedUpdates;
+    uint64_t tick = 0;
+    uint64_t nextOrder = 0;
+    bool isTicking = false;
+    bool needsSweep = false;
+
+    TargetEntry* find(void* target) const
+    {
+        auto it = byTarget.find(target);
+        return it == byTarget.end() ? nullptr : it->second;
+    }
+
+    TargetEntry* findOrCreate(void* target, bool paused)
+    {
+        if (TargetEntry* entry = find(target))
+            return entry;
+        auto entry = std::make_unique<TargetEntry>();
+        entry->target = target;
+        entry->isPaused = paused;
+        TargetEntry* raw = entry.get();
+        targets.push_back(std::move(entry));
+        byTarget[target] = raw;
+        return raw;
+    }
+
+    Timer* findTimer(TargetEntry* entry, const std::string& key) const
+    {
+        for (auto& timer : entry->timers)
+        {
+            if (!timer->isRemoved && timer->key == key)
+                return timer.get();
+        }
+        return nullptr;
+    }
+
+    void insertUpdate(std::unique_ptr<UpdateEntry> update)
+    {
+        auto at = std::upper_bound(updates.begin(), updates.end(), update.get(),
+                                   [](const UpdateEntry* a, const std::unique_ptr<UpdateEntry>& b) {
+                                       return runsBefore(a, b.get());
+                                   });
+        updates.insert(at, std::move(update));
+    }
+
+    // After marking timers of the entry or its update (removedUpdate) removed: frees them now, or after the tick.
+    void afterRemoval(TargetEntry* entry, UpdateEntry* removedUpdate = nullptr)
+    {
+        if (isTicking)
+        {
+            needsSweep = true;
+            return;
+        }
+        std::unique_ptr<TargetEntry> deadEntry;
+        std::vector<std::unique_ptr<Timer>> deadTimers;
+        std::unique_ptr<UpdateEntry> deadUpdate;
+        takeRemovedTimers(entry, deadTimers);
+        if (removedUpdate)
+            deadUpdate = takeUpdate(removedUpdate);
+        if (entry->timers.empty() && !entry->update)
+            deadEntry = takeEntry(entry);
+    }
+
+    std::unique_ptr<UpdateEntry> takeUpdate(UpdateEntry* update)
+    {
+        auto it = std::lower_bound(updates.begin(), updates.end(), update,
+                                   [](const std::unique_ptr<UpdateEntry>& a, const UpdateEntry* b) {
+                                       return runsBefore(a.get(), b);
+                                   });
+        if (it == updates.end() || it->get() != update)
+            return nullptr;
+        std::unique_ptr<UpdateEntry> taken = std::move(*it);
+        updates.erase(it);
+        return taken;
+    }
+
+    void takeRemovedTimers(TargetEntry* entry, std::vector<std::unique_ptr<Timer>>& dead)
+    {
+        auto& timers = entry->timers;
+        auto kept = std::stable_partition(timers.begin(), timers.end(),
+                                          [](const std::unique_ptr<Timer>& timer) { return !timer->isRemoved; });
+        std::move(kept, timers.end(), std::back_inserter(dead));
+        timers.erase(kept, timers.end());
+    }
+
+    static void takeRemovedUpdates(std::vector<std::unique_ptr<UpdateEntry>>& list,
+                                   std::vector<std::unique_ptr<UpdateEntry>>& dead)
+    {
+        auto kept = std::stable_partition(list.begin(), list.end(),
+                                          [](const std::unique_ptr<UpdateEntry>& update) { return !update->isRemoved; });
+        std::move(kept, list.end(), std::back_inserter(dead));
+        list.erase(kept, list.end());
+    }
+
+    std::unique_ptr<TargetEntry> takeEntry(TargetEntry* entry)
+    {
+        byTarget.erase(entry->target);
+        auto it = std::find_if(targets.begin(), targets.end(),
+                               [entry](const std::unique_ptr<TargetEntry>& e) { return e.get() == entry; });
+        std::unique_ptr<TargetEntry> taken = std::move(*it);
+        targets.erase(it);
+        return taken;
+    }
+
+    void sweep()
+    {
+        if (!needsSweep && addedUpdates.empty())
+            return;
+        needsSweep = false;
+        std::vector<std::unique_ptr<TargetEntry>> deadEntries;
+        std::vector<std::unique_ptr<Timer>> deadTimers;
+        std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
+        takeRemovedUpdates(updates, deadUpdates);
+        takeRemovedUpdates(addedUpdates, deadUpdates);
+        for (auto& update : addedUpdates)
+            insertUpdate(std::move(update));
+        addedUpdates.clear();
+        for (auto& entry : targets)
+        {
+            takeRemovedTimers(entry.get(), deadTimers);
+            if (entry->timers.empty() && !entry->update)
+            {
+                byTarget.erase(entry->target);
+                deadEntries.push_back(std::move(entry));
+            }
+        }
+        targets.erase(std::remove(targets.begin(), targets.end(), nullptr), targets.end());
+    }
+
+    // Counts the run and calls the timer; false when the timer must not run again in this tick.
+    bool fire(TargetEntry* entry, Timer* timer, float dt)
+    {
+        ++timer->runs;
+        if (timer->repeat != kRepeatForever && timer->runs > timer->repeat)
+            timer->isRemoved = true;
+        const bool isLast = timer->isRemoved;
+        timer->callback(dt);
+        if (isLast)
+            needsSweep = true;
+        return !timer->isRemoved && !entry->isPaused;
+    }
+
+    void runTimer(TargetEntry* entry, Timer* timer, float dt)
+    {
+        timer->elapsed += dt;
+        if (timer->isDelayPending)
+        {
+            if (timer->elapsed < timer->delay)
+                return;
+            timer->elapsed -= timer->delay;
+            timer->isDelayPending = false;
+            if (!fire(entry, timer, timer->delay) || timer->interval <= 0.0f)
+                return;
+        }
+        if (timer->interval <= 0.0f)
+        {
+            timer->elapsed = 0.0f;
+            fire(entry, timer, dt);
+            return;
+        }
+        while (timer->elapsed >= timer->interval)
+        {
+            timer->elapsed -= timer->interval;
+            if (!fire(entry, timer, timer->interval))
+                return;
+        }
+    }
+};
+
+Scheduler::Scheduler() : m_impl(std::make_unique<Impl>()) {}
+
+Scheduler::~Scheduler() = default;
+
+void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
+                         bool paused, const std::string& key)
+{
+    if (!target || !callback || key.empty())
+    {
+        ENGINE_LOG("Scheduler::schedule: refused key '%s' (null target, empty callback or empty key)", key.c_str());
+        return;
+    }
+    TargetEntry* entry = m_impl->findOrCreate(target, paused);
+    Timer* replaced = m_impl->findTimer(entry, key);
+    if (replaced)
+        replaced->isRemoved = true;
+    auto timer = std::make_unique<Timer>();
+    timer->callback = callback;
+    timer->key = key;
+    timer->interval = std::max(0.0f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.0f, delay);
+    timer->isDelayPending = timer->delay > 0.0f;
+    timer->firstTick = m_impl->tick + 1;
+    entry->timers.push_back(std::move(timer));
+    if (replaced)
+        m_impl->afterRemoval(entry);
+}
+
+void Scheduler::schedule(const Callback& callback, void* target, float interval, bool paused, const std::string& key)
+{
+    schedule(callback, target, interval, kRepeatForever, 0.0f, paused, key);
+}
+
+void Scheduler::scheduleOnce(const Callback& callback, void* target, float delay, const std::string& key)
+{
+    schedule(callback, target, delay, 0, 0.0f, false, key);
+}
+
+void Scheduler::unschedule(const std::string& key, void* target)
+{
+    TargetEntry* entry = m_impl->find(target);
+    if (!entry)
+        return;
+    Timer* timer = m_impl->findTimer(entry, key);
+    if (!timer)
+        return;
+    timer->isRemoved = true;
+    m_impl->afterRemoval(entry);
+}
+
+void Scheduler::unscheduleAllForTarget(void* target)
+{
+    TargetEntry* entry = m_impl->find(target);
+    if (!entry)
+        return;
+    for (auto& timer : entry->timers)
+        timer->isRemoved = true;
+    UpdateEntry* update = entry->update;
+    if (update)
+    {
+        update->isRemoved = true;
+        entry->update = nullptr;
+    }
+    m_impl->afterRemoval(entry, update);
+}
+
+bool Scheduler::isScheduled(const std::string& key, void* target) const
+{
+    TargetEntry* entry = m_impl->find(target);
+    return entry && m_impl->findTimer(entry, key);
+}
+
+void Scheduler::scheduleUpdate(const Callback& update, void* target, int priority, bool paused)
+{
+    if (!target || !update)
+    {
+        ENGINE_LOG("Scheduler::scheduleUpdate: refused (null target or empty callback)");
+        return;
+    }
+    TargetEntry* entry = m_impl->findOrCreate(target, paused);
+    if (entry->update)
+        return;
+    auto added = std::make_unique<UpdateEntry>();
+    added->owner = entry;
+    added->callback = update;
+    added->priority = priority;
+    added->order = m_impl->nextOrder++;
+    added->firstTick = m_impl->tick + 1;
+    entry->update = added.get();
+    if (m_impl->isTicking)
+        m_impl->addedUpdates.push_back(std::move(added));
+    else
+        m_impl->insertUpdate(std::move(added));
+}
+
+void Scheduler::unscheduleUpdate(void* target)
+{
+    TargetEntry* entry = m_impl->find(target);
+    if (!entry || !entry->update)
+        return;
+    UpdateEntry* update = entry->update;
+    update->isRemoved = true;
+    entry->update = nullptr;
+    m_impl->afterRemoval(entry, update);
+}
+
+void Scheduler::pauseTarget(void* target)
+{
+    if (TargetEntry* entry = m_impl->find(target))
+        entry->isPaused = true;
+}
+
+void Scheduler::resumeTarget(void* target)
+{
+    if (TargetEntry* entry = m_impl->find(target))
+        entry->isPaused = false;
+}
+
+bool Scheduler::isTargetPaused(void* target) const
+{
+    TargetEntry* entry = m_impl->find(target);
+    return entry && entry->isPaused;
+}
+
+void Scheduler::update(float dt)
+{
+    Impl& impl = *m_impl;
+    if (impl.isTicking)
+    {
+        ENGINE_LOG("Scheduler::update: refused, already inside a tick");
+        return;
+    }
+    ++impl.tick;
+    impl.isTicking = true;
+    if (m_actionManager)
+        m_actionManager->update(dt);
+
+    // Updates added during this tick wait in addedUpdates, so this list does not grow under the loop.
+    for (size_t i = 0; i < impl.updates.size(); ++i)
+    {
+        UpdateEntry* update = impl.updates[i].get();
+        if (!update->isRemoved && !update->owner->isPaused && update->firstTick <= impl.tick)
+            update->callback(dt);
+    }
+
+    // Entries and timers may be appended under these loops (never freed), so both index afresh each time.
+    for (size_t i = 0; i < impl.targets.size(); ++i)
+    {
+        TargetEntry* entry = impl.targets[i].get();
+        for (size_t j = 0; j < entry->timers.size() && !entry->isPaused; ++j)
+        {
+            Timer* timer = entry->timers[j].get();
+            if (!timer->isRemoved && timer->firstTick <= impl.tick)
+                impl.runTimer(entry, timer, dt);
+        }
+    }
+
+    impl.isTicking = false;
+    impl.sweep();
+    MainThreadQueue::getInstance().runPending();
+}
 
 } // namespace engine
