@@ -1,24 +1,299 @@
 #include "platform/actions/ActionManager.h"
 
-// Placeholder until the action runner lands: actions are never started.
+#include "platform/actions/Action.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Node.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// One entry per target holds its pause flag and its actions in the order they were run; the entries keep
+// the order in which targets got their first action. While a tick runs nothing is released: a stopped or
+// finished action is only marked, the loops skip marked ones, and the sweep after the tick releases them
+// (and the targets left without actions). Outside a tick, removal releases at once. Every action remembers
+// the tick it was added in, so actions added during tick N take their first step in tick N+1. Releases
+// happen after the lists are consistent again, because releasing a target or an action's captured objects
+// may call back into the manager.
 namespace engine
 {
 
-struct ActionManager::Impl
+namespace
 {
+
+struct Record
+{
+    Action* action = nullptr;
+    uint64_t firstTick = 0;
+    bool isRemoved = false;
 };
 
-ActionManager::ActionManager() : m_impl(new Impl()) {}
-ActionManager::~ActionManager() { delete m_impl; }
-void ActionManager::addAction(Action*, Node*, bool) {}
-void ActionManager::removeAllActionsFromTarget(Node*) {}
-void ActionManager::removeAction(Action*) {}
-void ActionManager::removeActionByTag(int, Node*) {}
-void ActionManager::removeAllActionsByTag(int, Node*) {}
-Action* ActionManager::getActionByTag(int, const Node*) const { return nullptr; }
-int ActionManager::getNumberOfRunningActionsInTarget(const Node*) const { return 0; }
-void ActionManager::pauseTarget(Node*) {}
-void ActionManager::resumeTarget(Node*) {}
-void ActionManager::update(float) {}
+struct Entry
+{
+    Node* target = nullptr;
+    bool isPaused = false;
+    std::vector<Record> actions;
+};
+
+} // namespace
+
+struct ActionManager::Impl
+{
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::unordered_map<const Node*, Entry*> byTarget;
+    uint64_t tick = 0;
+    bool isTicking = false;
+    bool needsSweep = false;
+
+    Entry* find(const Node* target) const
+    {
+        auto it = byTarget.find(target);
+        return it == byTarget.end() ? nullptr : it->second;
+    }
+
+    // Marks the record removed and stops its action; the release follows at once or after the tick.
+    void remove(Entry* entry, size_t index)
+    {
+        Record& record = entry->actions[index];
+        if (record.isRemoved)
+            return;
+        record.isRemoved = true;
+        Action* action = record.action;
+        needsSweep = true;
+        action->stop();
+        if (!isTicking)
+            sweep(entry);
+    }
+
+    // Releases what is marked: of one entry, or of all when only is null.
+    void sweep(Entry* only = nullptr)
+    {
+        if (!needsSweep)
+            return;
+        needsSweep = false;
+        std::vector<Ref*> released;
+        for (auto& entry : entries)
+        {
+            if (only && entry.get() != only)
+                continue;
+            auto& actions = entry->actions;
+            for (const Record& record : actions)
+            {
+                if (record.isRemoved)
+                    released.push_back(record.action);
+            }
+            actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                         [](const Record& record) { return record.isRemoved; }),
+                          actions.end());
+        }
+        std::vector<Ref*> releasedTargets;
+        for (auto& entry : entries)
+        {
+            if (entry && entry->actions.empty())
+            {
+                byTarget.erase(entry->target);
+                releasedTargets.push_back(entry->target);
+                entry.reset();
+            }
+        }
+        entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
+        for (Ref* object : released)
+            object->release();
+        for (Ref* object : releasedTargets)
+            object->release();
+    }
+};
+
+ActionManager::ActionManager() : m_impl(std::make_unique<Impl>()) {}
+
+ActionManager::~ActionManager()
+{
+    // Releasing a target may call back into this manager, so the lists are emptied first.
+    std::vector<std::unique_ptr<Entry>> entries = std::move(m_impl->entries);
+    m_impl->entries.clear();
+    m_impl->byTarget.clear();
+    for (auto& entry : entries)
+    {
+        for (const Record& record : entry->actions)
+        {
+            if (!record.isRemoved)
+                record.action->stop();
+        }
+    }
+    for (auto& entry : entries)
+    {
+        for (const Record& record : entry->actions)
+            record.action->release();
+    }
+    for (auto& entry : entries)
+        entry->target->release();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused)
+{
+    if (!action || !target)
+    {
+        ENGINE_LOG("ActionManager::addAction: refused a null %s", action ? "target" : "action");
+        return;
+    }
+    if (action->getTarget())
+    {
+        ENGINE_LOG("ActionManager::addAction: refused an action that is running already (tag %d)",
+                   action->getTag());
+        return;
+    }
+    Entry* entry = m_impl->find(target);
+    if (!entry)
+    {
+        auto created = std::make_unique<Entry>();
+        created->target = target;
+        created->isPaused = paused;
+        target->retain();
+        entry = created.get();
+        m_impl->entries.push_back(std::move(created));
+        m_impl->byTarget[target] = entry;
+    }
+    action->retain();
+    entry->actions.push_back(Record{action, m_impl->tick + 1, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target)
+{
+    Entry* entry = m_impl->find(target);
+    if (!entry)
+        return;
+    // Stopping an action may run code that adds actions to this entry; those stay.
+    const bool wasTicking = m_impl->isTicking;
+    m_impl->isTicking = true;
+    const size_t count = entry->actions.size();
+    for (size_t i = 0; i < count; ++i)
+        m_impl->remove(entry, i);
+    m_impl->isTicking = wasTicking;
+    if (!wasTicking)
+        m_impl->sweep(entry);
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    if (!action)
+        return;
+    Entry* entry = m_impl->find(action->getOriginalTarget());
+    if (!entry)
+        return;
+    for (size_t i = 0; i < entry->actions.size(); ++i)
+    {
+        if (entry->actions[i].action == action && !entry->actions[i].isRemoved)
+        {
+            m_impl->remove(entry, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    Entry* entry = m_impl->find(target);
+    if (!entry)
+        return;
+    for (size_t i = 0; i < entry->actions.size(); ++i)
+    {
+        const Record& record = entry->actions[i];
+        if (!record.isRemoved && record.action->getTag() == tag)
+        {
+            m_impl->remove(entry, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    Entry* entry = m_impl->find(target);
+    if (!entry)
+        return;
+    const bool wasTicking = m_impl->isTicking;
+    m_impl->isTicking = true;
+    const size_t count = entry->actions.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (entry->actions[i].action->getTag() == tag)
+            m_impl->remove(entry, i);
+    }
+    m_impl->isTicking = wasTicking;
+    if (!wasTicking)
+        m_impl->sweep(entry);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    Entry* entry = m_impl->find(target);
+    if (!entry)
+        return nullptr;
+    for (const Record& record : entry->actions)
+    {
+        if (!record.isRemoved && record.action->getTag() == tag)
+            return record.action;
+    }
+    return nullptr;
+}
+
+int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+{
+    Entry* entry = m_impl->find(target);
+    if (!entry)
+        return 0;
+    return static_cast<int>(std::count_if(entry->actions.begin(), entry->actions.end(),
+                                          [](const Record& record) { return !record.isRemoved; }));
+}
+
+void ActionManager::pauseTarget(Node* target)
+{
+    if (Entry* entry = m_impl->find(target))
+        entry->isPaused = true;
+}
+
+void ActionManager::resumeTarget(Node* target)
+{
+    if (Entry* entry = m_impl->find(target))
+        entry->isPaused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const
+{
+    Entry* entry = m_impl->find(target);
+    return entry && entry->isPaused;
+}
+
+void ActionManager::update(float dt)
+{
+    Impl& impl = *m_impl;
+    if (impl.isTicking)
+    {
+        ENGINE_LOG("ActionManager::update: refused, already inside a tick");
+        return;
+    }
+    impl.isTicking = true;
+    ++impl.tick;
+    // Entries and records may be appended under these loops (never removed), so both index afresh; entries
+    // made during the tick only hold actions for the next one.
+    const size_t entryCount = impl.entries.size();
+    for (size_t i = 0; i < entryCount; ++i)
+    {
+        Entry* entry = impl.entries[i].get();
+        for (size_t j = 0; j < entry->actions.size() && !entry->isPaused; ++j)
+        {
+            if (entry->actions[j].isRemoved || entry->actions[j].firstTick > impl.tick)
+                continue;
+            Action* action = entry->actions[j].action;
+            action->step(dt);
+            if (!entry->actions[j].isRemoved && action->isDone())
+                impl.remove(entry, j);
+        }
+    }
+    impl.isTicking = false;
+    impl.sweep();
+}
 
 } // namespace engine

@@ -241,7 +241,17 @@ struct Scheduler::Impl
 
 Scheduler::Scheduler() : m_impl(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler()
+{
+    // Destroying a callback may call back into this scheduler, so the lists are emptied before anything dies.
+    std::vector<std::unique_ptr<TargetEntry>> targets = std::move(m_impl->targets);
+    std::vector<std::unique_ptr<UpdateEntry>> updates = std::move(m_impl->updates);
+    std::vector<std::unique_ptr<UpdateEntry>> addedUpdates = std::move(m_impl->addedUpdates);
+    m_impl->targets.clear();
+    m_impl->updates.clear();
+    m_impl->addedUpdates.clear();
+    m_impl->byTarget.clear();
+}
 
 void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
                          bool paused, const std::string& key)
