@@ -69,12 +69,14 @@ protected:
         }
     }
 
-    // A function that records "<name>@<frame>".
+public:
+    // A function that records "<name>@<frame>"; public for the case tables' plain functions.
     std::function<void()> recorder(const std::string& name)
     {
         return [this, name] { m_trace.push_back(name + "@" + std::to_string(m_frame)); };
     }
 
+protected:
     TestEngine m_engine;
     Scheduler* m_scheduler = nullptr;
     ActionManager* m_manager = nullptr;
