@@ -27,7 +27,9 @@ void ActionSerial::update(float progress)
     // A part may stop or restart this chain (a call-function stopping its own sequence): after every call
     // into a part the run id tells whether this run still goes on.
     const unsigned int run = getRunId();
-    const bool isEnd = progress >= 1.0f;
+    // Exactly 1 is the end: steps clamp to it, and easings and parents hand it only then. Above 1 is an easing
+    // overshooting, which the last part gets unclamped; the parts before it simply finish.
+    const bool isEnd = progress == 1.0f;
     const float elapsed = progress * m_duration;
     while (m_part < getPartCount())
     {
@@ -42,7 +44,8 @@ void ActionSerial::update(float progress)
         }
         const float partDuration = part->getDuration();
         const float partEnd = m_partStart + partDuration;
-        if (!isEnd && elapsed < partEnd)
+        const bool isLast = m_part + 1 == getPartCount();
+        if (!isEnd && (isLast ? partDuration > 0.0f : elapsed < partEnd))
         {
             if (partDuration > 0.0f)
                 part->update((elapsed - m_partStart) / partDuration);

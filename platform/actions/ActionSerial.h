@@ -10,8 +10,8 @@ namespace engine
 // Base of the compounds that run their parts one after another (sequence, repeat). A part that ends
 // mid-frame hands the rest of the frame's time to the next one, so a chain keeps its total duration whatever
 // the frame length. Each part starts when the chain reaches it, and its duration is read then: a part that
-// picks a new duration at every start (a random delay) is waited out in full. Parts already finished are not
-// rewound when an easing runs the chain backwards.
+// picks a new duration at every start (a random delay) is waited out in full. Under an easing that overshoots
+// only the last part goes past its end; parts already finished are not rewound when the curve comes back.
 class ActionSerial : public ActionInterval
 {
 public:

@@ -70,7 +70,15 @@ void Spawn::update(float progress)
             continue;
         FiniteTimeAction* part = m_actions[i];
         const float partDuration = part->getDuration();
-        const bool isPartEnd = progress >= 1.0f || elapsed >= partDuration;
+        // The longest parts follow the spawn's progress as it is, overshoot included, and stop with the spawn.
+        if (partDuration >= m_duration)
+        {
+            part->update(progress);
+            if (getRunId() != run)
+                return;
+            continue;
+        }
+        const bool isPartEnd = progress == 1.0f || elapsed >= partDuration;
         part->update(isPartEnd ? 1.0f : elapsed / partDuration);
         // The part may have stopped or restarted this spawn.
         if (getRunId() != run)

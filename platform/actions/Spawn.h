@@ -7,8 +7,9 @@
 namespace engine
 {
 
-// Runs actions together from the same start; its duration is the longest of theirs. Each part gets its end
-// state once when its own time is up and is stopped then. Retains its parts.
+// Runs actions together from the same start; its duration is the longest of theirs. A shorter part gets its
+// end state once when its own time is up and is stopped then; the longest follow the spawn's progress (an
+// easing's overshoot included) and stop with it. Retains its parts.
 class Spawn : public ActionInterval
 {
 public:
