@@ -66,6 +66,27 @@ struct ActionManager::Impl
             sweep(entry);
     }
 
+    // Removes the first running action that matches, or all that do. Actions added meanwhile by a stop() stay.
+    template <class Match>
+    void removeWhere(Entry* entry, bool isAll, Match match)
+    {
+        const bool wasTicking = isTicking;
+        isTicking = true;
+        const size_t count = entry->actions.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!entry->actions[i].isRemoved && match(entry->actions[i].action))
+            {
+                remove(entry, i);
+                if (!isAll)
+                    break;
+            }
+        }
+        isTicking = wasTicking;
+        if (!wasTicking)
+            sweep(entry);
+    }
+
     // Releases what is marked: of one entry, or of all when only is null.
     void sweep(Entry* only = nullptr)
     {
@@ -161,69 +182,28 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
 
 void ActionManager::removeAllActionsFromTarget(Node* target)
 {
-    Entry* entry = m_impl->find(target);
-    if (!entry)
-        return;
-    // Stopping an action may run code that adds actions to this entry; those stay.
-    const bool wasTicking = m_impl->isTicking;
-    m_impl->isTicking = true;
-    const size_t count = entry->actions.size();
-    for (size_t i = 0; i < count; ++i)
-        m_impl->remove(entry, i);
-    m_impl->isTicking = wasTicking;
-    if (!wasTicking)
-        m_impl->sweep(entry);
+    if (Entry* entry = m_impl->find(target))
+        m_impl->removeWhere(entry, true, [](const Action*) { return true; });
 }
 
 void ActionManager::removeAction(Action* action)
 {
     if (!action)
         return;
-    Entry* entry = m_impl->find(action->getOriginalTarget());
-    if (!entry)
-        return;
-    for (size_t i = 0; i < entry->actions.size(); ++i)
-    {
-        if (entry->actions[i].action == action && !entry->actions[i].isRemoved)
-        {
-            m_impl->remove(entry, i);
-            return;
-        }
-    }
+    if (Entry* entry = m_impl->find(action->getOriginalTarget()))
+        m_impl->removeWhere(entry, false, [action](const Action* running) { return running == action; });
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target)
 {
-    Entry* entry = m_impl->find(target);
-    if (!entry)
-        return;
-    for (size_t i = 0; i < entry->actions.size(); ++i)
-    {
-        const Record& record = entry->actions[i];
-        if (!record.isRemoved && record.action->getTag() == tag)
-        {
-            m_impl->remove(entry, i);
-            return;
-        }
-    }
+    if (Entry* entry = m_impl->find(target))
+        m_impl->removeWhere(entry, false, [tag](const Action* running) { return running->getTag() == tag; });
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target)
 {
-    Entry* entry = m_impl->find(target);
-    if (!entry)
-        return;
-    const bool wasTicking = m_impl->isTicking;
-    m_impl->isTicking = true;
-    const size_t count = entry->actions.size();
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (entry->actions[i].action->getTag() == tag)
-            m_impl->remove(entry, i);
-    }
-    m_impl->isTicking = wasTicking;
-    if (!wasTicking)
-        m_impl->sweep(entry);
+    if (Entry* entry = m_impl->find(target))
+        m_impl->removeWhere(entry, true, [tag](const Action* running) { return running->getTag() == tag; });
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
