@@ -95,7 +95,7 @@ class Ease : public ActionEase
 public:
     static Ease* create(ActionInterval* action) { return create(action, defaultTweenParameter(kType)); }
     static Ease* create(ActionInterval* action, float parameter);
-    Ease* clone() const override { return create(static_cast<ActionInterval*>(m_inner->clone()), m_parameter); }
+    Ease* clone() const override { return create(m_inner->clone(), m_parameter); }
 
 private:
     Ease(ActionInterval* action, float parameter) : ActionEase(action, kType, parameter) {}

@@ -18,7 +18,7 @@ public:
     template <class... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest... rest)
     {
-        return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+        return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
 
     void startWithTarget(Node* target) override;
