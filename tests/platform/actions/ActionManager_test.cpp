@@ -89,6 +89,17 @@ TEST_F(ActionManagerTest, ActionsAddedDuringATickStepFromTheNextTick)
     EXPECT_FLOAT_EQ(m_node->getPositionX(), 5.0f);
 }
 
+TEST_F(ActionManagerTest, ActionsRunFirstInTheTickAndWhatTheyScheduleWaitsForTheNext)
+{
+    m_node->schedule([this](float) { recorder("timer")(); }, 0.0f, "timer");
+    m_node->runAction(CallFunc::create([this] {
+        recorder("action")();
+        m_node->scheduleOnce([this](float) { recorder("scheduled by the action")(); }, 0.0f, "once");
+    }));
+    tick(2);
+    EXPECT_EQ(m_trace, (std::vector<std::string>{"action@1", "timer@1", "timer@2", "scheduled by the action@2"}));
+}
+
 TEST_F(ActionManagerTest, RemovalFromInsideACallFunction)
 {
     struct Case
