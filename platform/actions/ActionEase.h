@@ -69,7 +69,6 @@ public:
     void update(float progress) override;
     TweenType getTweenType() const { return m_type; }
     float getParameter() const { return m_parameter; }
-    ActionInterval* getInnerAction() const { return m_inner; }
 
     ActionEase* clone() const override;
     // The reversed inner action along the mirrored curve (in and out swapped); null when the inner action has

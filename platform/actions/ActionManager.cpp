@@ -240,12 +240,6 @@ void ActionManager::resumeTarget(Node* target)
         entry->isPaused = false;
 }
 
-bool ActionManager::isTargetPaused(const Node* target) const
-{
-    Entry* entry = m_impl->find(target);
-    return entry && entry->isPaused;
-}
-
 void ActionManager::update(float dt)
 {
     Impl& impl = *m_impl;

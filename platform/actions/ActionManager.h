@@ -40,7 +40,6 @@ public:
     // actions run on it later start unpaused unless asked otherwise. Paused actions keep their time.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
-    bool isTargetPaused(const Node* target) const;
 
     // One tick of dt seconds. Calling it from inside an action's step is refused with a log line.
     void update(float dt);

@@ -13,9 +13,6 @@ public:
     // Autoreleased; null (with a log line) for a null action. 0 times ends at the first step.
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
 
-    unsigned int getTimes() const { return m_times; }
-    FiniteTimeAction* getInnerAction() const { return m_inner; }
-
     Repeat* clone() const override;
     // Null when the inner action has no reverse.
     Repeat* reverse() const override;

@@ -21,7 +21,6 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
-    ActionInterval* getInnerAction() const { return m_inner; }
 
     RepeatForever* clone() const override;
     // Null when the inner action has no reverse.

@@ -22,7 +22,6 @@ public:
     float getSpeed() const { return m_speed; }
     // Takes effect from the next step.
     void setSpeed(float speed) { m_speed = speed; }
-    ActionInterval* getInnerAction() const { return m_inner; }
 
     Speed* clone() const override;
     // Null when the inner action has no reverse.
