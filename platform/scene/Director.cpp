@@ -26,6 +26,7 @@ Director* Director::getInstance()
 Director::Director()
     : m_scheduler(new Scheduler()), m_actionManager(new ActionManager()), m_eventDispatcher(new EventDispatcher())
 {
+    m_scheduler->setActionManager(m_actionManager);
 }
 
 void Director::setFrameSize(const Size& pixels)
@@ -215,7 +216,6 @@ void Director::mainLoop(float dt)
         m_inputPump();
     if (!m_isPaused)
     {
-        m_actionManager->update(tickDt);
         m_scheduler->update(tickDt);
         // Sounds advance on the frame clock; their finish callbacks run here, after the timers.
         AudioEngine::getInstance().update(tickDt);
@@ -255,12 +255,19 @@ void Director::reset()
         old->release();
     }
     AutoreleasePool::getInstance().drain();
-    delete m_scheduler;
-    delete m_actionManager;
-    delete m_eventDispatcher;
+    // Nodes released by the old action manager reach for the director's services in their destructors, so
+    // the new ones are in place before the old ones go.
+    Scheduler* oldScheduler = m_scheduler;
+    ActionManager* oldActionManager = m_actionManager;
+    EventDispatcher* oldEventDispatcher = m_eventDispatcher;
     m_scheduler = new Scheduler();
     m_actionManager = new ActionManager();
     m_eventDispatcher = new EventDispatcher();
+    m_scheduler->setActionManager(m_actionManager);
+    delete oldActionManager;
+    delete oldScheduler;
+    delete oldEventDispatcher;
+    AutoreleasePool::getInstance().drain();
     m_frameSize = Size(1363.0f, 768.0f);
     m_hasDesignResolution = false;
     updateDesignResolution();

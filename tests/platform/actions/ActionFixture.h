@@ -30,7 +30,6 @@ protected:
         Director* director = Director::getInstance();
         m_scheduler = director->getScheduler();
         m_manager = director->getActionManager();
-        m_scheduler->setActionManager(m_manager);
         m_scene = Scene::create();
         m_engine.runScene(m_scene);
         m_node = makeNode();
@@ -38,15 +37,8 @@ protected:
 
     void TearDown() override
     {
-        // Stopped here rather than by the engine reset, which frees the scheduler before the action manager
-        // releases its targets.
         for (Node* node : m_nodes)
-        {
-            node->stopAllActions();
             node->release();
-        }
-        m_scheduler->setActionManager(nullptr);
-        AutoreleasePool::getInstance().drain();
     }
 
     // A node on the running scene, kept by the fixture.

@@ -128,7 +128,7 @@ TEST(Node, LifeCycleHookOrder)
     }
 }
 
-TEST(Node, DISABLED_FadeReplacementOrderAndOldSceneGoneAtTheEnd)
+TEST(Node, FadeReplacementOrderAndOldSceneGoneAtTheEnd)
 {
     TestEngine engine;
     engine.runScene(TracedScene::create("old"));
