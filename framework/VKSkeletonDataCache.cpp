@@ -129,8 +129,8 @@ void VKSkeletonDataCache::removeUnusedSkeletonData()
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto entry = m_entries.begin(); entry != m_entries.end();)
         {
-            // Count 1: only the cache holds it. Nodes retain on the main thread, where this runs, so the
-            // count cannot rise between this test and the release.
+            // Count 1: only the cache holds it. Nodes retain only on the main thread, which is where the game
+            // calls this, so the count cannot rise between this test and the release.
             if (entry->second->getReferenceCount() == 1)
             {
                 removed.push_back(entry->second);
