@@ -76,7 +76,7 @@ public:
         m_texture->release();
     }
 
-    // Puts the page of that atlas (relative to the data root) into the texture cache, as the preloader does.
+    // Puts a page file into the texture cache, as the preloader does before a worker builds the skeleton.
     void preload(const std::string& pageFile)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
