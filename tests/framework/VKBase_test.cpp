@@ -336,6 +336,35 @@ TEST_F(VKBaseTouch, WillMoveToGetsTheProposedPosition)
     EXPECT_EQ(proposed, (std::vector<Vec2>{Vec2(110, 120)}));
 }
 
+TEST_F(VKBaseTouch, RecordCarriesOffsetsDeltasTurnAndElapsedTime)
+{
+    VKTestNode* node = addNode(Vec2(100, 100));
+    std::vector<VKTouchEvent> records;
+    node->setOnMoving([&records](engine::Node*, VKTouchEvent* event) { records.push_back(*event); });
+    engine.touchBegan(0, Vec2(150, 150));
+    engine::Clock::advanceVirtual(0.1);
+    engine.touchMoved(0, Vec2(180, 160));
+    // Back left by more than the turn threshold: the direction turns where the finger was.
+    engine.touchMoved(0, Vec2(150, 150));
+    engine::Clock::advanceVirtual(0.05);
+    engine.touchMoved(0, Vec2(140, 150));
+    engine.touchEnded(0, Vec2(140, 150));
+    ASSERT_EQ(records.size(), 3u);
+
+    const VKTouchEvent& first = records[0];
+    EXPECT_EQ(Vec2(first.x, first.y), Vec2(130, 110));
+    EXPECT_EQ(Vec2(first.offsetX, first.offsetY), Vec2(30, 10));
+    EXPECT_EQ(first.elapsedMs, 100);
+
+    const VKTouchEvent& last = records[2];
+    EXPECT_EQ(Vec2(last.offsetWorldX, last.offsetWorldY), Vec2(-10, 0));
+    EXPECT_EQ(Vec2(last.maxOffsetWorldX, last.maxOffsetWorldY), Vec2(30, 10));
+    EXPECT_EQ(Vec2(last.deltaX, last.deltaY), Vec2(-10, 0));
+    EXPECT_EQ(Vec2(last.turnOffsetX, last.turnOffsetY), Vec2(-40, -10));
+    EXPECT_EQ(last.elapsedMs, 150);
+    EXPECT_EQ(last.base, static_cast<VKBase*>(node));
+}
+
 TEST_F(VKBaseTouch, EndThisTouchDeliversTheEndOnTheNextFrame)
 {
     VKTestNode* node = addNode(Vec2(100, 100));
