@@ -53,8 +53,15 @@ public:
     static VKBase* convertToVKBase(engine::Node* node);
     // The kind of a framework node; kInstanceNone for null and plain nodes.
     static int nodeVKInstanceType(engine::Node* node);
-    // Copies callbacks, switches, effect and user values from src onto dst (see the .cpp for the list).
-    // withTouch adds the touch callbacks and switches. Runs dst's selected callback.
+    // Copies src's state onto dst. Always: user text (when not empty), the nodes' scale, X/Y rotation, anchor,
+    // position, visibility and name, the custom touch area, the normal file, the selected suffix and selection
+    // (applying the press effect and running dst's selected callback), enabled, invisibleTouchAble,
+    // relativeMove and the user tag. withTouch adds the touch-able, click, double-click, move-ended,
+    // touch-ended, moving and will-move-to callbacks (through their setters), the drag axes, click and drag
+    // switches, priority, swallowing, the press-effect values, the zoom and rotation switches and bounds and
+    // the selected callback. Never copied: double-click speed, move rectangle, hollow area, touchOneNodeOnce,
+    // anchorAtFingers, disabled picture, touch-cancelled callback, user reference, grey, saved state and the
+    // animation tag.
     static void copyProperties(VKBase* src, VKBase* dst, bool withTouch);
 
     // The carrying engine node.

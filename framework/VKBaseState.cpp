@@ -366,19 +366,22 @@ void VKBase::runActionMoveTo(float duration, const engine::Vec2& target, float d
 {
     engine::Node* node = nodeInstance();
     if (delay > 0.0f)
-        node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::MoveTo::create(duration, target)));
+        node->runAction(
+            engine::Sequence::create(engine::DelayTime::create(delay), engine::MoveTo::create(duration, target)));
     else
         node->runAction(engine::MoveTo::create(duration, target));
 }
 
 void VKBase::runActionDelayRemoveSelf(float delay)
 {
-    nodeInstance()->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
+    nodeInstance()->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
 }
 
 void VKBase::runActionDelay(float delay, const ActionCallback& callback)
 {
-    nodeInstance()->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(callback)));
+    nodeInstance()->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(callback)));
 }
 
 void VKBase::runActionRepeat(float interval, unsigned times, const ActionCallback& callback)

@@ -258,7 +258,8 @@ TEST_F(VKBaseTouch, CustomTouchAreaWithHollow)
             node->setCustomizeTouchRect(c.inNode ? engine::Rect(130, 130, 50, 50) : engine::Rect(30, 30, 50, 50),
                 c.inNode);
         if (c.hasHollow)
-            node->setCustomizeHollowTouchRect(c.hasCustom ? engine::Rect(150, 150, 10, 10) : engine::Rect(10, 10, 10, 10));
+            node->setCustomizeHollowTouchRect(
+                c.hasCustom ? engine::Rect(150, 150, 10, 10) : engine::Rect(10, 10, 10, 10));
         engine.tap(c.point);
         EXPECT_EQ(count("click"), c.isHit ? 1 : 0);
         node->removeFromParent();
