@@ -475,8 +475,6 @@ bool VKBase::touchBegan(engine::Touch* touch, engine::EventTouch* event)
     engine::Node* node = nodeInstance();
     if (!touch || !node)
         return false;
-    engine::RefGuard keep(node);
-
     if (!m_clickAble && !m_moveAble)
         return false;
     if (!m_enabled)
@@ -489,6 +487,7 @@ bool VKBase::touchBegan(engine::Touch* touch, engine::EventTouch* event)
         return false;
     if (!containsTouchLocation(touch))
         return false;
+    engine::RefGuard keep(node);
 
     m_currentTouchId = touch->getId();
     m_firstTouchId = touch->getId();
