@@ -405,6 +405,22 @@ TEST_F(VKBaseTouch, EndThisTouchOfAStillFingerGivesTheClick)
     EXPECT_EQ(events, (std::vector<std::string>{"click", "touchEnded"}));
 }
 
+TEST_F(VKBaseTouch, NodeOffTheStageGetsNoDeferredEnd)
+{
+    VKTestNode* node = addNode(Vec2(100, 100));
+    record(node);
+    node->retain();
+    engine.touchBegan(0, Vec2(150, 150));
+    engine::Touch touch(0, Vec2(), Vec2(150, 150));
+    node->endThisTouch(&touch);
+    node->removeFromParentAndCleanup(false);
+    engine.step();
+    scene->addChild(node);
+    node->release();
+    engine.step(2);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(VKBaseTouch, CancelThisTouchIsSilent)
 {
     VKTestNode* node = addNode(Vec2(100, 100));
@@ -540,6 +556,41 @@ TEST_F(VKBaseTouch, CallbacksSwitchClickingAndDraggingOnARunningNode)
     EXPECT_FALSE(node->isClickAble());
     engine.tap(Vec2(150, 150));
     EXPECT_EQ(count("click"), 1);
+}
+
+TEST_F(VKBaseTouch, WithoutAutomaticRegistrationListenersAreExplicitAndStay)
+{
+    engine::Node* plain = engine::Node::create();
+    VKTestNode* parent = VKTestNode::create();
+    VKTestNode* child = VKTestNode::create();
+    VKTestNode* belowPlain = VKTestNode::create();
+    parent->addChild(child);
+    parent->addChild(plain);
+    plain->addChild(belowPlain);
+    parent->setAutoRegisterTouchEventListener(false, true);
+    EXPECT_FALSE(parent->isAutoRegisterTouchEventListener());
+    EXPECT_FALSE(child->isAutoRegisterTouchEventListener());
+    EXPECT_TRUE(belowPlain->isAutoRegisterTouchEventListener());
+
+    parent->setPosition(Vec2(100, 100));
+    record(parent);
+    scene->addChild(parent);
+    engine.tap(Vec2(150, 150));
+    EXPECT_EQ(count("click"), 0);
+
+    parent->addTouchEventListener(true, false);
+    engine.tap(Vec2(150, 150));
+    EXPECT_EQ(count("click"), 1);
+    // Off the stage and back: the listener is still there.
+    parent->retain();
+    parent->removeFromParentAndCleanup(false);
+    scene->addChild(parent);
+    parent->release();
+    engine.tap(Vec2(150, 150));
+    EXPECT_EQ(count("click"), 2);
+    parent->removeTouchEventListener();
+    engine.tap(Vec2(150, 150));
+    EXPECT_EQ(count("click"), 2);
 }
 
 TEST_F(VKBaseTouch, LeavingTheStageResetsTheTouch)
