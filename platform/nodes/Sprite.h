@@ -67,8 +67,9 @@ public:
     void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
-    // The program of the sprite; setting one gives the sprite its own state of it (retained). Default: the
-    // shared state of the sprite program. In the null-GL mode both are null.
+    // Setting a program gives the sprite that program's shared state (so such sprites still batch); set a
+    // state of its own (GLProgramState::create) to keep uniform values per sprite. Default: the sprite
+    // program's shared state. The state is retained. In the null-GL mode both are null.
     void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const;
     void setGLProgramState(GLProgramState* state);

@@ -9,9 +9,10 @@ namespace engine
 {
 
 // A linked GL program. Attributes are bound as a_position = 0, a_color = 1, a_texCoord = 2. Every source
-// gets a prefix: "precision mediump float;" (a source may declare its own precision after it), and the
-// standard uniforms -- u_projection and u_modelView (mat4, vertex stage), u_texture (sampler on unit 0,
-// fragment stage). Main thread only.
+// gets a prefix: a default float precision (highp in the vertex stage, mediump in the fragment stage; a
+// source may declare its own after it) and the standard uniforms -- u_projection and u_modelView (mat4,
+// vertex stage) and u_texture (sampler on unit 0, fragment stage). The standard vertex sources hand the
+// fragment stage v_color (vec4) and v_texCoord (vec2). Main thread only.
 class GLProgram : public Ref
 {
 public:
@@ -41,7 +42,6 @@ public:
     // True when the vertex stage reads u_modelView; the renderer then hands vertices untransformed.
     bool usesModelView() const { return m_modelViewLocation >= 0; }
 
-    // glUseProgram (skipped when already in use through the renderer's state) and the standard uniforms.
     void use() const;
     void setProjection(const float matrix[16]) const;
     void setModelView(const float matrix[16]) const;

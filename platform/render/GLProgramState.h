@@ -23,6 +23,8 @@ public:
     static GLProgramState* create(GLProgram* program);
     // The shared state of the program (kept for the whole run); null when program is null.
     static GLProgramState* getOrCreateWithGLProgram(GLProgram* program);
+    // Releases the shared states (the context is going away).
+    static void removeSharedStates();
 
     GLProgram* getGLProgram() const { return m_program; }
 

@@ -143,7 +143,8 @@ private:
 
     void submit(Command&& command);
     void executeGroup(size_t groupIndex);
-    void drawBatch(const Command* first, size_t count);
+    // Draws m_pendingBatch[start, start + count) with one call.
+    void drawBatch(size_t start, size_t count);
     void flushBatch();
     void releaseQueued();
 

@@ -69,6 +69,8 @@ private:
     void loaderLoop();
     // Called with m_mutex held.
     Texture2D* findLocked(const std::string& key) const;
+    // Caches an autoreleased texture under key, or answers the one already there.
+    Texture2D* insertLocked(const std::string& key, Texture2D* texture);
 
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, Texture2D*> m_textures;

@@ -1,0 +1,55 @@
+#include "platform/render/GL.h"
+
+#include "platform/log/Log.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace engine
+{
+
+namespace
+{
+
+std::mutex g_contextMutex;
+bool g_hasContext = false;
+std::thread::id g_contextThread;
+
+} // namespace
+
+void markGLContextCurrent()
+{
+    std::lock_guard<std::mutex> lock(g_contextMutex);
+    g_hasContext = true;
+    g_contextThread = std::this_thread::get_id();
+}
+
+void markGLContextGone()
+{
+    std::lock_guard<std::mutex> lock(g_contextMutex);
+    g_hasContext = false;
+}
+
+bool isGLContextCurrent()
+{
+    std::lock_guard<std::mutex> lock(g_contextMutex);
+    return g_hasContext && g_contextThread == std::this_thread::get_id();
+}
+
+bool checkGLError(const char* call, const char* file, int line)
+{
+    bool hadError = false;
+    // GL keeps one flag per error kind; a bounded loop avoids spinning on a lost context.
+    for (int i = 0; i < 8; ++i)
+    {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        hadError = true;
+        ENGINE_LOG("GL error 0x%04x after %s at %s:%d", error, call, file, line);
+    }
+    return hadError;
+}
+
+} // namespace engine
