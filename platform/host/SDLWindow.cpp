@@ -1,0 +1,127 @@
+#include "platform/host/SDLWindow.h"
+
+#include "platform/log/Log.h"
+#include "platform/render/GL.h"
+
+#include <SDL.h>
+
+namespace engine
+{
+
+std::unique_ptr<SDLWindow> SDLWindow::create(const std::string& title, int width, int height)
+{
+    std::unique_ptr<SDLWindow> window(new SDLWindow());
+    if (!window->init(title, width, height))
+        return nullptr;
+    return window;
+}
+
+bool SDLWindow::init(const std::string& title, int width, int height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        ENGINE_LOG("SDLWindow: no video: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window)
+    {
+        ENGINE_LOG("SDLWindow: no window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context)
+    {
+        ENGINE_LOG("SDLWindow: no GLES 2 context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    m_window = window;
+    m_context = context;
+    SDL_GL_SetSwapInterval(1);
+    markGLContextCurrent();
+    return true;
+}
+
+SDLWindow::~SDLWindow()
+{
+    if (!m_window)
+        return;
+    markGLContextGone();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SDLWindow::pollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !m_isMouseDown)
+            {
+                m_isMouseDown = true;
+                if (m_onTouch)
+                    m_onTouch(TouchPhase::Began, Vec2(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_isMouseDown && m_onTouch)
+                m_onTouch(TouchPhase::Moved,
+                          Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_isMouseDown)
+            {
+                m_isMouseDown = false;
+                if (m_onTouch)
+                    m_onTouch(TouchPhase::Ended, Vec2(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_KEYUP:
+            if (!m_onKey)
+                break;
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+                m_onKey(Key::Back);
+            else if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_MENU)
+                m_onKey(Key::Menu);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && m_onBackground)
+                m_onBackground(true);
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED && m_onBackground)
+                m_onBackground(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void SDLWindow::swapBuffers()
+{
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+}
+
+} // namespace engine

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes the sample pictures and the sprite sheet under assets/ (standard library only).
+
+Run from anywhere: python3 tools/assets/gen_images.py
+Every output is a pure function of this file, so running it twice gives identical bytes.
+"""
+
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+
+def png_bytes(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), y = 0 at the top."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # filter: none
+        for x in range(width):
+            rows.extend(bytes(pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+            + chunk(b"IEND", b""))
+
+
+def write(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+RED = (255, 0, 0, 255)
+GREEN = (0, 255, 0, 255)
+BLUE = (0, 0, 255, 255)
+WHITE = (255, 255, 255, 255)
+YELLOW = (255, 255, 0, 255)
+CYAN = (0, 255, 255, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def quadrants(x, y):
+    # Top left red, top right green, bottom left blue, bottom right white.
+    if y < 4:
+        return RED if x < 4 else GREEN
+    return BLUE if x < 4 else WHITE
+
+
+def nine_patch(x, y):
+    # 4-pixel red corners, green edges, blue centre.
+    edge_x = x < 4 or x >= 8
+    edge_y = y < 4 or y >= 8
+    if edge_x and edge_y:
+        return RED
+    if edge_x or edge_y:
+        return GREEN
+    return BLUE
+
+
+def stencil(x, y):
+    # Left half barely there (alpha 38 ~ 0.15), right half half-covered (alpha 128), a clear top row band.
+    if y < 8:
+        return CLEAR
+    return (255, 255, 255, 38) if x < 16 else (255, 255, 255, 128)
+
+
+def sheet(x, y):
+    # Frames: "red.png" (0,0,16,16), "green.png" (16,0,16,16), "arrow.png" (32,0) stored turned clockwise:
+    # upright 8 wide and 16 high, yellow top half and cyan bottom half; turned, the top lies on the right.
+    if x < 16 and y < 16:
+        return RED
+    if x < 32 and y < 16:
+        return GREEN
+    if x < 48 and y < 8:
+        return YELLOW if x >= 40 else CYAN
+    return CLEAR
+
+
+SHEET_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>frames</key>
+    <dict>
+        <key>red.png</key>
+        <dict>
+            <key>frame</key><string>{{0,0},{16,16}}</string>
+            <key>offset</key><string>{0,0}</string>
+            <key>rotated</key><false/>
+            <key>sourceColorRect</key><string>{{0,0},{16,16}}</string>
+            <key>sourceSize</key><string>{16,16}</string>
+        </dict>
+        <key>green.png</key>
+        <dict>
+            <key>frame</key><string>{{16,0},{16,16}}</string>
+            <key>offset</key><string>{0,0}</string>
+            <key>rotated</key><false/>
+            <key>sourceColorRect</key><string>{{0,0},{16,16}}</string>
+            <key>sourceSize</key><string>{16,16}</string>
+        </dict>
+        <key>arrow.png</key>
+        <dict>
+            <key>frame</key><string>{{32,0},{8,16}}</string>
+            <key>offset</key><string>{0,0}</string>
+            <key>rotated</key><true/>
+            <key>sourceColorRect</key><string>{{0,0},{8,16}}</string>
+            <key>sourceSize</key><string>{8,16}</string>
+        </dict>
+    </dict>
+    <key>metadata</key>
+    <dict>
+        <key>format</key><integer>2</integer>
+        <key>size</key><string>{64,16}</string>
+        <key>textureFileName</key><string>sheet.png</string>
+    </dict>
+</dict>
+</plist>
+"""
+
+
+def main():
+    write("base/none.png", png_bytes(2, 2, lambda x, y: CLEAR))
+    write("render/quadrants.png", png_bytes(8, 8, quadrants))
+    write("render/white.png", png_bytes(32, 32, lambda x, y: WHITE))
+    write("render/half_red.png", png_bytes(8, 8, lambda x, y: (255, 0, 0, 128)))
+    write("render/nine.png", png_bytes(12, 12, nine_patch))
+    write("render/stencil.png", png_bytes(32, 32, stencil))
+    write("render/sheet.png", png_bytes(64, 16, sheet))
+    write("render/sheet.plist", SHEET_PLIST.encode("utf-8"))
+    write("render/broken.png", b"\x89PNG\r\n\x1a\nnot really a picture")
+
+
+if __name__ == "__main__":
+    main()
