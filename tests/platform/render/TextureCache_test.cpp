@@ -1,0 +1,189 @@
+#include "platform/render/TextureCache.h"
+
+#include "platform/base/MainThreadQueue.h"
+#include "platform/nodes/Sprite.h"
+#include "platform/render/GL.h"
+#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
+
+#include "tests/platform/render/RenderTestSupport.h"
+
+#include <thread>
+#include <vector>
+
+namespace engine
+{
+namespace
+{
+
+class TextureCacheTest : public RenderTest
+{
+protected:
+    void TearDown() override
+    {
+        TextureCache::getInstance()->waitForLoader(5000);
+        m_engine->step();
+        MainThreadQueue::getInstance().runPending();
+        RenderTest::TearDown();
+    }
+
+    // Lets the loader finish, then runs one tick so the main-thread queue delivers.
+    void deliver()
+    {
+        ASSERT_TRUE(TextureCache::getInstance()->waitForLoader(5000));
+        m_engine->step();
+        // Until the scheduler drains the main-thread queue itself, drain it here as the tick would.
+        MainThreadQueue::getInstance().runPending();
+    }
+};
+
+struct CallbackRecord
+{
+    int calls = 0;
+    Texture2D* texture = nullptr;
+    bool wasOnGLThread = false;
+};
+
+TextureCache::Callback recorder(CallbackRecord* record)
+{
+    return [record](Texture2D* texture) {
+        ++record->calls;
+        record->texture = texture;
+        record->wasOnGLThread = isGLContextCurrent();
+    };
+}
+
+TEST_F(TextureCacheTest, AsyncLoadCallsBackOnceOnTheMainThread)
+{
+    struct Case
+    {
+        const char* label;
+        const char* file;
+        bool isLoaded;
+    };
+    const Case cases[] = {
+        {"picture", "render/quadrants.png", true},
+        {"missing file", "render/no_such.png", false},
+        {"broken file", "render/broken.png", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CallbackRecord record;
+        TextureCache::getInstance()->addImageAsync(c.file, recorder(&record));
+        EXPECT_EQ(record.calls, 0);
+        EXPECT_TRUE(TextureCache::getInstance()->isLoading());
+        deliver();
+        EXPECT_EQ(record.calls, 1);
+        EXPECT_TRUE(record.wasOnGLThread);
+        EXPECT_EQ(record.texture != nullptr, c.isLoaded);
+        EXPECT_FALSE(TextureCache::getInstance()->isLoading());
+        m_engine->step(3);
+        EXPECT_EQ(record.calls, 1);
+    }
+    Texture2D* texture = TextureCache::getInstance()->getTextureForKey("render/quadrants.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture->getName(), 0u);
+}
+
+TEST_F(TextureCacheTest, CachedFileCompletesInsideTheCall)
+{
+    Texture2D* cached = TextureCache::getInstance()->addImage("render/white.png");
+    ASSERT_NE(cached, nullptr);
+    CallbackRecord record;
+    TextureCache::getInstance()->addImageAsync("render/white.png", recorder(&record), false);
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_EQ(record.texture, cached);
+    EXPECT_TRUE(cached->hasPremultipliedAlpha());
+}
+
+TEST_F(TextureCacheTest, TwoRequestsForOneFileShareTheTexture)
+{
+    CallbackRecord first;
+    CallbackRecord second;
+    TextureCache::getInstance()->addImageAsync("render/nine.png", recorder(&first));
+    TextureCache::getInstance()->addImageAsync("render/nine.png", recorder(&second));
+    deliver();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_NE(first.texture, nullptr);
+    EXPECT_EQ(first.texture, second.texture);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, WorkerLookupDecodesWithoutGLAndUploadsOnFirstUse)
+{
+    Texture2D* fromWorker = nullptr;
+    bool wasGLCurrentOnWorker = true;
+    std::thread worker([&]() {
+        wasGLCurrentOnWorker = isGLContextCurrent();
+        fromWorker = TextureCache::getInstance()->getTextureForWorker("render/quadrants.png");
+    });
+    worker.join();
+    EXPECT_FALSE(wasGLCurrentOnWorker);
+    ASSERT_NE(fromWorker, nullptr);
+    EXPECT_EQ(fromWorker->getPixelsWide(), 8);
+    // The main thread finds the same texture in the cache.
+    EXPECT_EQ(TextureCache::getInstance()->addImage("render/quadrants.png"), fromWorker);
+
+    Sprite* sprite = Sprite::createWithTexture(fromWorker);
+    fromWorker->release();
+    sprite->setPosition(32, 32);
+    sprite->setScale(4.0f);
+    drawTree(sprite);
+    EXPECT_TRUE(colorNear(pixelAt(24, 40), Color4B(255, 0, 0, 255), 0)); // top left of the picture
+    EXPECT_TRUE(colorNear(pixelAt(40, 24), Color4B(255, 255, 255, 255), 0));
+
+    Texture2D* hit = nullptr;
+    std::thread again([&]() { hit = TextureCache::getInstance()->getTextureForWorker("render/quadrants.png"); });
+    again.join();
+    EXPECT_EQ(hit, TextureCache::getInstance()->getTextureForKey("render/quadrants.png"));
+    if (hit)
+        hit->release();
+}
+
+TEST_F(TextureCacheTest, RemovesUnusedAndByKey)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* kept = cache->addImage("render/white.png");
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    ASSERT_NE(cache->addImage("render/nine.png"), nullptr);
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithImageFile("render/quadrants.png"));
+    ASSERT_NE(cache->addImage(image, "_K_VK_SC"), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 3u);
+    EXPECT_EQ(cache->addImage("render/missing.png"), nullptr);
+
+    cache->removeTextureForKey("_K_VK_SC");
+    EXPECT_EQ(cache->getTextureForKey("_K_VK_SC"), nullptr);
+    m_engine->step(); // drains the autoreleased references of the new textures
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cache->getTextureForKey("render/white.png"), kept);
+    kept->release();
+}
+
+TEST_F(TextureCacheTest, SubImageUpdateChangesTexels)
+{
+    Texture2D* texture = TextureCache::getInstance()->addImage("render/white.png");
+    ASSERT_NE(texture, nullptr);
+    const std::vector<uint8_t> green(4 * 4 * 4, 0);
+    std::vector<uint8_t> patch = green;
+    for (size_t i = 0; i < patch.size(); i += 4)
+    {
+        patch[i + 1] = 255;
+        patch[i + 3] = 255;
+    }
+    EXPECT_TRUE(texture->updateWithData(patch.data(), 0, 0, 4, 4));
+    EXPECT_FALSE(texture->updateWithData(patch.data(), 30, 30, 4, 4));
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint(Vec2::ZERO);
+    drawTree(sprite);
+    // Texture row 0 is the picture's top, so the patch shows at the top left.
+    EXPECT_TRUE(colorNear(pixelAt(1, 30), Color4B(0, 255, 0, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(1, 1), Color4B(255, 255, 255, 255), 0));
+}
+
+} // namespace
+} // namespace engine
