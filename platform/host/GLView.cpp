@@ -94,7 +94,8 @@ void GLView::drawFrame(Scene* scene)
 {
     m_renderer->beginFrame(m_clearColor);
     if (scene)
-        scene->visit(m_renderer.get(), AffineTransform::IDENTITY, false);
+        // Every transform is recomputed: a node visited into a render texture cached another one.
+        scene->visit(m_renderer.get(), AffineTransform::IDENTITY, true);
     m_renderer->render();
     if (m_window)
         m_window->swapBuffers();
