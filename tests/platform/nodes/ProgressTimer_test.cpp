@@ -1,0 +1,94 @@
+#include "platform/nodes/ProgressTimer.h"
+
+#include "platform/nodes/Sprite.h"
+
+#include "tests/platform/render/RenderTestSupport.h"
+
+namespace engine
+{
+namespace
+{
+
+using ProgressTimerTest = RenderTest;
+
+TEST_F(ProgressTimerTest, RadialAndBarShowTheRightPart)
+{
+    // A white 32 x 32 picture doubled to fill the frame; probes at the centres of the four quadrants.
+    enum Quadrant
+    {
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight
+    };
+    const int probes[4][2] = {{16, 48}, {48, 48}, {16, 16}, {48, 16}};
+    struct Case
+    {
+        const char* label;
+        ProgressTimer::Type type;
+        Vec2 midpoint;
+        Vec2 rate;
+        float percentage;
+        bool shown[4];
+    };
+    const Case cases[] = {
+        {"radial 25", ProgressTimer::Type::Radial, Vec2(0.5f, 0.5f), Vec2(1, 1), 25, {false, true, false, false}},
+        {"radial 50", ProgressTimer::Type::Radial, Vec2(0.5f, 0.5f), Vec2(1, 1), 50, {false, true, false, true}},
+        {"radial 100", ProgressTimer::Type::Radial, Vec2(0.5f, 0.5f), Vec2(1, 1), 100, {true, true, true, true}},
+        {"radial 0", ProgressTimer::Type::Radial, Vec2(0.5f, 0.5f), Vec2(1, 1), 0, {false, false, false, false}},
+        {"bar from the left 50", ProgressTimer::Type::Bar, Vec2(0, 0.5f), Vec2(1, 0), 50, {true, false, true, false}},
+        {"bar from the right 50", ProgressTimer::Type::Bar, Vec2(1, 0), Vec2(1, 0), 50, {false, true, false, true}},
+        {"bar from the bottom 50", ProgressTimer::Type::Bar, Vec2(0, 0), Vec2(0, 1), 50, {false, false, true, true}},
+        {"clamped above 100", ProgressTimer::Type::Bar, Vec2(0, 0), Vec2(0, 1), 250, {true, true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ProgressTimer* timer = ProgressTimer::create(Sprite::create("render/white.png"));
+        ASSERT_NE(timer, nullptr);
+        timer->setType(c.type);
+        timer->setMidpoint(c.midpoint);
+        timer->setBarChangeRate(c.rate);
+        timer->setPercentage(c.percentage);
+        EXPECT_LE(timer->getPercentage(), 100.0f);
+        timer->setPosition(32, 32);
+        timer->setScale(2.0f);
+        drawTree(timer);
+        for (int q = TopLeft; q <= BottomRight; ++q)
+        {
+            SCOPED_TRACE(::testing::Message() << "quadrant " << q);
+            const Color4B expected = c.shown[q] ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255);
+            EXPECT_TRUE(colorNear(pixelAt(probes[q][0], probes[q][1]), expected, 0));
+        }
+    }
+}
+
+TEST_F(ProgressTimerTest, BarAtAQuarterEndsAtAQuarter)
+{
+    ProgressTimer* timer = ProgressTimer::create(Sprite::create("render/white.png"));
+    timer->setType(ProgressTimer::Type::Bar);
+    timer->setMidpoint(Vec2(0, 0.5f));
+    timer->setBarChangeRate(Vec2(1, 0));
+    timer->setPercentage(25);
+    timer->setAnchorPoint(Vec2::ZERO);
+    timer->setScale(2.0f);
+    drawTree(timer);
+    EXPECT_TRUE(colorNear(pixelAt(15, 32), Color4B(255, 255, 255, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(16, 32), Color4B(0, 0, 0, 255), 0));
+}
+
+TEST_F(ProgressTimerTest, RadialAtAQuarterSweepsFromTwelveToThree)
+{
+    ProgressTimer* timer = ProgressTimer::create(Sprite::create("render/white.png"));
+    timer->setPercentage(12.5f);
+    timer->setPosition(32, 32);
+    timer->setScale(2.0f);
+    drawTree(timer);
+    // An eighth: from twelve o'clock to the top right corner.
+    EXPECT_TRUE(colorNear(pixelAt(40, 60), Color4B(255, 255, 255, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(60, 40), Color4B(0, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(24, 60), Color4B(0, 0, 0, 255), 0));
+}
+
+} // namespace
+} // namespace engine
