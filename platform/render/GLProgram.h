@@ -27,6 +27,8 @@ public:
     static constexpr const char* kPositionColor = "position_color";
     // Discards texels whose alpha is at or below the uniform u_alphaThreshold (clipping stencils).
     static constexpr const char* kPositionTextureColorAlphaTest = "position_texture_color_alpha_test";
+    // The texel's luminance (0.299 r + 0.587 g + 0.114 b) with its alpha, times the vertex colour.
+    static constexpr const char* kPositionTextureGray = "position_texture_gray";
 
     // The vertex source of the sprite default program, for effect programs that bring a fragment source.
     static const char* getStandardVertexSource();

@@ -64,6 +64,17 @@ void main()
 }
 )";
 
+const char* const kFragmentGray = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main()
+{
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    float gray = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = v_color * vec4(gray, gray, gray, texel.a);
+}
+)";
+
 } // namespace
 
 GLProgramCache* GLProgramCache::getInstance()
@@ -107,6 +118,7 @@ bool GLProgramCache::loadDefaultGLPrograms()
         {GLProgram::kPositionTextureColor, kVertexModelView, kFragmentTextureColor},
         {GLProgram::kPositionColor, kVertexColor, kFragmentColor},
         {GLProgram::kPositionTextureColorAlphaTest, GLProgram::getStandardVertexSource(), kFragmentAlphaTest},
+        {GLProgram::kPositionTextureGray, GLProgram::getStandardVertexSource(), kFragmentGray},
     };
     bool isComplete = true;
     for (const Entry& entry : entries)
