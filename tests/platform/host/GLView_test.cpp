@@ -1,0 +1,97 @@
+#include "platform/host/GLView.h"
+
+#include "platform/files/FileUtils.h"
+#include "platform/nodes/LayerColor.h"
+#include "platform/nodes/Sprite.h"
+#include "platform/render/Image.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TransitionFade.h"
+#include "platform/testing/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace engine
+{
+namespace
+{
+
+class GLViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileUtils::getInstance().setAssetRoot(VELLI_ASSETS);
+        FileUtils::getInstance().setSearchPaths({});
+    }
+    // A wide frame with a design resolution, as the game sets it.
+    TestEngine m_engine{Size(200, 100)};
+};
+
+TEST_F(GLViewTest, DirectorFrameIsDrawnAndSavedAsPng)
+{
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(200, 100));
+    if (!view)
+        GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+    Director* director = Director::getInstance();
+    EXPECT_TRUE(director->hasView());
+    EXPECT_EQ(director->getRenderer(), view->getRenderer());
+    director->setDesignResolutionSize(Size(100, 100), ResolutionPolicy::FixedHeight);
+
+    Scene* scene = Scene::create();
+    LayerColor* left = LayerColor::create(Color4B(255, 0, 0, 255), 50, 100);
+    scene->addChild(left);
+    Sprite* sprite = Sprite::create("render/white.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(150, 50);
+    scene->addChild(sprite);
+    m_engine.runScene(scene);
+
+    const std::string path = FileUtils::getInstance().getTemporaryPath() + "frame.png";
+    ASSERT_TRUE(view->saveFrameToPng(path));
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile(path, false));
+    ASSERT_EQ(image.getWidth(), 200);
+    ASSERT_EQ(image.getHeight(), 100);
+    auto at = [&image](int x, int yFromTop) {
+        const uint8_t* p = image.getData() + (static_cast<size_t>(yFromTop) * 200 + x) * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    // Window 200 x 100 points at scale 1: the layer covers x < 50, the sprite 134..166 by 34..66.
+    EXPECT_EQ(at(10, 10), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(at(150, 50), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(at(100, 50), Color4B(0, 0, 0, 255));
+}
+
+TEST_F(GLViewTest, FadeCoverDrawsTheColour)
+{
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(200, 100));
+    if (!view)
+        GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+    m_engine.runScene(Scene::create());
+    TransitionFade* fade = TransitionFade::create(1.0f, Scene::create(), Color3B(255, 255, 255));
+    Director::getInstance()->replaceScene(fade);
+    m_engine.step();
+    // Halfway the old scene is fully covered.
+    fade->update(0.5f);
+    m_engine.step();
+    const std::vector<uint8_t> p = Renderer::readPixels(100, 50, 1, 1);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_GE(p[0], 240);
+}
+
+TEST_F(GLViewTest, UninstallsOnDestruction)
+{
+    {
+        std::unique_ptr<GLView> view = GLView::createHeadless(Size(64, 64));
+        if (!view)
+            GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+    }
+    EXPECT_EQ(Director::getInstance()->getRenderer(), nullptr);
+    EXPECT_FALSE(Director::getInstance()->hasView());
+    // The null-GL mode runs on.
+    m_engine.runScene(Scene::create());
+}
+
+} // namespace
+} // namespace engine
