@@ -1,0 +1,115 @@
+#include "platform/base/MainThreadQueue.h"
+#include "platform/files/FileUtils.h"
+#include "platform/host/GLView.h"
+#include "platform/nodes/Sprite.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteFrameCache.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureCache.h"
+#include "platform/scene/Scene.h"
+#include "platform/testing/TestEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace engine;
+
+// The sample assets beside this file's folder (the benchmark build defines no asset path).
+std::string assetRoot()
+{
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind('/')) + "/../assets/";
+}
+
+// 5,000 sprites of one sheet: the CPU time of visiting the tree and submitting the quads, and how many draw
+// calls the frame takes (consecutive sprites of one texture, program and blend share one).
+void BM_FiveThousandSpritesOfOneSheet(benchmark::State& state)
+{
+    TestEngine engine(Size(1363, 768));
+    FileUtils::getInstance().setAssetRoot(assetRoot());
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(1363, 768));
+    if (!view)
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"))
+    {
+        state.SkipWithError("no sprite sheet");
+        return;
+    }
+    Scene* scene = Scene::create();
+    scene->retain();
+    const char* frames[3] = {"red.png", "green.png", "arrow.png"};
+    for (int i = 0; i < 5000; ++i)
+    {
+        Sprite* sprite = Sprite::createWithSpriteFrameName(frames[i % 3]);
+        sprite->setPosition(static_cast<float>(i % 100) * 13.0f, static_cast<float>(i / 100) * 15.0f);
+        sprite->setRotation(static_cast<float>(i % 7) * 10.0f);
+        scene->addChild(sprite);
+    }
+    Renderer* renderer = view->getRenderer();
+    unsigned int drawCalls = 0;
+    for (auto _ : state)
+    {
+        renderer->beginFrame();
+        scene->visit(renderer, AffineTransform::IDENTITY, true);
+        state.PauseTiming();
+        renderer->render();
+        drawCalls = renderer->getDrawCalls();
+        state.ResumeTiming();
+    }
+    state.counters["draw_calls"] = drawCalls;
+    scene->release();
+}
+BENCHMARK(BM_FiveThousandSpritesOfOneSheet)->Unit(benchmark::kMillisecond);
+
+// A 2048 x 2048 PNG decoded on the loader thread while the main loop keeps stepping: wall time until the
+// callback, and how many frames the main loop ran meanwhile.
+void BM_LargePngDecodedWhileTheLoopSteps(benchmark::State& state)
+{
+    TestEngine engine(Size(1363, 768));
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(64, 64));
+    if (!view)
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int side = 2048;
+    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<uint8_t>((i * 2654435761u) >> 13); // busy pixels, so the file is not trivial
+    Image* image = Image::create();
+    const std::string path = FileUtils::getInstance().getTemporaryPath() + "bench_2048.png";
+    if (!image->initWithRawData(rgba.data(), side, side, false) || !image->saveToFile(path, false))
+    {
+        state.SkipWithError("can't write the picture");
+        return;
+    }
+    long frames = 0;
+    long iterations = 0;
+    for (auto _ : state)
+    {
+        bool isDone = false;
+        TextureCache::getInstance()->addImageAsync(path, [&isDone](Texture2D*) { isDone = true; });
+        while (!isDone)
+        {
+            engine.step();
+            MainThreadQueue::getInstance().runPending();
+            ++frames;
+        }
+        TextureCache::getInstance()->removeTextureForKey(path);
+        ++iterations;
+    }
+    state.counters["frames_per_load"] = iterations ? static_cast<double>(frames) / iterations : 0.0;
+}
+BENCHMARK(BM_LargePngDecodedWhileTheLoopSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
