@@ -1,6 +1,9 @@
 #include "platform/nodes/ProgressTimer.h"
 
+#include "platform/nodes/ProgressFromTo.h"
+#include "platform/nodes/ProgressTo.h"
 #include "platform/nodes/Sprite.h"
+#include "platform/scene/Scene.h"
 
 #include "tests/platform/render/RenderTestSupport.h"
 
@@ -88,6 +91,48 @@ TEST_F(ProgressTimerTest, RadialAtAQuarterSweepsFromTwelveToThree)
     EXPECT_TRUE(colorNear(pixelAt(40, 60), Color4B(255, 255, 255, 255), 0));
     EXPECT_TRUE(colorNear(pixelAt(60, 40), Color4B(0, 0, 0, 255), 0));
     EXPECT_TRUE(colorNear(pixelAt(24, 60), Color4B(0, 0, 0, 255), 0));
+}
+
+TEST(ProgressActions, MovePercentageOverTime)
+{
+    TestEngine engine(Size(64, 64));
+    struct Case
+    {
+        const char* label;
+        bool isFromTo;
+        float start, from, to;
+        float afterHalf, atEnd;
+    };
+    // Fills at 50 % per second; empties from 100 to 0.
+    const Case cases[] = {
+        {"to 100 in 2 s", false, 0, 0, 100, 50, 100},
+        {"from 100 to 0 in 2 s", true, 30, 100, 0, 50, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Scene* scene = Scene::create();
+        ProgressTimer* timer = ProgressTimer::create(Sprite::create());
+        timer->setPercentage(c.start);
+        scene->addChild(timer);
+        engine.runScene(scene);
+        Action* action = c.isFromTo ? static_cast<Action*>(ProgressFromTo::create(2.0f, c.from, c.to))
+                                    : static_cast<Action*>(ProgressTo::create(2.0f, c.to));
+        action->setTag(1002);
+        timer->runAction(action);
+        engine.step(); // the first step applies progress 0
+        engine.step(60);
+        EXPECT_NEAR(timer->getPercentage(), c.afterHalf, 0.5f);
+        engine.step(60);
+        EXPECT_NEAR(timer->getPercentage(), c.atEnd, 0.01f);
+        engine.step();
+        EXPECT_EQ(timer->getActionByTag(1002), nullptr);
+    }
+    ProgressFromTo* reversed = ProgressFromTo::create(1.0f, 10, 90)->reverse();
+    Node* plain = Node::create();
+    plain->runAction(reversed); // not a progress timer: logged, nothing happens
+    engine.step(2);
+    EXPECT_GE(engine.countLogLines("ProgressFromTo: the target is no progress timer"), 1);
 }
 
 } // namespace
