@@ -1,4 +1,3 @@
-#include "platform/base/MainThreadQueue.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
 #include "platform/nodes/Sprite.h"
@@ -102,7 +101,6 @@ void BM_LargePngDecodedWhileTheLoopSteps(benchmark::State& state)
         while (!isDone)
         {
             engine.step();
-            MainThreadQueue::getInstance().runPending();
             ++frames;
         }
         TextureCache::getInstance()->removeTextureForKey(path);

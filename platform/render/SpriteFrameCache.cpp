@@ -6,16 +6,10 @@
 #include "platform/render/SpriteFrame.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
+#include "platform/value/PropertyList.h"
+#include "platform/value/Value.h"
 
-#include <tinyxml2.h>
-
-#include <cstdlib>
 #include <unordered_map>
-#include <vector>
-
-// Sprite sheets are XML property lists: a root dict with "frames" (frame name -> dict of fields) and
-// "metadata" (format, textureFileName). Only the few scalar fields of a frame are needed, so the frame
-// dicts are read straight from the XML into text fields instead of through a generic value tree.
 
 namespace engine
 {
@@ -23,48 +17,11 @@ namespace engine
 namespace
 {
 
-using Fields = std::unordered_map<std::string, std::string>;
-
-const tinyxml2::XMLElement* valueAfterKey(const tinyxml2::XMLElement* dict, const char* key)
+const Value& field(const ValueMap& map, const char* key)
 {
-    for (const tinyxml2::XMLElement* e = dict ? dict->FirstChildElement("key") : nullptr; e;
-         e = e->NextSiblingElement("key"))
-    {
-        if (e->GetText() && std::string(e->GetText()) == key)
-            return e->NextSiblingElement();
-    }
-    return nullptr;
-}
-
-// Scalar fields of a dict: strings, numbers, and true/false as "1"/"0".
-Fields readFields(const tinyxml2::XMLElement* dict)
-{
-    Fields fields;
-    for (const tinyxml2::XMLElement* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key"))
-    {
-        const tinyxml2::XMLElement* value = key->NextSiblingElement();
-        if (!value || !key->GetText())
-            continue;
-        const std::string kind = value->Name();
-        if (kind == "true" || kind == "false")
-            fields[key->GetText()] = kind == "true" ? "1" : "0";
-        else if (kind == "string" || kind == "integer" || kind == "real")
-            fields[key->GetText()] = value->GetText() ? value->GetText() : "";
-    }
-    return fields;
-}
-
-float number(const Fields& fields, const char* key)
-{
-    const auto it = fields.find(key);
-    return it == fields.end() ? 0.0f : std::strtof(it->second.c_str(), nullptr);
-}
-
-const std::string& text(const Fields& fields, const char* key)
-{
-    static const std::string kEmpty;
-    const auto it = fields.find(key);
-    return it == fields.end() ? kEmpty : it->second;
+    static const Value kNull;
+    const auto it = map.find(key);
+    return it == map.end() ? kNull : it->second;
 }
 
 std::string folderOf(const std::string& path)
@@ -99,107 +56,79 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture)
 {
-    FileUtils& files = FileUtils::getInstance();
-    const std::string path = files.fullPathForFilename(plist);
-    const std::string content = files.getStringFromFile(path);
-    if (content.empty())
+    const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+    const ValueMap sheet = PropertyList::readValueMap(path);
+    const ValueMap& frames = field(sheet, "frames").asValueMap();
+    if (frames.empty())
     {
-        ENGINE_LOG("SpriteFrameCache: can't read %s", plist.c_str());
+        ENGINE_LOG("SpriteFrameCache: %s has no frames", plist.c_str());
         return false;
     }
-    return addFramesFromText(content, path, texture);
-}
-
-bool SpriteFrameCache::addFramesFromText(const std::string& content, const std::string& plistPath,
-                                         Texture2D* texture)
-{
-    tinyxml2::XMLDocument document;
-    if (document.Parse(content.c_str(), content.size()) != tinyxml2::XML_SUCCESS)
-    {
-        ENGINE_LOG("SpriteFrameCache: %s is no property list", plistPath.c_str());
-        return false;
-    }
-    const tinyxml2::XMLElement* plistElement = document.FirstChildElement("plist");
-    const tinyxml2::XMLElement* root = plistElement ? plistElement->FirstChildElement("dict") : nullptr;
-    const tinyxml2::XMLElement* frames = valueAfterKey(root, "frames");
-    if (!frames || std::string(frames->Name()) != "dict")
-    {
-        ENGINE_LOG("SpriteFrameCache: %s has no frames", plistPath.c_str());
-        return false;
-    }
-    int format = 0;
-    const tinyxml2::XMLElement* metadata = valueAfterKey(root, "metadata");
-    Fields meta;
-    if (metadata && std::string(metadata->Name()) == "dict")
-    {
-        meta = readFields(metadata);
-        format = static_cast<int>(number(meta, "format"));
-    }
+    const ValueMap& metadata = field(sheet, "metadata").asValueMap();
+    const int format = field(metadata, "format").asInt();
     if (format < 0 || format > 3)
     {
-        ENGINE_LOG("SpriteFrameCache: %s has unknown format %d", plistPath.c_str(), format);
+        ENGINE_LOG("SpriteFrameCache: %s has unknown format %d", plist.c_str(), format);
         return false;
     }
     if (!texture)
     {
-        std::string picture = text(meta, "textureFileName");
+        std::string picture = field(metadata, "textureFileName").asString();
         if (picture.empty())
-            picture = text(meta, "realTextureFileName");
+            picture = field(metadata, "realTextureFileName").asString();
         if (picture.empty())
         {
-            const size_t dot = plistPath.rfind('.');
-            picture = (dot == std::string::npos ? plistPath : plistPath.substr(0, dot)) + ".png";
+            const size_t dot = path.rfind('.');
+            picture = (dot == std::string::npos ? path : path.substr(0, dot)) + ".png";
         }
         else if (picture[0] != '/')
         {
-            picture = folderOf(plistPath) + picture;
+            picture = folderOf(path) + picture;
         }
         texture = TextureCache::getInstance()->addImage(picture);
         if (!texture)
         {
-            ENGINE_LOG("SpriteFrameCache: no picture %s for %s", picture.c_str(), plistPath.c_str());
+            ENGINE_LOG("SpriteFrameCache: no picture %s for %s", picture.c_str(), plist.c_str());
             return false;
         }
     }
 
-    std::unordered_set<std::string>& names = m_sheets[plistPath];
-    for (const tinyxml2::XMLElement* key = frames->FirstChildElement("key"); key; key = key->NextSiblingElement("key"))
+    std::unordered_set<std::string>& names = m_sheets[path];
+    for (const auto& entry : frames)
     {
-        const tinyxml2::XMLElement* dict = key->NextSiblingElement();
-        if (!key->GetText() || !dict || std::string(dict->Name()) != "dict")
-            continue;
-        const Fields f = readFields(dict);
+        const ValueMap& f = entry.second.asValueMap();
         Rect rect;
         Vec2 offset;
         Size original;
         bool rotated = false;
         if (format == 0)
         {
-            rect = Rect(number(f, "x"), number(f, "y"), number(f, "width"), number(f, "height"));
-            offset = Vec2(number(f, "offsetX"), number(f, "offsetY"));
-            original = Size(number(f, "originalWidth"), number(f, "originalHeight"));
+            rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(), field(f, "width").asFloat(),
+                        field(f, "height").asFloat());
+            offset = Vec2(field(f, "offsetX").asFloat(), field(f, "offsetY").asFloat());
+            original = Size(field(f, "originalWidth").asFloat(), field(f, "originalHeight").asFloat());
             if (original.width == 0.0f || original.height == 0.0f)
                 original = rect.size;
         }
         else if (format == 3)
         {
-            rect = rectFromString(text(f, "textureRect"));
-            offset = pointFromString(text(f, "spriteOffset"));
-            original = sizeFromString(text(f, "spriteSourceSize"));
-            rotated = text(f, "textureRotated") == "1";
+            rect = rectFromString(field(f, "textureRect").asString());
+            offset = pointFromString(field(f, "spriteOffset").asString());
+            original = sizeFromString(field(f, "spriteSourceSize").asString());
+            rotated = field(f, "textureRotated").asBool();
         }
         else
         {
-            rect = rectFromString(text(f, "frame"));
-            offset = pointFromString(text(f, "offset"));
-            original = sizeFromString(text(f, "sourceSize"));
-            rotated = format == 2 && text(f, "rotated") == "1";
+            rect = rectFromString(field(f, "frame").asString());
+            offset = pointFromString(field(f, "offset").asString());
+            original = sizeFromString(field(f, "sourceSize").asString());
+            rotated = format == 2 && field(f, "rotated").asBool();
         }
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
         if (!frame)
             continue;
-        addSpriteFrame(frame, key->GetText());
-        names.insert(key->GetText());
+        addSpriteFrame(frame, entry.first);
+        names.insert(entry.first);
     }
     return true;
 }

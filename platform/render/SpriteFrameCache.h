@@ -38,7 +38,6 @@ public:
 
 private:
     SpriteFrameCache() = default;
-    bool addFramesFromText(const std::string& text, const std::string& plistPath, Texture2D* texture);
 
     std::unordered_map<std::string, SpriteFrame*> m_frames;
     // Sheet full path -> the frame names it added.

@@ -1,6 +1,5 @@
 #include "platform/render/TextureCache.h"
 
-#include "platform/base/MainThreadQueue.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/render/GL.h"
 #include "platform/render/Image.h"
@@ -23,7 +22,6 @@ protected:
     {
         TextureCache::getInstance()->waitForLoader(5000);
         m_engine->step();
-        MainThreadQueue::getInstance().runPending();
         RenderTest::TearDown();
     }
 
@@ -32,8 +30,6 @@ protected:
     {
         ASSERT_TRUE(TextureCache::getInstance()->waitForLoader(5000));
         m_engine->step();
-        // Until the scheduler drains the main-thread queue itself, drain it here as the tick would.
-        MainThreadQueue::getInstance().runPending();
     }
 };
 
