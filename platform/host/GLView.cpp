@@ -1,5 +1,7 @@
 #include "platform/host/GLView.h"
 
+#include "platform/app/Application.h"
+#include "platform/events/InputView.h"
 #include "platform/host/HeadlessGLContext.h"
 #include "platform/host/SDLWindow.h"
 #include "platform/log/Log.h"
@@ -16,6 +18,7 @@
 #include "platform/scene/TransitionFade.h"
 
 #include <cmath>
+#include <vector>
 
 namespace engine
 {
@@ -51,7 +54,40 @@ std::unique_ptr<GLView> GLView::createWindow(const std::string& title, const Siz
                                        static_cast<int>(std::lround(framePixels.height)));
     if (!view->m_window || !view->install(framePixels))
         return nullptr;
+    view->connectWindowInput();
     return view;
+}
+
+void GLView::connectWindowInput()
+{
+    m_window->setTouchHandler([](SDLWindow::TouchPhase phase, const Vec2& pixels) {
+        const std::vector<ViewTouch> touches = {ViewTouch{0, pixels}};
+        InputView* input = InputView::getInstance();
+        if (phase == SDLWindow::TouchPhase::Began)
+            input->handleTouchesBegan(touches);
+        else if (phase == SDLWindow::TouchPhase::Moved)
+            input->handleTouchesMoved(touches);
+        else
+            input->handleTouchesEnded(touches);
+    });
+    m_window->setKeyHandler([](SDLWindow::Key key) {
+        InputView::getInstance()->handleKeyReleased(key == SDLWindow::Key::Back ? KeyCode::Back : KeyCode::Menu);
+    });
+    m_window->setBackgroundHandler([](bool isBackground) {
+        Application* application = Application::getInstance();
+        if (!application)
+            return;
+        if (isBackground)
+            application->applicationDidEnterBackground();
+        else
+            application->applicationWillEnterForeground();
+    });
+    // Window events are handled at the start of each frame, as queued input.
+    SDLWindow* window = m_window.get();
+    Director::getInstance()->setInputPump([window]() {
+        if (!window->pollEvents())
+            Director::getInstance()->end();
+    });
 }
 
 bool GLView::install(const Size& framePixels)
@@ -81,6 +117,8 @@ GLView::~GLView()
     {
         director->setRenderer(nullptr);
         director->setDrawHook(nullptr);
+        if (m_window)
+            director->setInputPump(nullptr);
         director->setHasView(false);
     }
     TransitionFade::setCoverFactory(nullptr);

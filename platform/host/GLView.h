@@ -16,7 +16,8 @@ class SDLWindow;
 
 // The drawing side of the view: a GL context (headless EGL or an SDL2 window), the renderer, and their
 // installation in the director (renderer, frame size, "has a view", the per-frame draw hook, the purge of
-// unused textures and frames, the fade transition's colour cover). Without a GLView the engine runs in the
+// unused textures and frames, the fade transition's colour cover; for a window also the input pump that
+// feeds the input view and the application's background and foreground hooks). Without a GLView the engine runs in the
 // null-GL mode. One at a time; main thread only. The destructor uninstalls everything and empties the
 // texture, sprite-frame and program caches, whose GL objects die with the context.
 class GLView
@@ -44,6 +45,9 @@ public:
 private:
     GLView() = default;
     bool install(const Size& framePixels);
+    // Window events as input: mouse to the input view as finger 0, keys as back and menu releases,
+    // minimise and restore to the application object; polled by the director's input pump.
+    void connectWindowInput();
 
     std::unique_ptr<HeadlessGLContext> m_headless;
     std::unique_ptr<SDLWindow> m_window;

@@ -1,5 +1,6 @@
 #include "platform/host/HeadlessGLContext.h"
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/render/GL.h"
 
@@ -52,28 +53,19 @@ bool HeadlessGLContext::init(int width, int height)
         return false;
     }
     m_display = display;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                       EGL_PBUFFER_BIT,
-                                       EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE,
-                                       8,
-                                       EGL_GREEN_SIZE,
-                                       8,
-                                       EGL_BLUE_SIZE,
-                                       8,
-                                       EGL_ALPHA_SIZE,
-                                       8,
-                                       EGL_DEPTH_SIZE,
-                                       24,
-                                       EGL_STENCIL_SIZE,
-                                       8,
+    // The view's surface as the application asked for it (RGBA 8888, depth 24, stencil 8 by default).
+    const GLContextAttributes wanted = Application::getGLContextAttributes();
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE, wanted.redBits, EGL_GREEN_SIZE, wanted.greenBits,
+                                       EGL_BLUE_SIZE, wanted.blueBits, EGL_ALPHA_SIZE, wanted.alphaBits,
+                                       EGL_DEPTH_SIZE, wanted.depthBits, EGL_STENCIL_SIZE, wanted.stencilBits,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
     {
-        ENGINE_LOG("HeadlessGLContext: no RGBA 8888 / depth 24 / stencil 8 config");
+        ENGINE_LOG("HeadlessGLContext: no config with RGBA %d%d%d%d, depth %d, stencil %d", wanted.redBits,
+                   wanted.greenBits, wanted.blueBits, wanted.alphaBits, wanted.depthBits, wanted.stencilBits);
         return false;
     }
     m_config = config;

@@ -6,8 +6,9 @@ namespace engine
 {
 
 // An OpenGL ES 2.0 context without a display: EGL on Mesa's surfaceless platform with a pbuffer of the frame
-// size as the default framebuffer (RGBA 8888, depth 24, stencil 8). For tests, CI and headless runs. The
-// context is current on the creating thread, which becomes the GL thread. Owned by its creator.
+// size as the default framebuffer, configured by the application's GL context attributes (RGBA 8888, depth
+// 24, stencil 8 unless changed). For tests, CI and headless runs. The context is current on the creating
+// thread, which becomes the GL thread. Owned by its creator.
 class HeadlessGLContext
 {
 public:

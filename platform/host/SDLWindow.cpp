@@ -1,5 +1,6 @@
 #include "platform/host/SDLWindow.h"
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/render/GL.h"
 
@@ -26,12 +27,13 @@ bool SDLWindow::init(const std::string& title, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const GLContextAttributes wanted = Application::getGLContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, wanted.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, wanted.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, wanted.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, wanted.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, wanted.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, wanted.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);

@@ -9,9 +9,10 @@
 namespace engine
 {
 
-// A desktop window with an OpenGL ES 2.0 context (RGBA 8888, depth 24, stencil 8) through SDL2, for a person
-// to play. The mouse is finger 0, Escape the back key, F1 (or the Menu key) the menu key; minimising and
-// restoring the window are entering the background and the foreground. Main thread only; owned by its creator.
+// A desktop window with an OpenGL ES 2.0 context through SDL2, configured by the application's GL context
+// attributes (RGBA 8888, depth 24, stencil 8 unless changed), for a person to play. The mouse is finger 0,
+// Escape the back key, F1 (or the Menu key) the menu key; minimising and restoring the window are entering
+// the background and the foreground. Main thread only; owned by its creator.
 class SDLWindow
 {
 public:
