@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace engine
 {
 
@@ -22,6 +24,14 @@ bool SDLWindow::init(const std::string& title, int width, int height)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         ENGINE_LOG("SDLWindow: no video: %s", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a person would see no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+    {
+        ENGINE_LOG("SDLWindow: no display (video driver %s)", driver ? driver : "none");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

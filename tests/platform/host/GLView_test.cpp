@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace engine
 {
 namespace
@@ -91,6 +93,15 @@ TEST_F(GLViewTest, UninstallsOnDestruction)
     EXPECT_FALSE(Director::getInstance()->hasView());
     // The null-GL mode runs on.
     m_engine.runScene(Scene::create());
+}
+
+TEST_F(GLViewTest, WindowWithoutDisplayAnswersNull)
+{
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display exists";
+    EXPECT_EQ(GLView::createWindow("velli", Size(320, 180)), nullptr);
+    EXPECT_GE(m_engine.countLogLines("SDLWindow:"), 1);
+    EXPECT_EQ(Director::getInstance()->getRenderer(), nullptr);
 }
 
 } // namespace
