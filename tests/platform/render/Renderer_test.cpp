@@ -1,11 +1,13 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/nodes/LayerColor.h"
+#include "platform/nodes/RenderTexture.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/render/GL.h"
 #include "platform/render/GLProgram.h"
 #include "platform/render/GLProgramCache.h"
 #include "platform/render/GLProgramState.h"
+#include "platform/render/Image.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 
@@ -242,6 +244,35 @@ TEST_F(RendererTest, InnerScissorAloneShowsOnlyTheIntersection)
         renderer()->render();
         EXPECT_TRUE(colorNear(pixelAt(c.x, c.y), c.expected, 0));
     }
+}
+
+TEST_F(RendererTest, ScissorInPointsFollowsTheTarget)
+{
+    // Design 128 x 128 on the 64 x 64 frame: half a pixel per point.
+    Director::getInstance()->setDesignResolutionSize(Size(128, 128), ResolutionPolicy::FixedHeight);
+    LayerColor* fill = LayerColor::create(Color4B(255, 0, 0, 255), 128, 128);
+    renderer()->beginFrame();
+    renderer()->addCustomCommand(0.0f, [this]() { renderer()->setScissorInPoints(Rect(0, 0, 64, 64)); });
+    fill->visit(renderer(), AffineTransform::IDENTITY, true);
+    renderer()->addCustomCommand(0.0f, []() { GL_CHECK(glDisable(GL_SCISSOR_TEST)); });
+    renderer()->render();
+    EXPECT_TRUE(colorNear(pixelAt(16, 16), Color4B(255, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(40, 40), Color4B(0, 0, 0, 255), 0));
+    EXPECT_TRUE(colorNear(pixelAt(33, 16), Color4B(0, 0, 0, 255), 0));
+
+    // Inside a render texture a point is one of its pixels.
+    RenderTexture* target = RenderTexture::create(16, 16);
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear(0, 0, 0, 0);
+    renderer()->addCustomCommand(0.0f, [this]() { renderer()->setScissorInPoints(Rect(0, 0, 8, 16)); });
+    LayerColor::create(Color4B(0, 255, 0, 255), 16, 16)->visit(renderer(), AffineTransform::IDENTITY, true);
+    renderer()->addCustomCommand(0.0f, []() { GL_CHECK(glDisable(GL_SCISSOR_TEST)); });
+    target->end();
+    renderer()->render();
+    Image* image = target->createImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getData()[(8 * 16 + 2) * 4 + 1], 255);
+    EXPECT_EQ(image->getData()[(8 * 16 + 12) * 4 + 1], 0);
 }
 
 TEST_F(RendererTest, ProgramStateUniformsReachTheDraw)
