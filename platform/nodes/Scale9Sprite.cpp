@@ -1,6 +1,7 @@
 #include "platform/nodes/Scale9Sprite.h"
 
 #include "platform/log/Log.h"
+#include "platform/nodes/Sprite.h"
 #include "platform/render/GLProgram.h"
 #include "platform/render/GLProgramCache.h"
 #include "platform/render/GLProgramState.h"
@@ -164,13 +165,7 @@ void Scale9Sprite::setGLProgramState(GLProgramState* state)
 
 void Scale9Sprite::updateColor()
 {
-    Color4B color(m_displayedColor, m_displayedOpacity);
-    if (m_isOpacityModifyRGB)
-    {
-        color.r = static_cast<uint8_t>(color.r * m_displayedOpacity / 255);
-        color.g = static_cast<uint8_t>(color.g * m_displayedOpacity / 255);
-        color.b = static_cast<uint8_t>(color.b * m_displayedOpacity / 255);
-    }
+    const Color4B color = Sprite::vertexColor(m_displayedColor, m_displayedOpacity, m_isOpacityModifyRGB);
     for (TexturedVertex& vertex : m_vertices)
         vertex.color = color;
 }

@@ -287,15 +287,17 @@ void Sprite::setOpacityModifyRGB(bool modify)
     updateColor();
 }
 
+Color4B Sprite::vertexColor(const Color3B& color, uint8_t opacity, bool isOpacityModifyRGB)
+{
+    if (!isOpacityModifyRGB)
+        return Color4B(color, opacity);
+    return Color4B(static_cast<uint8_t>(color.r * opacity / 255), static_cast<uint8_t>(color.g * opacity / 255),
+                   static_cast<uint8_t>(color.b * opacity / 255), opacity);
+}
+
 void Sprite::updateColor()
 {
-    Color4B color(m_displayedColor, m_displayedOpacity);
-    if (m_isOpacityModifyRGB)
-    {
-        color.r = static_cast<uint8_t>(color.r * m_displayedOpacity / 255);
-        color.g = static_cast<uint8_t>(color.g * m_displayedOpacity / 255);
-        color.b = static_cast<uint8_t>(color.b * m_displayedOpacity / 255);
-    }
+    const Color4B color = vertexColor(m_displayedColor, m_displayedOpacity, m_isOpacityModifyRGB);
     for (TexturedVertex& vertex : m_quad)
         vertex.color = color;
 }

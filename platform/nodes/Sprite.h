@@ -79,6 +79,9 @@ public:
     void updateColor() override;
     void draw(Renderer* renderer, const AffineTransform& transform, bool transformChanged) override;
 
+    // The vertex colour of a displayed colour and opacity; with modifyRGB (premultiplied pictures) rgb * opacity.
+    static Color4B vertexColor(const Color3B& color, uint8_t opacity, bool isOpacityModifyRGB);
+
     // The quad as it is submitted (node space), for kinds that draw it their own way.
     const TexturedVertex* getQuad() const { return m_quad; }
 

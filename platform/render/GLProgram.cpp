@@ -35,6 +35,22 @@ void main()
 }
 )";
 
+// The compiler's or linker's message for a shader or a program.
+std::string infoLog(GLuint object, bool isProgram)
+{
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    if (isProgram)
+        glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return std::string(log.data());
+}
+
 GLuint compile(GLenum stage, const std::string& source)
 {
     const GLuint shader = glCreateShader(stage);
@@ -45,12 +61,8 @@ GLuint compile(GLenum stage, const std::string& source)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &isCompiled);
     if (isCompiled != GL_TRUE)
     {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
         ENGINE_LOG("GLProgram: %s shader does not compile: %s", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                   log.data());
+                   infoLog(shader, false).c_str());
         glDeleteShader(shader);
         return 0;
     }
@@ -118,11 +130,7 @@ bool GLProgram::link(const std::string& vertexSource, const std::string& fragmen
     glGetProgramiv(program, GL_LINK_STATUS, &isLinked);
     if (isLinked != GL_TRUE)
     {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        ENGINE_LOG("GLProgram: link failed: %s", log.data());
+        ENGINE_LOG("GLProgram: link failed: %s", infoLog(program, true).c_str());
         glDeleteProgram(program);
         return false;
     }
