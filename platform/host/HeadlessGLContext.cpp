@@ -121,7 +121,8 @@ HeadlessGLContext::~HeadlessGLContext()
         eglDestroySurface(m_display, static_cast<EGLSurface>(m_surface));
     if (m_context)
         eglDestroyContext(m_display, static_cast<EGLContext>(m_context));
-    eglTerminate(m_display);
+    // The display stays initialised for the run: terminating it unloads the driver, and the next context
+    // (tests make one each) would load it again.
     eglReleaseThread();
 }
 

@@ -6,6 +6,8 @@
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteFrameCache.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Node.h"
 #include "platform/testing/TestEngine.h"
@@ -53,6 +55,9 @@ protected:
     void TearDown() override
     {
         m_view.reset();
+        // A test that went on in the null-GL mode may have cached more.
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
         m_engine.reset();
     }
 
