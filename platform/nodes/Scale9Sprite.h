@@ -46,6 +46,8 @@ public:
     const Rect& getCapInsets() const { return m_capInsets; }
     // The picture's own size (the rect's).
     const Size& getOriginalSize() const { return m_rect.size; }
+    // In texture pixels.
+    const Rect& getTextureRect() const { return m_rect; }
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return m_isScale9Enabled; }
     // Gray draws the picture's luminance; Normal the picture's own program again.
