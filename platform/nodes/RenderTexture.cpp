@@ -122,8 +122,7 @@ void RenderTexture::beginPass(bool isClearing, float r, float g, float b, float 
         return;
     }
     m_isInPass = true;
-    // The pass may execute after this node is gone (a render() that never came): keep it until then.
-    retain();
+
     RenderTarget target;
     target.framebuffer = m_framebuffer;
     target.viewportPixels = Rect(0.0f, 0.0f, static_cast<float>(m_width), static_cast<float>(m_height));
@@ -151,11 +150,9 @@ void RenderTexture::beginPass(bool isClearing, float r, float g, float b, float 
         if (wasScissoring)
             GL_CHECK(glEnable(GL_SCISSOR_TEST));
     };
-    auto onEnd = [this, renderer]() {
-        renderer->popTarget();
-        release();
-    };
-    renderer->pushGroup(m_globalZOrder, onBegin, onEnd);
+    auto onEnd = [renderer]() { renderer->popTarget(); };
+    // The queued pass keeps this node (and so its framebuffer) alive until the renderer drops it.
+    renderer->pushGroup(m_globalZOrder, onBegin, onEnd, this);
 }
 
 void RenderTexture::end()

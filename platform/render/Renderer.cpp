@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/base/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/render/GL.h"
 #include "platform/render/GLProgram.h"
@@ -183,7 +184,8 @@ void Renderer::addCustomCommand(float globalZ, std::function<void()> callback)
     submit(std::move(command));
 }
 
-void Renderer::pushGroup(float globalZ, std::function<void()> onBegin, std::function<void()> onEnd)
+void Renderer::pushGroup(float globalZ, std::function<void()> onBegin, std::function<void()> onEnd,
+                         Ref* keepAlive)
 {
     Command command;
     command.globalZ = globalZ;
@@ -193,6 +195,9 @@ void Renderer::pushGroup(float globalZ, std::function<void()> onBegin, std::func
     m_groups.emplace_back();
     m_groups.back().onBegin = std::move(onBegin);
     m_groups.back().onEnd = std::move(onEnd);
+    m_groups.back().keepAlive = keepAlive;
+    if (keepAlive)
+        keepAlive->retain();
     m_openGroups.push_back(command.payload);
 }
 
@@ -295,9 +300,8 @@ void Renderer::render()
         return;
     }
     m_isRendering = true;
-    if (m_targetStack.empty())
-        m_targetStack.push_back(getDefaultTarget());
-    m_targetStack.resize(1);
+    // Outside the frame the design resolution may have changed since beginFrame.
+    m_targetStack.assign(1, getDefaultTarget());
     applyCurrentViewport();
     invalidateState();
     executeGroup(0);
@@ -438,8 +442,11 @@ void Renderer::drawBatch(size_t start, size_t count)
 
 void Renderer::releaseQueued()
 {
+    std::vector<Ref*> kept;
     for (Group& group : m_groups)
     {
+        if (group.keepAlive)
+            kept.push_back(group.keepAlive);
         for (Command& command : group.commands)
         {
             if (command.kind != CommandKind::Triangles)
@@ -457,6 +464,9 @@ void Renderer::releaseQueued()
     m_vertices.clear();
     m_indices.clear();
     m_pendingBatch.clear();
+    // Last: a kept node may be destroyed here, and its destructor may touch the renderer's caches.
+    for (Ref* object : kept)
+        object->release();
 }
 
 std::vector<uint8_t> Renderer::readPixels(int x, int y, int width, int height)

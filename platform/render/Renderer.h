@@ -12,6 +12,7 @@ namespace engine
 {
 
 class GLProgramState;
+class Ref;
 class Texture2D;
 
 // The renderer's vertex: position in the space of the model-view given with it, colour, texture coordinate.
@@ -74,8 +75,10 @@ public:
     // Runs at its place in the order during render(); may issue any GL call, and may submit nothing.
     void addCustomCommand(float globalZ, std::function<void()> callback);
     // Commands submitted until popGroup form one group that sits at globalZ; onBegin runs before them,
-    // onEnd after them (both at execution).
-    void pushGroup(float globalZ, std::function<void()> onBegin, std::function<void()> onEnd);
+    // onEnd after them (both at execution). keepAlive (may be null) is retained until the queue is dropped,
+    // executed or not.
+    void pushGroup(float globalZ, std::function<void()> onBegin, std::function<void()> onEnd,
+                   Ref* keepAlive = nullptr);
     void popGroup();
 
     // --- Model-view stack for custom visits (submission time). Starts at identity.
@@ -139,6 +142,7 @@ private:
         std::vector<Command> commands;
         std::function<void()> onBegin;
         std::function<void()> onEnd;
+        Ref* keepAlive = nullptr;
     };
 
     void submit(Command&& command);

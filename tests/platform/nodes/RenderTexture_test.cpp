@@ -1,5 +1,6 @@
 #include "platform/nodes/RenderTexture.h"
 
+#include "platform/base/AutoreleasePool.h"
 #include "platform/nodes/LayerColor.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/render/GL.h"
@@ -162,6 +163,22 @@ TEST_F(RenderTextureTest, DepthStencilBufferClearsAndStencils)
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(colorNear(texel(image, 2, 8), Color4B(255, 255, 255, 255), 0));
     EXPECT_TRUE(colorNear(texel(image, 12, 8), Color4B(0, 0, 0, 255), 0));
+}
+
+TEST_F(RenderTextureTest, QueuedPassOutlivesItsNode)
+{
+    WeakPtr<RenderTexture> weak;
+    {
+        RenderTexture* target = RenderTexture::create(kSide, kSide);
+        ASSERT_NE(target, nullptr);
+        weak = target;
+        target->beginWithClear(1, 0, 0, 1);
+        target->end();
+    }
+    AutoreleasePool::getInstance().drain();
+    EXPECT_NE(weak.get(), nullptr);
+    renderer()->render();
+    EXPECT_EQ(weak.get(), nullptr);
 }
 
 TEST_F(RenderTextureTest, NullGLModeMakesNone)
