@@ -39,7 +39,8 @@ public:
     // texture is cached. Answers a retained texture (the caller releases it) or null when the file is bad.
     Texture2D* getTextureForWorker(const std::string& filename, bool premultiply = true);
 
-    // The key is a full path or the key given with an image. Borrowed; null when absent.
+    // The key is a full path, the key given with an image, or a file name resolved like addImage's.
+    // Borrowed; null when absent.
     Texture2D* getTextureForKey(const std::string& key) const;
     std::string getKeyForTexture(const Texture2D* texture) const;
     void removeTexture(Texture2D* texture);

@@ -301,6 +301,37 @@ void main()
     EXPECT_TRUE(colorNear(pixelAt(32, 32), Color4B(0, 255, 0, 255), 0));
 }
 
+TEST_F(RendererTest, MaskTextureBindsBesideTheSpriteTexture)
+{
+    // out = sprite texel * mask texel: the white sprite shows the mask, and the sprite's own texture must
+    // still be on unit 0 for a second sprite drawn after it.
+    const char* fragment = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_mask;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord) * texture2D(u_mask, v_texCoord);
+}
+)";
+    GLProgram* program = GLProgram::createWithSources(GLProgram::getStandardVertexSource(), fragment);
+    ASSERT_NE(program, nullptr);
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformTexture("u_mask", TextureCache::getInstance()->addImage("render/quadrants.png"));
+    Node* root = Node::create();
+    Sprite* masked = Sprite::create("render/white.png");
+    masked->setGLProgramState(state);
+    masked->setAnchorPoint(Vec2::ZERO);
+    root->addChild(masked);
+    Sprite* plain = Sprite::create("render/nine.png");
+    plain->setPosition(48, 48);
+    root->addChild(plain);
+    drawTree(root);
+    EXPECT_TRUE(colorNear(pixelAt(4, 28), Color4B(255, 0, 0, 255), 0));  // mask's top left
+    EXPECT_TRUE(colorNear(pixelAt(28, 4), Color4B(255, 255, 255, 255), 0)); // mask's bottom right
+    EXPECT_TRUE(colorNear(pixelAt(43, 43), Color4B(255, 0, 0, 255), 0));  // the nine picture's corner
+}
+
 TEST_F(RendererTest, BrokenProgramFallsBackToTheSpriteProgram)
 {
     GLProgram* program = GLProgram::createWithSources(GLProgram::getStandardVertexSource(), "void main() { oops }");
