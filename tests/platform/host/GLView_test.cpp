@@ -4,6 +4,7 @@
 #include "platform/nodes/LayerColor.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransitionFade.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace engine
 {
@@ -63,6 +65,42 @@ TEST_F(GLViewTest, DirectorFrameIsDrawnAndSavedAsPng)
     EXPECT_EQ(at(10, 10), Color4B(255, 0, 0, 255));
     EXPECT_EQ(at(150, 50), Color4B(255, 255, 255, 255));
     EXPECT_EQ(at(100, 50), Color4B(0, 0, 0, 255));
+}
+
+TEST_F(GLViewTest, DesignResolutionMapsWorldPointsToFramePixels)
+{
+    // A 2:1 frame under a 1363 x 768 design with no border: scale 1536 / 1363 and the visible area centred.
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(1536, 768));
+    if (!view)
+        GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+    Director* director = Director::getInstance();
+    director->setDesignResolutionSize(Size(1363, 768), ResolutionPolicy::NoBorder);
+    const Vec2 origin = director->getVisibleOrigin();
+    Scene* scene = Scene::create();
+    LayerColor* corner = LayerColor::create(Color4B(255, 0, 0, 255), 10, 10);
+    corner->setPosition(origin);
+    scene->addChild(corner);
+    m_engine.runScene(scene);
+    struct Case
+    {
+        const char* label;
+        int x, y;
+        bool isRed;
+    };
+    // 10 points are 11.3 pixels.
+    const Case cases[] = {
+        {"frame corner", 1, 1, true},
+        {"inside the layer", 10, 10, true},
+        {"above the layer", 2, 13, false},
+        {"right of the layer", 13, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::vector<uint8_t> p = Renderer::readPixels(c.x, c.y, 1, 1);
+        ASSERT_EQ(p.size(), 4u);
+        EXPECT_EQ(p[0], c.isRed ? 255 : 0);
+    }
 }
 
 TEST_F(GLViewTest, FadeCoverDrawsTheColour)
