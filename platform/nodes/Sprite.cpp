@@ -9,7 +9,6 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
 
-#include <utility>
 
 namespace engine
 {
@@ -18,7 +17,7 @@ namespace
 {
 
 template <class Init>
-Sprite* makeSprite(Sprite* sprite, Init&& init)
+Sprite* makeSprite(Sprite* sprite, const Init& init)
 {
     if (!init(sprite))
     {
@@ -318,38 +317,26 @@ void Sprite::updateQuad()
 
     if (!m_texture || m_texture->getPixelsWide() == 0 || m_texture->getPixelsHigh() == 0)
         return;
-    // Texture space: image row 0 (the picture's top) is t = 0.
+    // Texture space: image row 0 (the picture's top) is t = 0. The region is rect, or for a rotated frame
+    // rect turned clockwise (the picture's left column along the region's top row).
     const float w = static_cast<float>(m_texture->getPixelsWide());
     const float h = static_cast<float>(m_texture->getPixelsHigh());
-    if (m_isRectRotated)
+    const float regionW = m_isRectRotated ? m_rect.size.height : m_rect.size.width;
+    const float regionH = m_isRectRotated ? m_rect.size.width : m_rect.size.height;
+    const float left = m_rect.origin.x / w;
+    const float right = (m_rect.origin.x + regionW) / w;
+    const float top = m_rect.origin.y / h;
+    const float bottom = (m_rect.origin.y + regionH) / h;
+    // Corner (fx, fy) of the upright picture, 0 left/bottom and 1 right/top, after the flips.
+    for (int i = 0; i < 4; ++i)
     {
-        // Stored turned clockwise: the picture's left column runs along the region's top row.
-        float left = m_rect.origin.x / w;
-        float right = (m_rect.origin.x + m_rect.size.height) / w;
-        float top = m_rect.origin.y / h;
-        float bottom = (m_rect.origin.y + m_rect.size.width) / h;
-        if (m_isFlippedX)
-            std::swap(top, bottom);
-        if (m_isFlippedY)
-            std::swap(left, right);
-        m_quad[0].texCoord = Vec2(left, top);
-        m_quad[1].texCoord = Vec2(left, bottom);
-        m_quad[2].texCoord = Vec2(right, top);
-        m_quad[3].texCoord = Vec2(right, bottom);
-        return;
+        const float fx = ((i & 1) != 0) != m_isFlippedX ? 1.0f : 0.0f;
+        const float fy = ((i & 2) != 0) != m_isFlippedY ? 1.0f : 0.0f;
+        if (m_isRectRotated)
+            m_quad[i].texCoord = Vec2(left + (right - left) * fy, top + (bottom - top) * fx);
+        else
+            m_quad[i].texCoord = Vec2(left + (right - left) * fx, bottom + (top - bottom) * fy);
     }
-    float left = m_rect.origin.x / w;
-    float right = (m_rect.origin.x + m_rect.size.width) / w;
-    float top = m_rect.origin.y / h;
-    float bottom = (m_rect.origin.y + m_rect.size.height) / h;
-    if (m_isFlippedX)
-        std::swap(left, right);
-    if (m_isFlippedY)
-        std::swap(top, bottom);
-    m_quad[0].texCoord = Vec2(left, bottom);
-    m_quad[1].texCoord = Vec2(right, bottom);
-    m_quad[2].texCoord = Vec2(left, top);
-    m_quad[3].texCoord = Vec2(right, top);
 }
 
 DrawState Sprite::makeDrawState() const
