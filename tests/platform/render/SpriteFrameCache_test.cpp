@@ -63,16 +63,33 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
 TEST_F(SpriteFrameCacheTest, RotatedFrameDrawsUpright)
 {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
-    Sprite* sprite = Sprite::createWithSpriteFrameName("arrow.png");
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getContentSize(), Size(8, 16));
-    sprite->setPosition(32, 32);
-    sprite->setScale(2.0f);
-    drawTree(sprite);
-    // 16 x 32 pixels centred: the top half yellow, the bottom half cyan.
-    EXPECT_TRUE(colorNear(pixelAt(32, 44), Color4B(255, 255, 0, 255), 0));
-    EXPECT_TRUE(colorNear(pixelAt(32, 20), Color4B(0, 255, 255, 255), 0));
-    EXPECT_TRUE(colorNear(pixelAt(22, 32), Color4B(0, 0, 0, 255), 0));
+    const Color4B yellow(255, 255, 0, 255);
+    const Color4B cyan(0, 255, 255, 255);
+    struct Case
+    {
+        const char* label;
+        bool flipY;
+        Color4B top, bottom;
+    };
+    const Case cases[] = {
+        {"upright", false, yellow, cyan},
+        {"flipped y", true, cyan, yellow},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Sprite* sprite = Sprite::createWithSpriteFrameName("arrow.png");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getContentSize(), Size(8, 16));
+        sprite->setFlippedY(c.flipY);
+        sprite->setPosition(32, 32);
+        sprite->setScale(2.0f);
+        drawTree(sprite);
+        // 16 x 32 pixels centred.
+        EXPECT_TRUE(colorNear(pixelAt(32, 44), c.top, 0));
+        EXPECT_TRUE(colorNear(pixelAt(32, 20), c.bottom, 0));
+        EXPECT_TRUE(colorNear(pixelAt(22, 32), Color4B(0, 0, 0, 255), 0));
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, PurgeKeepsFramesInUse)
