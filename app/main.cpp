@@ -1,5 +1,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/files/FileUtils.h"
+#include "platform/host/GLView.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,6 +23,9 @@ struct Options
     int height = 768;
     double seconds = 5.0;
     bool isVirtualTime = false;
+    bool isWindow = false;
+    std::string screenshotPath;
+    double screenshotAt = 0.0;
 };
 
 bool parseSize(const char* text, int* width, int* height)
@@ -67,6 +72,27 @@ bool parseOptions(int argc, char** argv, Options* options)
         {
             options->isVirtualTime = true;
         }
+        else if (std::strcmp(arg, "--window") == 0)
+        {
+            options->isWindow = true;
+        }
+        else if (std::strcmp(arg, "--headless") == 0)
+        {
+            options->isWindow = false;
+        }
+        else if (std::strcmp(arg, "--screenshot") == 0 && value)
+        {
+            options->screenshotPath = value;
+            ++i;
+        }
+        else if (std::strcmp(arg, "--at") == 0 && value)
+        {
+            char* end = nullptr;
+            options->screenshotAt = std::strtod(value, &end);
+            if (end == value || options->screenshotAt < 0.0)
+                return false;
+            ++i;
+        }
         else
         {
             return false;
@@ -83,7 +109,8 @@ int main(int argc, char** argv)
     if (!parseOptions(argc, argv, &options))
     {
         engine::Log::print(engine::LogPriority::Error, "velli",
-                           "usage: velli [--assets DIR] [--size WxH] [--seconds S] [--virtual-time]");
+                           "usage: velli [--window | --headless] [--assets DIR] [--size WxH] [--seconds S] "
+                           "[--virtual-time] [--screenshot FILE.png [--at S]]");
         return 2;
     }
     if (options.isVirtualTime)
@@ -91,11 +118,21 @@ int main(int argc, char** argv)
 
     engine::FileUtils::getInstance().setAssetRoot(options.assets);
     engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(engine::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+    const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
+    std::unique_ptr<engine::GLView> view =
+        options.isWindow ? engine::GLView::createWindow("Velli", frame) : engine::GLView::createHeadless(frame);
+    if (!view)
+    {
+        engine::Log::print(engine::LogPriority::Error, "velli", "no %s view; running without drawing",
+                           options.isWindow ? "window" : "headless");
+        director->setFrameSize(frame);
+    }
     director->runWithScene(engine::Scene::create());
 
     const double interval = director->getAnimationInterval();
     const auto frames = static_cast<long>(options.seconds / interval);
+    const long screenshotFrame = static_cast<long>(options.screenshotAt / interval);
+    bool isScreenshotTaken = options.screenshotPath.empty();
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames && !director->hasEnded(); ++frame)
     {
@@ -109,6 +146,21 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(next);
         }
         director->mainLoop(static_cast<float>(interval));
+        if (!isScreenshotTaken && frame >= screenshotFrame)
+        {
+            isScreenshotTaken = true;
+            if (!view || !view->saveFrameToPng(options.screenshotPath))
+            {
+                engine::Log::print(engine::LogPriority::Error, "velli", "screenshot failed: %s",
+                                   options.screenshotPath.c_str());
+                return 1;
+            }
+        }
+    }
+    if (!isScreenshotTaken)
+    {
+        engine::Log::print(engine::LogPriority::Error, "velli", "the run ended before the screenshot time");
+        return 1;
     }
     engine::KeyValueStore::getInstance().flush();
     ENGINE_LOG("velli: ran %ld frames", static_cast<long>(director->getTotalFrames()));

@@ -1,6 +1,7 @@
 #include "framework/VKSkeletonDataCache.h"
 
 #include "framework/VKSkeletonData.h"
+#include "platform/base/MainThreadQueue.h"
 #include "platform/base/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/skeleton/Atlas.h"
@@ -17,14 +18,6 @@ namespace
 {
 
 constexpr const char* kLogTag = "VKUtils";
-
-// Static initialisation runs on the process's first thread, which is the one running the engine's main loop.
-const std::thread::id kMainThreadId = std::this_thread::get_id();
-
-bool isMainThread()
-{
-    return std::this_thread::get_id() == kMainThreadId;
-}
 
 // Off the main thread the texture side only looks pages up and never loads them, so a page the preloader
 // did not load (or that was freed since) comes back without a texture. Such a skeleton would draw nothing
@@ -68,7 +61,7 @@ VKSkeletonData* VKSkeletonDataCache::addSkeletonData(const std::string& jsonFile
 
     // The slow part runs outside the lock, so lookups from the main thread never wait for a worker's load.
     std::unique_ptr<engine::Atlas> atlas = engine::SkeletonFileLoader::loadAtlas(atlasFile);
-    if (atlas && !isMainThread() && !hasEveryPageTexture(*atlas))
+    if (atlas && !engine::MainThreadQueue::isMainThread() && !hasEveryPageTexture(*atlas))
         atlas.reset();
     if (!atlas)
     {

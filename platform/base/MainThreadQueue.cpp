@@ -1,7 +1,22 @@
 #include "platform/base/MainThreadQueue.h"
 
+#include <thread>
+
 namespace engine
 {
+
+namespace
+{
+
+// Recorded during static initialisation, which runs on the program's first thread.
+const std::thread::id kMainThreadId = std::this_thread::get_id();
+
+} // namespace
+
+bool MainThreadQueue::isMainThread()
+{
+    return std::this_thread::get_id() == kMainThreadId;
+}
 
 MainThreadQueue& MainThreadQueue::getInstance()
 {

@@ -18,6 +18,8 @@ public:
     // Main thread only: runs everything posted so far, in posting order.
     void runPending();
     bool isEmpty() const;
+    // True on the thread that started the program (the engine's main thread). Safe on any thread.
+    static bool isMainThread();
 
 private:
     MainThreadQueue() = default;

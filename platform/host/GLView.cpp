@@ -104,6 +104,7 @@ bool GLView::install(const Size& framePixels)
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         TextureCache::getInstance()->removeUnusedTextures();
     });
+    TextureCache::provideSkeletonPages();
     TransitionFade::setCoverFactory([](const Color3B& color) -> Node* {
         return LayerColor::create(Color4B(color, 255));
     });

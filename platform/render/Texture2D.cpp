@@ -77,19 +77,6 @@ Texture2D* Texture2D::createWithImage(const Image* image)
     return texture;
 }
 
-Texture2D* Texture2D::createDeferred(const Image* image)
-{
-    if (!image || image->isEmpty())
-    {
-        ENGINE_LOG("Texture2D: no image to make a texture of");
-        return nullptr;
-    }
-    Texture2D* texture = new Texture2D();
-    texture->initWithPixels(image->getData(), image->getWidth(), image->getHeight(), image->hasPremultipliedAlpha(),
-                            false);
-    return texture;
-}
-
 Texture2D* Texture2D::createEmpty(int pixelsWide, int pixelsHigh)
 {
     if (!isGLContextCurrent() || pixelsWide <= 0 || pixelsHigh <= 0)

@@ -13,8 +13,8 @@ namespace engine
 class Image;
 
 // An RGBA 8888 GL texture. One pixel is one point (content scale 1). Usually kept by the texture cache.
-// The GL upload happens on the main thread: a texture made on a worker (or before a context exists) keeps
-// its pixels and uploads them at the first getName() on the GL thread. In the null-GL mode getName() is 0
+// The GL upload happens on the main thread: a texture made before a context exists keeps its pixels and
+// uploads them at the first getName() on the GL thread. In the null-GL mode getName() is 0
 // and everything else works. The GL name is freed on the GL thread even when the last release is elsewhere.
 class Texture2D : public Ref
 {
@@ -29,9 +29,6 @@ public:
 
     // Autoreleased; main thread. Null and a log line when the image is empty.
     static Texture2D* createWithImage(const Image* image);
-    // Safe on any thread: keeps a copy of the pixels for the deferred upload. Answers count 1, not
-    // autoreleased: the caller owns that reference.
-    static Texture2D* createDeferred(const Image* image);
     // An uninitialised texture of the size (for render textures); autoreleased; main thread; null without GL.
     static Texture2D* createEmpty(int pixelsWide, int pixelsHigh);
 

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture2D.h"
+#include "platform/skeleton/AtlasTextures.h"
 
 #include <chrono>
 #include <vector>
@@ -166,38 +167,41 @@ void TextureCache::loaderLoop()
     }
 }
 
-Texture2D* TextureCache::getTextureForWorker(const std::string& filename, bool premultiply)
+void TextureCache::provideSkeletonPages()
 {
-    const std::string path = FileUtils::getInstance().fullPathForFilename(filename);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (Texture2D* cached = findLocked(path))
+    AtlasTextures::setLoader([](const std::string& path) {
+        SkeletonTexture page;
+        Texture2D* texture = nullptr;
+        if (MainThreadQueue::isMainThread())
         {
-            cached->retain();
-            return cached;
+            texture = getInstance()->addImage(path);
+            if (texture)
+                texture->retain();
         }
-    }
-    Image* image = new Image();
-    Texture2D* texture = nullptr;
-    if (image->initWithImageFile(path, premultiply))
-        texture = Texture2D::createDeferred(image);
-    image->release();
-    if (!texture)
-    {
-        ENGINE_LOG("TextureCache: can't load %s on a worker", filename.c_str());
-        return nullptr;
-    }
+        else
+        {
+            texture = getInstance()->getTextureForWorker(path);
+        }
+        if (!texture)
+            return page;
+        page.texture = texture;
+        page.pixelWidth = texture->getPixelsWide();
+        page.pixelHeight = texture->getPixelsHigh();
+        page.isPremultiplied = texture->hasPremultipliedAlpha();
+        return page;
+    });
+}
+
+Texture2D* TextureCache::getTextureForWorker(const std::string& filename)
+{
+    // Looking up only: a worker that loaded here would race the main thread's loads and cache a texture
+    // nobody asked the loader for. A miss is the caller's to retry on the main thread.
+    const std::string path = FileUtils::getInstance().fullPathForFilename(filename);
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Another thread may have cached the path while this one decoded: share that one.
-    if (Texture2D* cached = findLocked(path))
-    {
-        texture->release();
+    Texture2D* cached = findLocked(path);
+    if (cached)
         cached->retain();
-        return cached;
-    }
-    texture->retain();
-    m_textures[path] = texture;
-    return texture;
+    return cached;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const

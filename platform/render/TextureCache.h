@@ -24,6 +24,9 @@ public:
     using Callback = std::function<void(Texture2D* texture)>;
 
     static TextureCache* getInstance();
+    // Makes this cache the source of skeleton atlas pages: on the main thread a page loads like addImage,
+    // on workers it is only looked up (a miss gives a page without texture, which the caller retries).
+    static void provideSkeletonPages();
 
     // Loads now. premultiply applies to this load only; a file already cached answers the cached texture
     // whatever the flag. Borrowed; null and a log line when the file is missing or broken.
@@ -34,10 +37,8 @@ public:
     // queue, at the end of a tick). A file already cached calls back at once, inside this call.
     void addImageAsync(const std::string& filename, const Callback& callback, bool premultiply = true);
 
-    // Safe on any thread. A cached texture is answered at once; otherwise the file is decoded on the calling
-    // thread, with no GL call, into a texture that uploads on the main thread before its first use, and that
-    // texture is cached. Answers a retained texture (the caller releases it) or null when the file is bad.
-    Texture2D* getTextureForWorker(const std::string& filename, bool premultiply = true);
+    // Safe on any thread; never loads. The cached texture retained for the caller (who releases it), or null.
+    Texture2D* getTextureForWorker(const std::string& filename);
 
     // The key is a full path, the key given with an image, or a file name resolved like addImage's.
     // Borrowed; null when absent.

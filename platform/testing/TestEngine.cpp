@@ -6,6 +6,7 @@
 #include "platform/clock/Random.h"
 #include "platform/events/InputView.h"
 #include "platform/files/FileUtils.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Director.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/testing/TestFiles.h"
@@ -41,6 +42,7 @@ TestEngine::TestEngine(const Size& frameSize) : m_scratch(std::make_unique<test:
     files.setWritablePath(m_scratch->path() + "writable/");
     files.setTemporaryPath(m_scratch->path() + "tmp/");
     KeyValueStore::getInstance().useMemory();
+    TextureCache::provideSkeletonPages();
     AudioEngine::getInstance().reset();
     InputView::getInstance()->reset();
     Director* director = Director::getInstance();

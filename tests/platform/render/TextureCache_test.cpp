@@ -107,35 +107,24 @@ TEST_F(TextureCacheTest, TwoRequestsForOneFileShareTheTexture)
     EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 1u);
 }
 
-TEST_F(TextureCacheTest, WorkerLookupDecodesWithoutGLAndUploadsOnFirstUse)
+TEST_F(TextureCacheTest, WorkerLookupAnswersCachedTexturesAndNeverLoads)
 {
-    Texture2D* fromWorker = nullptr;
-    bool wasGLCurrentOnWorker = true;
-    std::thread worker([&]() {
-        wasGLCurrentOnWorker = isGLContextCurrent();
-        fromWorker = TextureCache::getInstance()->getTextureForWorker("render/quadrants.png");
-    });
+    Texture2D* miss = reinterpret_cast<Texture2D*>(1);
+    std::thread worker([&]() { miss = TextureCache::getInstance()->getTextureForWorker("render/quadrants.png"); });
     worker.join();
-    EXPECT_FALSE(wasGLCurrentOnWorker);
-    ASSERT_NE(fromWorker, nullptr);
-    EXPECT_EQ(fromWorker->getPixelsWide(), 8);
-    // The main thread finds the same texture in the cache.
-    EXPECT_EQ(TextureCache::getInstance()->addImage("render/quadrants.png"), fromWorker);
+    EXPECT_EQ(miss, nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
 
-    Sprite* sprite = Sprite::createWithTexture(fromWorker);
-    fromWorker->release();
-    sprite->setPosition(32, 32);
-    sprite->setScale(4.0f);
-    drawTree(sprite);
-    EXPECT_TRUE(colorNear(pixelAt(24, 40), Color4B(255, 0, 0, 255), 0)); // top left of the picture
-    EXPECT_TRUE(colorNear(pixelAt(40, 24), Color4B(255, 255, 255, 255), 0));
-
+    Texture2D* loaded = TextureCache::getInstance()->addImage("render/quadrants.png");
+    ASSERT_NE(loaded, nullptr);
+    const int countBefore = loaded->getReferenceCount();
     Texture2D* hit = nullptr;
     std::thread again([&]() { hit = TextureCache::getInstance()->getTextureForWorker("render/quadrants.png"); });
     again.join();
-    EXPECT_EQ(hit, TextureCache::getInstance()->getTextureForKey("render/quadrants.png"));
-    if (hit)
-        hit->release();
+    EXPECT_EQ(hit, loaded);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->getReferenceCount(), countBefore + 1) << "retained for the worker";
+    hit->release();
 }
 
 TEST_F(TextureCacheTest, RemovesUnusedAndByKey)
