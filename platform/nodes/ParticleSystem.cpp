@@ -1,0 +1,373 @@
+// Particle simulation. Each frame the emitter adds particles at the emission rate (a fractional counter
+// carries the remainder between frames) and steps every live particle with explicit Euler:
+// - gravity mode: acceleration = gravity + radial (away from the emitter) + tangential (perpendicular to it);
+// - radius mode: the particle circles the emitter at a radius that moves from the start to the end radius.
+// Colour, size and spin move linearly from their start to their end values over the particle's life.
+// Particle positions are kept relative to the point of emission; where that point lies is decided by the
+// position type when the particles are drawn, so moving the emitter never touches live particles.
+#include "platform/nodes/ParticleSystem.h"
+
+#include "platform/clock/Random.h"
+#include "platform/files/FileUtils.h"
+#include "platform/log/Log.h"
+#include "platform/value/PropertyList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+namespace
+{
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// Uniform in [-1, 1) from the engine's generator.
+float randomMinus1To1()
+{
+    return Random::random01() * 2.0f - 1.0f;
+}
+
+float number(const ValueMap& map, const char* key, float fallback = 0.0f)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? fallback : it->second.asFloat();
+}
+
+Color4F color(const ValueMap& map, const std::string& prefix)
+{
+    return Color4F(number(map, (prefix + "Red").c_str()), number(map, (prefix + "Green").c_str()),
+                   number(map, (prefix + "Blue").c_str()), number(map, (prefix + "Alpha").c_str()));
+}
+
+float clamp01(float value)
+{
+    return std::min(1.0f, std::max(0.0f, value));
+}
+
+Color4F varied(const Color4F& base, const Color4F& variance)
+{
+    return Color4F(clamp01(base.r + variance.r * randomMinus1To1()), clamp01(base.g + variance.g * randomMinus1To1()),
+                   clamp01(base.b + variance.b * randomMinus1To1()), clamp01(base.a + variance.a * randomMinus1To1()));
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile)
+{
+    auto* system = new ParticleSystem();
+    if (!system->initWithFile(plistFile))
+    {
+        system->release();
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary, const std::string& folder)
+{
+    auto* system = new ParticleSystem();
+    if (!system->initWithDictionary(dictionary, folder))
+    {
+        system->release();
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile)
+{
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plistFile);
+    const ValueMap dictionary = PropertyList::readValueMap(fullPath);
+    if (dictionary.empty())
+    {
+        ENGINE_LOG("ParticleSystem::initWithFile: %s: missing or broken", plistFile.c_str());
+        return false;
+    }
+    return initWithDictionary(dictionary, folderOf(fullPath));
+}
+
+bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::string& folder)
+{
+    const int total = static_cast<int>(number(dictionary, "maxParticles"));
+    if (total <= 0)
+    {
+        ENGINE_LOG("ParticleSystem::initWithDictionary: no particles (maxParticles %d)", total);
+        return false;
+    }
+    if (!Node::init())
+        return false;
+
+    m_totalParticles = total;
+    m_particles.clear();
+    m_particles.reserve(static_cast<size_t>(total));
+    m_mode = static_cast<int>(number(dictionary, "emitterType")) == 1 ? Mode::Radius : Mode::Gravity;
+    m_duration = number(dictionary, "duration", kDurationInfinity);
+    m_blendFunc.src = static_cast<unsigned int>(number(dictionary, "blendFuncSource", 1.0f));
+    m_blendFunc.dst = static_cast<unsigned int>(number(dictionary, "blendFuncDestination", 0x0303));
+
+    m_sourcePosition = Vec2(number(dictionary, "sourcePositionx"), number(dictionary, "sourcePositiony"));
+    m_sourcePositionVariance =
+        Vec2(number(dictionary, "sourcePositionVariancex"), number(dictionary, "sourcePositionVariancey"));
+    m_life = number(dictionary, "particleLifespan");
+    m_lifeVariance = number(dictionary, "particleLifespanVariance");
+    m_angle = number(dictionary, "angle");
+    m_angleVariance = number(dictionary, "angleVariance");
+    m_startSize = number(dictionary, "startParticleSize");
+    m_startSizeVariance = number(dictionary, "startParticleSizeVariance");
+    m_endSize = number(dictionary, "finishParticleSize");
+    m_endSizeVariance = number(dictionary, "finishParticleSizeVariance");
+    m_startSpin = number(dictionary, "rotationStart");
+    m_startSpinVariance = number(dictionary, "rotationStartVariance");
+    m_endSpin = number(dictionary, "rotationEnd");
+    m_endSpinVariance = number(dictionary, "rotationEndVariance");
+    m_startColor = color(dictionary, "startColor");
+    m_startColorVariance = color(dictionary, "startColorVariance");
+    m_endColor = color(dictionary, "finishColor");
+    m_endColorVariance = color(dictionary, "finishColorVariance");
+
+    m_gravity = Vec2(number(dictionary, "gravityx"), number(dictionary, "gravityy"));
+    m_speed = number(dictionary, "speed");
+    m_speedVariance = number(dictionary, "speedVariance");
+    m_radialAccel = number(dictionary, "radialAcceleration");
+    m_radialAccelVariance = number(dictionary, "radialAccelVariance");
+    m_tangentialAccel = number(dictionary, "tangentialAcceleration");
+    m_tangentialAccelVariance = number(dictionary, "tangentialAccelVariance");
+    const auto rotationIsDir = dictionary.find("rotationIsDir");
+    m_isRotationDirection = rotationIsDir != dictionary.end() && rotationIsDir->second.asBool();
+
+    // The editor names the start radius "maxRadius" and the end radius "minRadius".
+    m_startRadius = number(dictionary, "maxRadius");
+    m_startRadiusVariance = number(dictionary, "maxRadiusVariance");
+    m_endRadius = number(dictionary, "minRadius");
+    m_endRadiusVariance = number(dictionary, "minRadiusVariance");
+    m_rotatePerSecond = number(dictionary, "rotatePerSecond");
+    m_rotatePerSecondVariance = number(dictionary, "rotatePerSecondVariance");
+
+    // A system whose particles never live emits nothing rather than dividing by zero.
+    m_emissionRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
+    m_isActive = true;
+    m_elapsed = 0.0f;
+    m_emitCounter = 0.0f;
+    setPosition(m_sourcePosition);
+    loadTexture(dictionary, folder);
+    return true;
+}
+
+void ParticleSystem::loadTexture(const ValueMap& dictionary, const std::string& folder)
+{
+    const auto name = dictionary.find("textureFileName");
+    const std::string file = name == dictionary.end() ? std::string() : name->second.asString();
+    if (file.empty())
+        return;
+    // A picture beside the plist wins over one found through the search paths.
+    const std::string besidePlist = folder + file;
+    m_textureFile = (!folder.empty() && FileUtils::getInstance().isFileExist(besidePlist))
+                        ? besidePlist
+                        : FileUtils::getInstance().fullPathForFilename(file);
+}
+
+void ParticleSystem::stopSystem()
+{
+    m_isActive = false;
+    m_elapsed = m_duration;
+    m_emitCounter = 0.0f;
+}
+
+void ParticleSystem::resetSystem()
+{
+    m_isActive = true;
+    m_elapsed = 0.0f;
+    m_emitCounter = 0.0f;
+    m_particles.clear();
+}
+
+void ParticleSystem::onEnter()
+{
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::onExit()
+{
+    unscheduleUpdate();
+    Node::onExit();
+}
+
+Vec2 ParticleSystem::emitterOrigin() const
+{
+    switch (m_positionType)
+    {
+    case PositionType::Free:
+        return convertToWorldSpace(Vec2::ZERO);
+    case PositionType::Relative:
+        return m_position;
+    case PositionType::Grouped:
+        break;
+    }
+    return Vec2::ZERO;
+}
+
+void ParticleSystem::addParticle()
+{
+    Particle p;
+    p.timeToLive = std::max(0.0f, m_life + m_lifeVariance * randomMinus1To1());
+    p.position = Vec2(m_sourcePositionVariance.x * randomMinus1To1(), m_sourcePositionVariance.y * randomMinus1To1());
+
+    const Color4F start = varied(m_startColor, m_startColorVariance);
+    const Color4F end = varied(m_endColor, m_endColorVariance);
+    p.color = start;
+    // Particles that die at once get no deltas (and no division by zero).
+    const float perSecond = p.timeToLive > 0.0f ? 1.0f / p.timeToLive : 0.0f;
+    p.deltaColor = Color4F((end.r - start.r) * perSecond, (end.g - start.g) * perSecond,
+                           (end.b - start.b) * perSecond, (end.a - start.a) * perSecond);
+
+    const float startSize = std::max(0.0f, m_startSize + m_startSizeVariance * randomMinus1To1());
+    p.size = startSize;
+    if (m_endSize != kStartEqualsEnd)
+    {
+        const float endSize = std::max(0.0f, m_endSize + m_endSizeVariance * randomMinus1To1());
+        p.deltaSize = (endSize - startSize) * perSecond;
+    }
+
+    const float startSpin = m_startSpin + m_startSpinVariance * randomMinus1To1();
+    const float endSpin = m_endSpin + m_endSpinVariance * randomMinus1To1();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) * perSecond;
+    p.startPosition = emitterOrigin();
+
+    const float angle = (m_angle + m_angleVariance * randomMinus1To1()) * kDegreesToRadians;
+    if (m_mode == Mode::Gravity)
+    {
+        const float speed = m_speed + m_speedVariance * randomMinus1To1();
+        p.direction = Vec2(std::cos(angle), std::sin(angle)) * speed;
+        p.radialAccel = m_radialAccel + m_radialAccelVariance * randomMinus1To1();
+        p.tangentialAccel = m_tangentialAccel + m_tangentialAccelVariance * randomMinus1To1();
+        if (m_isRotationDirection)
+            p.rotation = -std::atan2(p.direction.y, p.direction.x) / kDegreesToRadians;
+    }
+    else
+    {
+        const float startRadius = m_startRadius + m_startRadiusVariance * randomMinus1To1();
+        p.radius = startRadius;
+        if (m_endRadius != kStartEqualsEnd)
+        {
+            const float endRadius = m_endRadius + m_endRadiusVariance * randomMinus1To1();
+            p.deltaRadius = (endRadius - startRadius) * perSecond;
+        }
+        p.angle = angle;
+        p.degreesPerSecond = (m_rotatePerSecond + m_rotatePerSecondVariance * randomMinus1To1()) * kDegreesToRadians;
+    }
+    m_particles.push_back(p);
+}
+
+void ParticleSystem::stepParticle(Particle& p, float dt) const
+{
+    if (m_mode == Mode::Gravity)
+    {
+        Vec2 radial = p.position.getNormalized();
+        const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
+        radial *= p.radialAccel;
+        p.direction += (radial + tangential + m_gravity) * dt;
+        p.position += p.direction * dt;
+    }
+    else
+    {
+        p.angle += p.degreesPerSecond * dt;
+        p.radius += p.deltaRadius * dt;
+        p.position = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+    }
+    p.color.r += p.deltaColor.r * dt;
+    p.color.g += p.deltaColor.g * dt;
+    p.color.b += p.deltaColor.b * dt;
+    p.color.a += p.deltaColor.a * dt;
+    p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+    p.rotation += p.deltaRotation * dt;
+}
+
+void ParticleSystem::update(float dt)
+{
+    if (m_isActive && m_emissionRate > 0.0f)
+    {
+        const float interval = 1.0f / m_emissionRate;
+        if (getParticleCount() < m_totalParticles)
+            m_emitCounter += dt;
+        while (getParticleCount() < m_totalParticles && m_emitCounter > interval)
+        {
+            addParticle();
+            m_emitCounter -= interval;
+        }
+        m_elapsed += dt;
+        if (m_duration != kDurationInfinity && m_duration < m_elapsed)
+            stopSystem();
+    }
+
+    // Swap-remove keeps the array dense; the order of particles is not visible.
+    size_t i = 0;
+    while (i < m_particles.size())
+    {
+        Particle& p = m_particles[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive > 0.0f)
+        {
+            stepParticle(p, dt);
+            ++i;
+            continue;
+        }
+        p = m_particles.back();
+        m_particles.pop_back();
+    }
+
+    if (!m_isActive && m_particles.empty() && m_isAutoRemoveOnFinish && m_parent)
+    {
+        unscheduleUpdate();
+        // May delete this node: nothing may follow.
+        m_parent->removeChild(this, true);
+    }
+}
+
+std::vector<ParticleSystem::ParticleView> ParticleSystem::getParticleViews() const
+{
+    std::vector<ParticleView> views;
+    views.reserve(m_particles.size());
+    const AffineTransform worldToNode = getWorldToNodeTransform();
+    for (const Particle& p : m_particles)
+    {
+        ParticleView view;
+        switch (m_positionType)
+        {
+        case PositionType::Free:
+            view.position = worldToNode.apply(p.startPosition + p.position);
+            break;
+        case PositionType::Relative:
+            view.position = p.position + (p.startPosition - m_position);
+            break;
+        case PositionType::Grouped:
+            view.position = p.position;
+            break;
+        }
+        view.size = p.size;
+        view.rotation = p.rotation;
+        view.color = p.color;
+        views.push_back(view);
+    }
+    return views;
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, bool transformChanged)
+{
+}
+
+} // namespace engine
