@@ -30,9 +30,7 @@ Color4B premultiplied(const Color4F& c)
 DrawNode* DrawNode::create()
 {
     auto* node = new DrawNode();
-    node->init();
-    node->autorelease();
-    return node;
+    return autoreleaseIfInitialised(node, node->init());
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color)

@@ -113,17 +113,18 @@ Label::~Label()
 Label* Label::create()
 {
     auto* label = new Label();
-    label->init();
+    const bool isInitialised = label->init();
     label->m_fontPath = FontFace::systemFontPath();
     label->updateContent();
-    label->autorelease();
-    return label;
+    return autoreleaseIfInitialised(label, isInitialised);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     Label* label = create();
+    if (!label)
+        return nullptr;
     label->m_systemFontName = fontName;
     label->m_systemFontSize = fontSize;
     label->m_fontPath = resolveSystemFont(fontName);
@@ -139,6 +140,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     Label* label = create();
+    if (!label)
+        return nullptr;
     label->m_dimensions = dimensions;
     label->m_hAlignment = hAlignment;
     label->m_vAlignment = vAlignment;
@@ -151,6 +154,8 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
                             float maxLineWidth)
 {
     Label* label = create();
+    if (!label)
+        return nullptr;
     label->m_hAlignment = hAlignment;
     label->m_maxLineWidth = maxLineWidth;
     label->m_text = text;
@@ -162,17 +167,10 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
                                float maxLineWidth, const Vec2& imageOffset)
 {
     auto* label = new Label();
-    label->init();
     label->m_hAlignment = hAlignment;
     label->m_maxLineWidth = maxLineWidth;
     label->m_text = text;
-    if (!label->setBMFontFilePath(fntFile, imageOffset))
-    {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleaseIfInitialised(label, label->init() && label->setBMFontFilePath(fntFile, imageOffset));
 }
 
 bool Label::setTTFConfig(const TTFConfig& config)

@@ -66,25 +66,13 @@ ParticleSystem::~ParticleSystem() = default;
 ParticleSystem* ParticleSystem::create(const std::string& plistFile)
 {
     auto* system = new ParticleSystem();
-    if (!system->initWithFile(plistFile))
-    {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return autoreleaseIfInitialised(system, system->initWithFile(plistFile));
 }
 
 ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary, const std::string& folder)
 {
     auto* system = new ParticleSystem();
-    if (!system->initWithDictionary(dictionary, folder))
-    {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return autoreleaseIfInitialised(system, system->initWithDictionary(dictionary, folder));
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile)
