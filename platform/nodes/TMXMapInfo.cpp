@@ -169,6 +169,24 @@ TMXObjectGroupInfo readObjectGroup(const tinyxml2::XMLElement* element, float ma
 
 } // namespace
 
+ValueMap TMXMapInfo::toValueMap(const TMXProperties& properties)
+{
+    ValueMap map;
+    for (const TMXProperty& property : properties)
+    {
+        const char* text = property.value.c_str();
+        if (property.type == "int")
+            map[property.name] = Value(static_cast<int>(std::strtol(text, nullptr, 10)));
+        else if (property.type == "float")
+            map[property.name] = Value(std::strtof(text, nullptr));
+        else if (property.type == "bool")
+            map[property.name] = Value(property.value == "true" || property.value == "1");
+        else
+            map[property.name] = Value(property.value);
+    }
+    return map;
+}
+
 bool TMXMapInfo::parseFile(const std::string& filename)
 {
     const std::string xml = FileUtils::getInstance().getStringFromFile(filename);

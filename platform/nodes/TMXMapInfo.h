@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Geometry.h"
+#include "platform/value/Value.h"
 
 #include <cstdint>
 #include <map>
@@ -75,6 +76,10 @@ public:
     const std::vector<TMXObjectGroupInfo>& getObjectGroups() const { return m_objectGroups; }
     // Keyed by GID (first GID of the tileset + local tile id); tiles without properties are absent.
     const std::map<uint32_t, TMXProperties>& getTileProperties() const { return m_tileProperties; }
+
+    // Typed values: int and float properties as numbers (a value that is no number reads as 0), bool as
+    // "true" or "1", anything else as text.
+    static ValueMap toValueMap(const TMXProperties& properties);
 
 private:
     Size m_mapSize;
