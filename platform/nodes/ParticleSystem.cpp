@@ -10,6 +10,10 @@
 #include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
+#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureCache.h"
+#include "platform/text/EncodedData.h"
 #include "platform/value/PropertyList.h"
 
 #include <algorithm>
@@ -61,7 +65,12 @@ std::string folderOf(const std::string& path)
 } // namespace
 
 ParticleSystem::ParticleSystem() = default;
-ParticleSystem::~ParticleSystem() = default;
+
+ParticleSystem::~ParticleSystem()
+{
+    if (m_texture)
+        m_texture->release();
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile)
 {
@@ -158,13 +167,49 @@ void ParticleSystem::loadTexture(const ValueMap& dictionary, const std::string& 
 {
     const auto name = dictionary.find("textureFileName");
     const std::string file = name == dictionary.end() ? std::string() : name->second.asString();
-    if (file.empty())
+    const auto data = dictionary.find("textureImageData");
+    const std::string embedded = data == dictionary.end() ? std::string() : data->second.asString();
+    if (file.empty() && embedded.empty())
         return;
-    // A picture beside the plist wins over one found through the search paths.
+    const FileUtils& files = FileUtils::getInstance();
     const std::string besidePlist = folder + file;
-    m_textureFile = (!folder.empty() && FileUtils::getInstance().isFileExist(besidePlist))
-                        ? besidePlist
-                        : FileUtils::getInstance().fullPathForFilename(file);
+    if (!file.empty() && !folder.empty() && files.isFileExist(besidePlist))
+        m_textureFile = besidePlist;
+    else if (!file.empty() && files.isFileExist(file))
+        m_textureFile = files.fullPathForFilename(file);
+    if (!m_textureFile.empty())
+    {
+        setTexture(TextureCache::getInstance()->addImage(m_textureFile, false));
+        return;
+    }
+    m_textureFile = folder + file;
+    if (Texture2D* cached = TextureCache::getInstance()->getTextureForKey(m_textureFile))
+    {
+        setTexture(cached);
+        return;
+    }
+    std::vector<uint8_t> bytes = EncodedData::decodeBase64(embedded);
+    // gzip (1f 8b) and zlib (78 xx) streams are unpacked; anything else is taken as the picture itself.
+    if (bytes.size() > 2 && ((bytes[0] == 0x1F && bytes[1] == 0x8B) || bytes[0] == 0x78))
+        bytes = EncodedData::inflate(bytes);
+    Image* image = Image::create();
+    if (bytes.empty() || !image || !image->initWithImageData(bytes.data(), bytes.size(), false))
+    {
+        ENGINE_LOG("ParticleSystem: %s: no readable picture", m_textureFile.c_str());
+        return;
+    }
+    setTexture(TextureCache::getInstance()->addImage(image, m_textureFile));
+}
+
+void ParticleSystem::setTexture(Texture2D* texture)
+{
+    if (texture == m_texture)
+        return;
+    if (texture)
+        texture->retain();
+    if (m_texture)
+        m_texture->release();
+    m_texture = texture;
 }
 
 void ParticleSystem::stopSystem()
@@ -356,6 +401,39 @@ std::vector<ParticleSystem::ParticleView> ParticleSystem::getParticleViews() con
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, bool transformChanged)
 {
+    if (!renderer || !m_texture || m_particles.empty())
+        return;
+    const std::vector<ParticleView> views = getParticleViews();
+    const bool isPremultiplied = m_texture->hasPremultipliedAlpha();
+    const float opacity = m_displayedOpacity / 255.0f;
+    m_quads.resize(views.size() * 4);
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+        const ParticleView& view = views[i];
+        const float a = clamp01(view.color.a) * opacity;
+        const float rgbScale = isPremultiplied ? a : 1.0f;
+        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); };
+        const Color4B color(byte(view.color.r * m_displayedColor.r / 255.0f * rgbScale),
+                            byte(view.color.g * m_displayedColor.g / 255.0f * rgbScale),
+                            byte(view.color.b * m_displayedColor.b / 255.0f * rgbScale), byte(a));
+        // Rotation is clockwise in degrees; corners turn about the particle's centre.
+        const float half = view.size * 0.5f;
+        const float radians = -view.rotation * kDegreesToRadians;
+        const float c = std::cos(radians);
+        const float s = std::sin(radians);
+        const Vec2 corners[4] = {Vec2(-half, -half), Vec2(half, -half), Vec2(-half, half), Vec2(half, half)};
+        const Vec2 texCoords[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)};
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vec2 turned(corners[k].x * c - corners[k].y * s, corners[k].x * s + corners[k].y * c);
+            m_quads[i * 4 + k] = {view.position + turned, color, texCoords[k]};
+        }
+    }
+    DrawState state;
+    state.texture = m_texture;
+    state.blend = m_blendFunc;
+    for (size_t i = 0; i < views.size(); ++i)
+        renderer->addQuad(m_globalZOrder, state, &m_quads[i * 4], transform);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "platform/value/Value.h"
 
@@ -15,8 +16,14 @@ namespace engine
 // A particle emitter read from the particle editor's property lists, simulated on the CPU with the
 // engine's random generator and drawn as one textured quad per particle. Created active: it emits from
 // creation on (once on stage the scheduler updates it every frame).
+// The picture is loaded without premultiplication, so the file's blend factors apply as the editor showed
+// them; it comes from the file named by "textureFileName" (beside the plist first, then through the
+// search paths) or, when no such file exists, from "textureImageData" (base64 of a PNG or JPEG, optionally
+// gzip or zlib packed), cached under the plist folder plus the texture name.
 // Ownership: create() answers an autoreleased node; the texture is retained by the system.
 // Main thread only.
+class Texture2D;
+
 class ParticleSystem : public Node
 {
 public:
@@ -71,8 +78,12 @@ public:
     float getEmissionRate() const { return m_emissionRate; }
     int getTotalParticles() const { return m_totalParticles; }
     int getParticleCount() const { return static_cast<int>(m_particles.size()); }
-    // The texture's full path (or the file's name for an embedded picture); empty when the file names none.
+    // The picture's full path, or the cache key of an embedded picture; empty when the file names none.
     const std::string& getTextureFile() const { return m_textureFile; }
+    // Borrowed; null when the file names no readable picture (the particles are then simulated but not drawn).
+    Texture2D* getTexture() const { return m_texture; }
+    // Retained; the previous one is released.
+    void setTexture(Texture2D* texture);
 
     // Position, size (points), rotation (degrees, clockwise) and colour of each live particle in this
     // node's space, as drawn.
@@ -173,6 +184,8 @@ private:
     float m_rotatePerSecondVariance = 0.0f;
 
     std::string m_textureFile;
+    Texture2D* m_texture = nullptr;
+    std::vector<TexturedVertex> m_quads;
 };
 
 } // namespace engine
