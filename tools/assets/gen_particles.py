@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Writes the sample particle systems in the particle editor's property-list format, and their picture.
+
+Run from anywhere: python3 tools/assets/gen_particles.py
+- particles/dot.png: a 32 x 32 white disc whose alpha falls off towards the rim (straight alpha);
+- particles/skip.plist: a short gravity burst that names dot.png beside it;
+- particles/heart.plist: an endless radius-mode swirl whose picture is embedded (base64 of gzip of the PNG).
+The output is the same on every run (gzip is written with a zero timestamp).
+"""
+
+import base64
+import gzip
+import os
+import struct
+import zlib
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+FOLDER = "assets/particles"
+
+GL_ONE = 1
+GL_SRC_ALPHA = 770
+GL_ONE_MINUS_SRC_ALPHA = 771
+
+
+def png_bytes(width, height, rgba_rows):
+    """An RGBA 8888 PNG from rows of bytes (row 0 at the top)."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + bytes(row) for row in rgba_rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def dot_png(size=32):
+    rows = []
+    centre = (size - 1) / 2.0
+    for y in range(size):
+        row = []
+        for x in range(size):
+            distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5 / (size / 2.0)
+            alpha = max(0.0, 1.0 - distance) ** 1.5
+            row += [255, 255, 255, int(round(alpha * 255))]
+        rows.append(row)
+    return png_bytes(size, size, rows)
+
+
+COMMON = {
+    "angle": 90.0, "angleVariance": 360.0,
+    "sourcePositionx": 0.0, "sourcePositiony": 0.0,
+    "sourcePositionVariancex": 4.0, "sourcePositionVariancey": 4.0,
+    "rotationStart": 0.0, "rotationStartVariance": 0.0, "rotationEnd": 0.0, "rotationEndVariance": 0.0,
+    "startColorVarianceRed": 0.0, "startColorVarianceGreen": 0.0, "startColorVarianceBlue": 0.0,
+    "startColorVarianceAlpha": 0.0,
+    "finishColorVarianceRed": 0.0, "finishColorVarianceGreen": 0.0, "finishColorVarianceBlue": 0.0,
+    "finishColorVarianceAlpha": 0.0,
+}
+
+SKIP = dict(COMMON, **{
+    "emitterType": 0, "maxParticles": 40, "duration": 0.3,
+    "particleLifespan": 0.6, "particleLifespanVariance": 0.2,
+    "speed": 220.0, "speedVariance": 60.0, "gravityx": 0.0, "gravityy": -300.0,
+    "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
+    "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
+    "startParticleSize": 24.0, "startParticleSizeVariance": 8.0,
+    "finishParticleSize": 4.0, "finishParticleSizeVariance": 0.0,
+    "startColorRed": 1.0, "startColorGreen": 0.85, "startColorBlue": 0.3, "startColorAlpha": 1.0,
+    "finishColorRed": 1.0, "finishColorGreen": 0.5, "finishColorBlue": 0.1, "finishColorAlpha": 0.0,
+    "blendFuncSource": GL_SRC_ALPHA, "blendFuncDestination": GL_ONE,
+    "textureFileName": "dot.png",
+})
+
+HEART = dict(COMMON, **{
+    "emitterType": 1, "maxParticles": 30, "duration": -1.0,
+    "particleLifespan": 1.5, "particleLifespanVariance": 0.3,
+    "maxRadius": 80.0, "maxRadiusVariance": 10.0, "minRadius": 0.0, "minRadiusVariance": 0.0,
+    "rotatePerSecond": 180.0, "rotatePerSecondVariance": 30.0,
+    "startParticleSize": 20.0, "startParticleSizeVariance": 4.0,
+    "finishParticleSize": -1.0, "finishParticleSizeVariance": 0.0,
+    "startColorRed": 1.0, "startColorGreen": 0.3, "startColorBlue": 0.4, "startColorAlpha": 1.0,
+    "finishColorRed": 1.0, "finishColorGreen": 0.6, "finishColorBlue": 0.7, "finishColorAlpha": 0.2,
+    "blendFuncSource": GL_SRC_ALPHA, "blendFuncDestination": GL_ONE_MINUS_SRC_ALPHA,
+    "textureFileName": "heart_embedded.png",
+})
+
+
+def plist(values):
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+        '<plist version="1.0">',
+        "<dict>",
+    ]
+    for key in sorted(values):
+        value = values[key]
+        lines.append(f"    <key>{key}</key>")
+        if isinstance(value, str):
+            lines.append(f"    <string>{value}</string>")
+        elif isinstance(value, int):
+            lines.append(f"    <integer>{value}</integer>")
+        else:
+            lines.append(f"    <real>{value!r}</real>")
+    lines += ["</dict>", "</plist>", ""]
+    return "\n".join(lines)
+
+
+def write(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode) as out:
+        out.write(data)
+    print(f"wrote {relative}")
+
+
+def main():
+    dot = dot_png()
+    write(f"{FOLDER}/dot.png", dot)
+    write(f"{FOLDER}/skip.plist", plist(SKIP))
+    heart = dict(HEART, textureImageData=base64.b64encode(gzip.compress(dot, 9, mtime=0)).decode("ascii"))
+    write(f"{FOLDER}/heart.plist", plist(heart))
+
+
+if __name__ == "__main__":
+    main()
