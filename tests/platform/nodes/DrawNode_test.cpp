@@ -2,6 +2,8 @@
 
 #include "platform/testing/TestEngine.h"
 
+#include "tests/platform/render/RenderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +82,42 @@ TEST(DrawNode, ClearRemovesEverything)
     EXPECT_TRUE(node->getTriangles().empty());
     node->drawDot(Vec2(0, 0), 1, Color4F(1, 1, 1, 1));
     EXPECT_EQ(node->getTriangles().size(), 16u * 3);
+}
+
+using DrawNodeDrawTest = RenderTest;
+
+TEST_F(DrawNodeDrawTest, ShapesPaintTheirPixelsBlendedOverWhatIsThere)
+{
+    Node* root = Node::create();
+    DrawNode* node = DrawNode::create();
+    const Vec2 square[] = {Vec2(0, 0), Vec2(20, 0), Vec2(20, 20), Vec2(0, 20)};
+    node->drawPolygon(square, 4, Color4F(1, 0, 0, 0.5f), 0, Color4F(0, 0, 0, 0));
+    node->drawDot(Vec2(40, 10), 4, Color4F(0, 1, 0, 1));
+    node->drawSegment(Vec2(0, 40), Vec2(40, 40), 2, Color4F(0, 0, 1, 1));
+    node->setPosition(10, 5);
+    root->addChild(node);
+    drawTree(root);
+    const struct
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    } cases[] = {
+        {"half red square over black", 20, 15, Color4B(128, 0, 0, 255)},
+        {"outside the square", 35, 30, Color4B(0, 0, 0, 255)},
+        {"dot", 50, 15, Color4B(0, 255, 0, 255)},
+        {"segment", 30, 45, Color4B(0, 0, 255, 255)},
+        {"segment's round end", 8, 45, Color4B(0, 0, 255, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_TRUE(colorNear(pixelAt(c.x, c.y), c.expected));
+    }
+    node->clear();
+    drawTree(root);
+    EXPECT_TRUE(colorNear(pixelAt(20, 15), Color4B(0, 0, 0, 255)));
 }
 
 } // namespace

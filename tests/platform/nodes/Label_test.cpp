@@ -3,6 +3,8 @@
 #include "platform/testing/TestEngine.h"
 #include "platform/text/FontFace.h"
 
+#include "tests/platform/render/RenderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +186,67 @@ TEST(Label, BitmapFontLaysOutFromTheFntFile)
     engine.clearLog();
     EXPECT_EQ(Label::createWithBMFont("fonts/none.fnt", "1"), nullptr);
     EXPECT_EQ(engine.countLogLines("Label::setBMFontFilePath"), 1);
+}
+
+using LabelDrawTest = RenderTest;
+
+TEST_F(LabelDrawTest, TrueTypeGlyphsShowInTheTextColourTimesOpacity)
+{
+    const struct
+    {
+        const char* label;
+        uint8_t opacity;
+        Color4B expected;
+    } cases[] = {
+        {"opaque", 255, Color4B(255, 0, 0, 255)},
+        {"half opacity over black", 128, Color4B(128, 0, 0, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Node* root = Node::create();
+        // A full block fills its whole advance and line.
+        Label* label = Label::createWithTTF("\xE2\x96\x88", kDejaVu, 40);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        label->setOpacity(c.opacity);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(10, 10);
+        root->addChild(label);
+        drawTree(root);
+        const Size size = label->getContentSize();
+        EXPECT_TRUE(colorNear(pixelAt(10 + static_cast<int>(size.width / 2), 10 + static_cast<int>(size.height / 2)),
+                              c.expected));
+        EXPECT_TRUE(colorNear(pixelAt(5, 5), Color4B(0, 0, 0, 255)));
+    }
+}
+
+TEST_F(LabelDrawTest, BitmapFontGlyphsComeFromTheirPage)
+{
+    Node* root = Node::create();
+    Label* label = Label::createWithBMFont("fonts/num.fnt", "7");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(10, 10);
+    root->addChild(label);
+    drawTree(root);
+    // The sample "7" is a 5 x 7 pattern of 4-pixel blocks: the top row "#####", the bottom row ".#...".
+    // Block (column c, row r) is centred at (4 + 4c, 32 - 4r) in the label.
+    const struct
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    } blocks[] = {
+        {"top row, first block", 14, 42, Color4B(255, 255, 255, 255)},
+        {"bottom row, first block", 14, 18, Color4B(0, 0, 0, 255)},
+        {"bottom row, second block", 18, 18, Color4B(255, 255, 255, 255)},
+    };
+    for (const auto& b : blocks)
+    {
+        SCOPED_TRACE(b.label);
+        EXPECT_TRUE(colorNear(pixelAt(b.x, b.y), b.expected, 8));
+    }
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "platform/nodes/ParticleSystem.h"
 
 #include "platform/clock/Random.h"
+#include "platform/files/FileUtils.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureCache.h"
 #include "platform/testing/TestEngine.h"
+
+#include "tests/platform/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +182,35 @@ TEST(ParticleSystem, RadiusModeCirclesTheEmitter)
     EXPECT_NEAR(std::atan2(-p.y, -p.x) * 180.0f / 3.14159265f, 90.0f, 0.1f);
 }
 
+TEST(ParticleSystem, PictureFromAFileBesideThePlistOrEmbedded)
+{
+    TestEngine engine;
+    FileUtils::getInstance().setAssetRoot(VELLI_ASSETS);
+    TextureCache::getInstance()->removeAllTextures();
+    const std::string folder = FileUtils::getInstance().fullPathForFilename("particles/skip.plist");
+    const struct
+    {
+        const char* label;
+        const char* plist;
+        const char* textureName;
+    } cases[] = {
+        {"file beside the plist", "particles/skip.plist", "dot.png"},
+        {"embedded base64 of gzip", "particles/heart.plist", "heart_embedded.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ParticleSystem* system = ParticleSystem::create(c.plist);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTextureFile(), folder.substr(0, folder.rfind('/') + 1) + c.textureName);
+        ASSERT_NE(system->getTexture(), nullptr);
+        EXPECT_EQ(system->getTexture()->getPixelsWide(), 32);
+        // Loaded straight, so the file's blend factors apply as authored.
+        EXPECT_FALSE(system->getTexture()->hasPremultipliedAlpha());
+        EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(system->getTextureFile()), system->getTexture());
+    }
+}
+
 TEST(ParticleSystem, MissingOrBrokenFileAnswersNull)
 {
     TestEngine engine;
@@ -196,6 +230,32 @@ TEST(ParticleSystem, MissingOrBrokenFileAnswersNull)
         EXPECT_GE(engine.countLogLines("ParticleSystem::initWithFile"), 1);
     }
     EXPECT_EQ(ParticleSystem::createWithDictionary(ValueMap(), ""), nullptr);
+}
+
+using ParticleDrawTest = RenderTest;
+
+TEST_F(ParticleDrawTest, LiveParticlesLightTheFrameAndFinishedOnesDoNot)
+{
+    Node* root = Node::create();
+    ParticleSystem* system = ParticleSystem::create("particles/skip.plist");
+    ASSERT_NE(system, nullptr);
+    system->setPosition(32, 32);
+    root->addChild(system);
+    auto litPixels = [] {
+        const std::vector<uint8_t> frame = Renderer::readPixels(0, 0, kFrameSide, kFrameSide);
+        int lit = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            lit += (frame[i] + frame[i + 1] + frame[i + 2]) > 30;
+        return lit;
+    };
+    stepFrames(system, 6);
+    ASSERT_GT(system->getParticleCount(), 0);
+    drawTree(root);
+    EXPECT_GT(litPixels(), 20);
+    stepFrames(system, 120);
+    ASSERT_EQ(system->getParticleCount(), 0);
+    drawTree(root);
+    EXPECT_EQ(litPixels(), 0);
 }
 
 } // namespace
