@@ -202,10 +202,11 @@ void Label::setSystemFontName(const std::string& fontName)
 
 void Label::setSystemFontSize(float fontSize)
 {
-    if (m_kind == Kind::BitmapFont)
-        m_fontPath = resolveSystemFont(m_systemFontName);
     if (m_kind != Kind::SystemFont)
+    {
         m_kind = Kind::SystemFont;
+        m_fontPath = resolveSystemFont(m_systemFontName);
+    }
     m_systemFontSize = fontSize;
     updateContent();
 }

@@ -26,6 +26,8 @@ namespace
 {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr unsigned int kGlOne = 1;
+constexpr unsigned int kGlSrcAlpha = 0x0302;
 
 // Uniform in [-1, 1) from the engine's generator.
 float randomMinus1To1()
@@ -432,6 +434,9 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
     DrawState state;
     state.texture = m_texture;
     state.blend = m_blendFunc;
+    // A picture some other user cached premultiplied already carries its alpha in rgb.
+    if (isPremultiplied && state.blend.src == kGlSrcAlpha)
+        state.blend.src = kGlOne;
     for (size_t i = 0; i < views.size(); ++i)
         renderer->addQuad(m_globalZOrder, state, &m_quads[i * 4], transform);
 }
