@@ -373,31 +373,34 @@ void ParticleSystem::update(float dt)
     }
 }
 
+ParticleSystem::ParticleView ParticleSystem::viewOf(const Particle& p, const AffineTransform& worldToNode) const
+{
+    ParticleView view;
+    switch (m_positionType)
+    {
+    case PositionType::Free:
+        view.position = worldToNode.apply(p.startPosition + p.position);
+        break;
+    case PositionType::Relative:
+        view.position = p.position + (p.startPosition - m_position);
+        break;
+    case PositionType::Grouped:
+        view.position = p.position;
+        break;
+    }
+    view.size = p.size;
+    view.rotation = p.rotation;
+    view.color = p.color;
+    return view;
+}
+
 std::vector<ParticleSystem::ParticleView> ParticleSystem::getParticleViews() const
 {
     std::vector<ParticleView> views;
     views.reserve(m_particles.size());
     const AffineTransform worldToNode = getWorldToNodeTransform();
     for (const Particle& p : m_particles)
-    {
-        ParticleView view;
-        switch (m_positionType)
-        {
-        case PositionType::Free:
-            view.position = worldToNode.apply(p.startPosition + p.position);
-            break;
-        case PositionType::Relative:
-            view.position = p.position + (p.startPosition - m_position);
-            break;
-        case PositionType::Grouped:
-            view.position = p.position;
-            break;
-        }
-        view.size = p.size;
-        view.rotation = p.rotation;
-        view.color = p.color;
-        views.push_back(view);
-    }
+        views.push_back(viewOf(p, worldToNode));
     return views;
 }
 
@@ -405,13 +408,13 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
 {
     if (!renderer || !m_texture || m_particles.empty())
         return;
-    const std::vector<ParticleView> views = getParticleViews();
+    const AffineTransform worldToNode = getWorldToNodeTransform();
     const bool isPremultiplied = m_texture->hasPremultipliedAlpha();
     const float opacity = m_displayedOpacity / 255.0f;
-    m_quads.resize(views.size() * 4);
-    for (size_t i = 0; i < views.size(); ++i)
+    m_quads.resize(m_particles.size() * 4);
+    for (size_t i = 0; i < m_particles.size(); ++i)
     {
-        const ParticleView& view = views[i];
+        const ParticleView view = viewOf(m_particles[i], worldToNode);
         const float a = clamp01(view.color.a) * opacity;
         const float rgbScale = isPremultiplied ? a : 1.0f;
         auto byte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); };
@@ -437,7 +440,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
     // A picture some other user cached premultiplied already carries its alpha in rgb.
     if (isPremultiplied && state.blend.src == kGlSrcAlpha)
         state.blend.src = kGlOne;
-    for (size_t i = 0; i < views.size(); ++i)
+    for (size_t i = 0; i < m_particles.size(); ++i)
         renderer->addQuad(m_globalZOrder, state, &m_quads[i * 4], transform);
 }
 

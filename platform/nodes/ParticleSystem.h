@@ -129,6 +129,7 @@ private:
     };
 
     void addParticle();
+    ParticleView viewOf(const Particle& particle, const AffineTransform& worldToNode) const;
     void stepParticle(Particle& particle, float dt) const;
     Vec2 emitterOrigin() const;
     void loadTexture(const ValueMap& dictionary, const std::string& folder);
