@@ -1,6 +1,10 @@
 #include "platform/nodes/Menu.h"
 
+#include "platform/events/EventDispatcher.h"
+#include "platform/events/EventListenerTouchOneByOne.h"
+#include "platform/events/Touch.h"
 #include "platform/nodes/MenuItemLabel.h"
+#include "platform/scene/Director.h"
 
 namespace engine
 {
@@ -17,14 +21,27 @@ Menu* Menu::createWithItems(const std::vector<MenuItemLabel*>& items)
     return autoreleaseIfInitialised(menu, isInitialised);
 }
 
-bool Menu::activateItemAt(const Vec2& worldPoint)
+bool Menu::init()
+{
+    if (!Node::init())
+        return false;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    // The listener goes with the node, so the callbacks never outlive the menu.
+    listener->onTouchBegan = [this](Touch* touch, EventTouch*) { return itemAt(touch->getLocation()) != nullptr; };
+    listener->onTouchEnded = [this](Touch* touch, EventTouch*) { activateItemAt(touch->getLocation()); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+MenuItemLabel* Menu::itemAt(const Vec2& worldPoint)
 {
     if (!m_isEnabled)
-        return false;
+        return nullptr;
     for (const Node* node = this; node; node = node->getParent())
     {
         if (!node->isVisible())
-            return false;
+            return nullptr;
     }
     sortAllChildren();
     // Children are in drawing order: the last one drawn is on top.
@@ -33,15 +50,21 @@ bool Menu::activateItemAt(const Vec2& worldPoint)
         auto* item = dynamic_cast<MenuItemLabel*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled())
             continue;
-        const Vec2 local = item->convertToNodeSpace(worldPoint);
-        if (!Rect(Vec2::ZERO, item->getContentSize()).containsPoint(local))
-            continue;
-        RefGuard keepMenu(this);
-        RefGuard keepItem(item);
-        item->activate();
-        return true;
+        if (Rect(Vec2::ZERO, item->getContentSize()).containsPoint(item->convertToNodeSpace(worldPoint)))
+            return item;
     }
-    return false;
+    return nullptr;
+}
+
+bool Menu::activateItemAt(const Vec2& worldPoint)
+{
+    MenuItemLabel* item = itemAt(worldPoint);
+    if (!item)
+        return false;
+    RefGuard keepMenu(this);
+    RefGuard keepItem(item);
+    item->activate();
+    return true;
 }
 
 } // namespace engine

@@ -9,13 +9,15 @@ namespace engine
 
 class MenuItemLabel;
 
-// A node holding menu items. Touch input reaches it through activateItemAt, which the touch hookup calls
-// with the world point of a tap. Main thread only.
+// A node holding menu items. A touch that begins on an item is claimed (and swallowed); when it ends on an
+// item, that item is activated. Main thread only.
 class Menu : public Node
 {
 public:
     // Autoreleased; the items become children in order.
     static Menu* createWithItems(const std::vector<MenuItemLabel*>& items);
+    // Registers the menu's touch listener (scene-graph order; paused while the menu is off stage).
+    bool init() override;
 
     void setEnabled(bool enabled) { m_isEnabled = enabled; }
     bool isEnabled() const { return m_isEnabled; }
@@ -25,6 +27,9 @@ public:
     bool activateItemAt(const Vec2& worldPoint);
 
 private:
+    // The item activateItemAt would pick, or null.
+    MenuItemLabel* itemAt(const Vec2& worldPoint);
+
     Menu() = default;
 
     bool m_isEnabled = true;

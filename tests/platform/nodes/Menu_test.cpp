@@ -2,7 +2,12 @@
 
 #include "platform/nodes/Label.h"
 #include "platform/nodes/MenuItemLabel.h"
+#include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
+
+#include "platform/events/EventDispatcher.h"
+#include "platform/events/EventListenerTouchOneByOne.h"
+#include "platform/scene/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +69,39 @@ TEST(Menu, TapActivatesTheTopmostItemUnderThePoint)
     menu->setEnabled(false);
     EXPECT_FALSE(menu->activateItemAt(Vec2(210 - halfWidth * 0.5f, 300)));
     parent->release();
+}
+
+TEST(Menu, TapOnStageActivatesAndIsSwallowed)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    int menuTaps = 0;
+    MenuItemLabel* item = MenuItemLabel::create("Play", [&menuTaps](MenuItemLabel*) { ++menuTaps; });
+    item->setPosition(300, 300);
+    Menu* menu = Menu::createWithItems({item});
+    scene->addChild(menu);
+    // A listener behind the menu sees only the touches the menu does not claim.
+    int behind = 0;
+    Node* back = Node::create();
+    scene->addChild(back, -1);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&behind](Touch*, EventTouch*) {
+        ++behind;
+        return false;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, back);
+
+    engine.tap(Vec2(300, 300));
+    EXPECT_EQ(menuTaps, 1);
+    EXPECT_EQ(behind, 0);
+    engine.tap(Vec2(10, 10));
+    EXPECT_EQ(menuTaps, 1);
+    EXPECT_EQ(behind, 1);
+    // Down on the item, up elsewhere: nothing.
+    engine.touchBegan(0, Vec2(300, 300));
+    engine.touchEnded(0, Vec2(10, 10));
+    EXPECT_EQ(menuTaps, 1);
 }
 
 TEST(Menu, CallbackMayRemoveTheMenu)
