@@ -1,5 +1,7 @@
 #include "platform/nodes/TMXMapInfo.h"
 
+#include "platform/testing/TestEngine.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -141,6 +143,7 @@ TEST(TMXMapInfo, ObjectYIsMeasuredFromTheBottomOfTheMap)
 
 TEST(TMXMapInfo, BrokenFilesFailAndLeaveTheInfoUnchanged)
 {
+    TestEngine engine;
     const std::vector<uint8_t> raw = littleEndian(kGids);
     std::vector<uint8_t> truncated = deflate(raw, 15);
     truncated.resize(truncated.size() / 2);
@@ -165,7 +168,9 @@ TEST(TMXMapInfo, BrokenFilesFailAndLeaveTheInfoUnchanged)
         SCOPED_TRACE(c.label);
         TMXMapInfo info;
         ASSERT_TRUE(info.parseXml(mapXml("<data encoding=\"csv\">1,2,3,0,4,1</data>"), "good"));
+        engine.clearLog();
         EXPECT_FALSE(info.parseXml(c.xml, c.label));
+        EXPECT_GE(engine.countLogLines(c.label), 1);
         EXPECT_EQ(info.getMapSize(), Size(3, 2));
         EXPECT_EQ(info.getLayers().size(), 1u);
     }

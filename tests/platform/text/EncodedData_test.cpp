@@ -1,5 +1,7 @@
 #include "platform/text/EncodedData.h"
 
+#include "platform/testing/TestEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,7 @@ std::vector<uint8_t> bytes(const std::string& text)
 
 TEST(EncodedData, DecodesBase64WithPaddingAndLineBreaks)
 {
+    TestEngine engine;
     const struct
     {
         const char* label;
@@ -41,6 +44,7 @@ TEST(EncodedData, DecodesBase64WithPaddingAndLineBreaks)
 
 TEST(EncodedData, InflatesZlibAndGzipAndRefusesGarbage)
 {
+    TestEngine engine;
     // "hello hello hello" packed by zlib and by gzip.
     const std::vector<uint8_t> zlibStream = {0x78, 0xda, 0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57, 0xc8, 0x40, 0x90,
                                              0x00, 0x3a, 0x2e, 0x06, 0x7d};
