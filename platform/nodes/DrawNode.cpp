@@ -83,6 +83,12 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, un
     addFan(center, radius * scaleX, radius * scaleY, angle, segments, premultiplied(color));
 }
 
+void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                               const Color4F& color)
+{
+    drawSolidCircle(center, radius, angle, segments, 1.0f, 1.0f, color);
+}
+
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color)
 {
     const Color4B c = premultiplied(color);

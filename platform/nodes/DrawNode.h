@@ -26,10 +26,7 @@ public:
     // scaleX and scaleY stretch it into an ellipse.
     void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                          float scaleY, const Color4F& color);
-    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, const Color4F& color)
-    {
-        drawSolidCircle(center, radius, angle, segments, 1.0f, 1.0f, color);
-    }
+    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, const Color4F& color);
     // A band of width 2 * radius from from to to with round ends.
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
     // A filled disc.

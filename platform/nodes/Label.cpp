@@ -15,6 +15,7 @@
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace engine
@@ -29,7 +30,8 @@ bool hasFontExtension(const std::string& name)
     if (dot == std::string::npos)
         return false;
     std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == "ttf" || extension == "ttc" || extension == "otf";
 }
 
@@ -426,7 +428,8 @@ void Label::rasterise()
         const FontFace::Glyph& glyph = face->glyph(placed.codepoint);
         if (!glyph.isPresent)
             continue;
-        const float baseline = m_textTop + face->getLineHeight() * static_cast<float>(placed.line) + face->getAscender();
+        const float lineTop = m_textTop + face->getLineHeight() * static_cast<float>(placed.line);
+        const float baseline = lineTop + face->getAscender();
         const int penX = padLeft + static_cast<int>(std::lround(placed.x));
         const int baseY = padTop + static_cast<int>(std::lround(baseline));
         blit(glyph.fill, penX + glyph.fill.left, baseY - glyph.fill.top, width, height, fill);

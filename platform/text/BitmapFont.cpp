@@ -124,8 +124,9 @@ bool BitmapFont::parseText(const std::string& text, const std::string& folder, c
         }
         else if (tag == "kerning")
         {
-            kernings[{static_cast<char32_t>(number(fields, "first")), static_cast<char32_t>(number(fields, "second"))}] =
-                number(fields, "amount");
+            const auto first = static_cast<char32_t>(number(fields, "first"));
+            const auto second = static_cast<char32_t>(number(fields, "second"));
+            kernings[{first, second}] = number(fields, "amount");
         }
     }
     if (!hasCommon || pagesById.empty())

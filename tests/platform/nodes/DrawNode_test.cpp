@@ -44,8 +44,8 @@ TEST(DrawNode, ShapesBecomeTrianglesInNodeSpace)
         // Each edge: a band of 2 triangles and two round ends of 16.
         {"square with border", [&](DrawNode* n) { n->drawPolygon(square, 4, halfRed, 2, halfRed); }, 2 + 4 * 34,
          Rect(-1, -1, 12, 12)},
-        {"transparent border is skipped", [&](DrawNode* n) { n->drawPolygon(square, 4, halfRed, 2, Color4F(0, 0, 0, 0)); },
-         2, Rect(0, 0, 10, 10)},
+        {"transparent border is skipped",
+         [&](DrawNode* n) { n->drawPolygon(square, 4, halfRed, 2, Color4F(0, 0, 0, 0)); }, 2, Rect(0, 0, 10, 10)},
         {"too few points", [&](DrawNode* n) { n->drawPolygon(square, 2, halfRed, 1, halfRed); }, 0, Rect()},
         {"circle of 8 segments", [&](DrawNode* n) { n->drawSolidCircle(Vec2(5, 5), 4, 0, 8, halfRed); }, 8,
          Rect(1, 1, 8, 8)},
