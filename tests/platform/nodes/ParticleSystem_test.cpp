@@ -4,6 +4,7 @@
 #include "platform/files/FileUtils.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
+#include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 
 #include "tests/platform/render/RenderTestSupport.h"
@@ -72,6 +73,22 @@ TEST(ParticleSystem, FixtureEmitsThenRemovesItselfWhenFinished)
         system->update(TestEngine::kFrameDt);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     parent->release();
+}
+
+TEST(ParticleSystem, OnStageTheSchedulerRunsItUntilItRemovesItself)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    WeakPtr<ParticleSystem> system = ParticleSystem::create(kData + "burst.plist");
+    ASSERT_TRUE(system);
+    system->setAutoRemoveOnFinish(true);
+    scene->addChild(system.get());
+    engine.step(6);
+    EXPECT_GT(system->getParticleCount(), 0);
+    engine.stepSeconds(1.0f);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_FALSE(system);
 }
 
 TEST(ParticleSystem, EndlessSystemKeepsAtMostItsMaximum)
