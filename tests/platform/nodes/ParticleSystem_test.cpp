@@ -226,6 +226,7 @@ TEST(ParticleSystem, PictureFromAFileBesideThePlistOrEmbedded)
         EXPECT_FALSE(system->getTexture()->hasPremultipliedAlpha());
         EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(system->getTextureFile()), system->getTexture());
     }
+    TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST(ParticleSystem, MissingOrBrokenFileAnswersNull)
