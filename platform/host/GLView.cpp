@@ -16,6 +16,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransitionFade.h"
+#include "platform/text/FontFace.h"
 
 #include <cmath>
 #include <vector>
@@ -103,6 +104,7 @@ bool GLView::install(const Size& framePixels)
     director->setPurgeCachedDataHook([]() {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         TextureCache::getInstance()->removeUnusedTextures();
+        FontFace::purgeCache();
     });
     TextureCache::provideSkeletonPages();
     TransitionFade::setCoverFactory([](const Color3B& color) -> Node* {
