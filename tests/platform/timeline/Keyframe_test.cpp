@@ -1,6 +1,7 @@
 #include "platform/timeline/Keyframe.h"
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/timeline/ActionTimeline.h"
 #include "platform/timeline/AlphaFrame.h"
@@ -390,6 +391,79 @@ TEST_F(KeyframeKindsTest, InnerActionHookAndClone)
     InnerActionFrame* plain = InnerActionFrame::create();
     EXPECT_EQ(plain->getAnimationName(), InnerActionFrame::kAllAnimationName);
     EXPECT_EQ(plain->clone()->getInnerActionType(), InnerActionFrame::InnerActionType::LoopAction);
+}
+
+// Plays a clone of a nested timeline on the keyframe's node, as the layout side does for nested layouts.
+class NestedPlayFrame : public InnerActionFrame
+{
+public:
+    static NestedPlayFrame* create(ActionTimeline* nested)
+    {
+        NestedPlayFrame* frame = autoreleaseIfInitialised(new NestedPlayFrame(), true);
+        frame->m_nested = nested;
+        return frame;
+    }
+    void onEnter(Keyframe*, int) override
+    {
+        ActionTimeline* clone = m_nested->clone();
+        getNode()->runAction(clone);
+        clone->gotoFrameAndPlay(0, 2, false);
+        clone->setLastFrameCallFunc([this] { ++m_nestedEnds; });
+    }
+    NestedPlayFrame* clone() const override { return create(m_nested); }
+
+    int m_nestedEnds = 0;
+
+private:
+    ActionTimeline* m_nested = nullptr;
+};
+
+TEST(KeyframeNested, PlayStartedInsideAStepAppliesAtOnceAndStepsFromTheNextTick)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    Node* outerRoot = Node::create();
+    Node* nestedRoot = Node::create();
+    Node* nestedChild = Node::create();
+    scene->addChild(outerRoot);
+    outerRoot->addChild(nestedRoot);
+    nestedRoot->addChild(nestedChild);
+    ActionTimeline::setNodeActionTag(nestedRoot, 1);
+    ActionTimeline::setNodeActionTag(nestedChild, 2);
+
+    ActionTimeline* nested = ActionTimeline::create();
+    nested->retain();
+    NodeTimeline* moving = NodeTimeline::create();
+    moving->setActionTag(2);
+    for (int index : {0, 2})
+    {
+        PositionFrame* frame = PositionFrame::create();
+        frame->setFrameIndex(index);
+        frame->setPosition(Vec2(index * 10.0f + 1.0f, 0.0f));
+        moving->addFrame(frame);
+    }
+    nested->addTimeline(moving);
+
+    ActionTimeline* outer = ActionTimeline::create();
+    NodeTimeline* inner = NodeTimeline::create();
+    inner->setActionTag(1);
+    NestedPlayFrame* frame = NestedPlayFrame::create(nested);
+    frame->setFrameIndex(1);
+    inner->addFrame(frame);
+    outer->addTimeline(inner);
+    outerRoot->runAction(outer);
+    outer->gotoFrameAndPlay(0, 5, false);
+
+    engine.step();
+    EXPECT_FLOAT_EQ(nestedChild->getPositionX(), 1.0f);
+    EXPECT_EQ(nestedRoot->getNumberOfRunningActions(), 1);
+    engine.step();
+    EXPECT_FLOAT_EQ(nestedChild->getPositionX(), 11.0f);
+    engine.step();
+    EXPECT_FLOAT_EQ(nestedChild->getPositionX(), 21.0f);
+    EXPECT_EQ(frame->m_nestedEnds, 1);
+    nested->release();
 }
 
 TEST_F(KeyframeKindsTest, TextureWithoutSetterOrNameDoesNothing)
