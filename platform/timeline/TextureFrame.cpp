@@ -1,39 +1,36 @@
 #include "platform/timeline/TextureFrame.h"
 
-#include <utility>
+#include "platform/nodes/Sprite.h"
+#include "platform/render/SpriteFrame.h"
+#include "platform/render/SpriteFrameCache.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureCache.h"
 
 namespace engine
 {
-
-namespace
-{
-
-TextureFrame::TextureSetter& textureSetter()
-{
-    static TextureFrame::TextureSetter setter;
-    return setter;
-}
-
-} // namespace
 
 TextureFrame* TextureFrame::create()
 {
     return autoreleaseIfInitialised(new TextureFrame(), true);
 }
 
-void TextureFrame::setTextureSetter(TextureSetter setter)
-{
-    textureSetter() = std::move(setter);
-}
-
 void TextureFrame::onEnter(Keyframe*, int)
 {
-    Node* node = getNode();
-    if (!node || m_textureName.empty() || !textureSetter())
+    auto* sprite = dynamic_cast<Sprite*>(getNode());
+    if (!sprite || m_textureName.empty())
         return;
-    // A copy: the setter may install another one.
-    TextureSetter setter = textureSetter();
-    setter(node, m_textureName);
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(m_textureName))
+    {
+        sprite->setSpriteFrame(frame);
+        return;
+    }
+    Texture2D* texture = TextureCache::getInstance()->addImage(m_textureName);
+    if (!texture)
+        return;
+    // Through setTexture, so that a sprite kind remembering its file follows; the frame then shows the
+    // whole picture, whatever part of the old one was shown.
+    sprite->setTexture(m_textureName);
+    sprite->setSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2(), texture->getContentSize())));
 }
 
 TextureFrame* TextureFrame::clone() const

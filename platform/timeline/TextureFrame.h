@@ -2,27 +2,20 @@
 
 #include "platform/timeline/Keyframe.h"
 
-#include <functional>
 #include <string>
 
 namespace engine
 {
 
-// Keyframe that changes a node's picture on entering; never tweened. The picture is a sprite frame name or
-// a texture file path; the installed texture setter decides how the node takes it.
+// Keyframe that changes a sprite's picture on entering; never tweened. The name is looked up as a sprite
+// frame first (a picture from a loaded sheet), else loaded as a texture file, given to the sprite through
+// setTexture (so a sprite kind that remembers its file sees the change) and shown whole. A file that cannot
+// be loaded leaves the sprite as it was, with a log line. Nodes that are not sprites are left alone.
 class TextureFrame : public Keyframe
 {
 public:
-    // Gives the node the picture: the sprite frame of that name when the frame cache has one, else the
-    // texture file. Nodes that cannot show a picture are left alone.
-    using TextureSetter = std::function<void(Node* node, const std::string& textureName)>;
-
     // Autoreleased; no picture (entering then does nothing).
     static TextureFrame* create();
-
-    // Installed once by the picture-drawing side, for every texture keyframe; an empty setter makes texture
-    // keyframes do nothing (the default).
-    static void setTextureSetter(TextureSetter setter);
 
     void setTextureName(const std::string& name) { m_textureName = name; }
     const std::string& getTextureName() const { return m_textureName; }

@@ -1,5 +1,8 @@
 #include "platform/timeline/Keyframe.h"
 
+#include "platform/nodes/Sprite.h"
+#include "platform/render/SpriteFrameCache.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
@@ -107,14 +110,17 @@ protected:
     void SetUp() override
     {
         m_root = Node::create();
-        m_node = Node::create();
+        useNode(Node::create());
+    }
+
+    // Makes the node the one animated, in place of the previous one.
+    void useNode(Node* node)
+    {
+        m_root->removeAllChildren();
+        m_node = node;
         m_root->addChild(m_node);
         ActionTimeline::setNodeActionTag(m_node, kTag);
-        TextureFrame::setTextureSetter([this](Node* node, const std::string& name) {
-            m_pictures += (node == m_node ? "" : "other:") + name + " ";
-        });
     }
-    void TearDown() override { TextureFrame::setTextureSetter(nullptr); }
 
     ActionTimeline* makeAction(const std::function<Keyframe*(bool first)>& make)
     {
@@ -137,7 +143,6 @@ public:
     TestEngine m_engine;
     Node* m_root = nullptr;
     Node* m_node = nullptr;
-    std::string m_pictures;
     std::string m_events;
 };
 
@@ -159,6 +164,7 @@ TEST_F(KeyframeKindsTest, EachKindAtItsFramesAndBetween)
         const char* atMiddle;
         const char* atEnd;
     };
+    // Every kind on a plain node and on a sprite, whose setters are overridden.
     const Case cases[] = {
         {"position",
          [](bool first) {
@@ -232,13 +238,6 @@ TEST_F(KeyframeKindsTest, EachKindAtItsFramesAndBetween)
              return frame;
          },
          [](KeyframeKindsTest& t) { return std::to_string(t.m_node->getLocalZOrder()); }, "3", "3", "-7"},
-        {"texture on entering",
-         [](bool first) {
-             TextureFrame* frame = TextureFrame::create();
-             frame->setTextureName(first ? "a.png" : "pic/b.png");
-             return frame;
-         },
-         [](KeyframeKindsTest& t) { return t.m_pictures; }, "a.png ", "a.png ", "a.png pic/b.png "},
         {"event on entering",
          [](bool first) {
              EventFrame* frame = EventFrame::create();
@@ -249,10 +248,13 @@ TEST_F(KeyframeKindsTest, EachKindAtItsFramesAndBetween)
     };
     for (const Case& c : cases)
     {
-        for (bool cloned : {false, true})
+        for (int variant = 0; variant < 4; ++variant)
         {
-            SCOPED_TRACE(std::string(c.label) + (cloned ? ", cloned" : ""));
-            m_pictures.clear();
+            const bool cloned = (variant & 1) != 0;
+            const bool onSprite = (variant & 2) != 0;
+            SCOPED_TRACE(std::string(c.label) + (cloned ? ", cloned" : "") + (onSprite ? ", sprite" : ""));
+            useNode(onSprite ? static_cast<Node*>(Sprite::create("render/white.png")) : Node::create());
+            ASSERT_NE(m_node, nullptr);
             m_events.clear();
             ActionTimeline* action = makeAction(c.make);
             if (cloned)
@@ -466,20 +468,57 @@ TEST(KeyframeNested, PlayStartedInsideAStepAppliesAtOnceAndStepsFromTheNextTick)
     nested->release();
 }
 
-TEST_F(KeyframeKindsTest, TextureWithoutSetterOrNameDoesNothing)
+TEST_F(KeyframeKindsTest, TextureSheetFrameFirstThenFile)
 {
-    ActionTimeline* action = makeAction([](bool first) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
+    Sprite* sprite = Sprite::create("render/white.png");
+    useNode(sprite);
+    ActionTimeline* action = ActionTimeline::create();
+    NodeTimeline* timeline = NodeTimeline::create();
+    timeline->setActionTag(kTag);
+    const char* names[] = {"red.png", "render/nine.png", "render/no_such.png", "", "render/quadrants.png"};
+    for (int i = 0; i < 5; ++i)
+    {
         TextureFrame* frame = TextureFrame::create();
-        if (!first)
-            frame->setTextureName("b.png");
-        return frame;
-    });
+        frame->setFrameIndex(i * 2);
+        frame->setTextureName(names[i]);
+        timeline->addFrame(frame);
+    }
+    action->addTimeline(timeline->clone());
     action->startWithTarget(m_root);
-    action->gotoFrameAndPause(0);
-    EXPECT_EQ(m_pictures, "");
-    TextureFrame::setTextureSetter(nullptr);
-    action->gotoFrameAndPause(10);
-    EXPECT_EQ(m_pictures, "");
+    TextureCache* textures = TextureCache::getInstance();
+    struct Case
+    {
+        const char* label;
+        int frame;
+        const char* picture;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"a sheet frame", 0, "render/sheet.png", Rect(0, 0, 16, 16)},
+        {"held between keyframes", 1, "render/sheet.png", Rect(0, 0, 16, 16)},
+        {"a file, shown whole", 2, "render/nine.png", Rect(0, 0, 12, 12)},
+        {"a missing file changes nothing", 4, "render/nine.png", Rect(0, 0, 12, 12)},
+        {"no name changes nothing", 6, "render/nine.png", Rect(0, 0, 12, 12)},
+        {"a smaller file", 8, "render/quadrants.png", Rect(0, 0, 8, 8)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        action->gotoFrameAndPause(c.frame);
+        EXPECT_EQ(sprite->getTexture(), textures->getTextureForKey(c.picture));
+        EXPECT_EQ(sprite->getTextureRect(), c.rect);
+        EXPECT_EQ(sprite->getContentSize(), c.rect.size);
+    }
+    EXPECT_TRUE(m_engine.hasLogLine("TextureCache: can't load render/no_such.png"));
+
+    // A plain node has no picture to change.
+    useNode(Node::create());
+    action->startWithTarget(m_root);
+    action->gotoFrameAndPause(2);
+    EXPECT_EQ(m_node->getContentSize(), Size());
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("render/sheet.plist");
+    textures->removeAllTextures();
 }
 
 } // namespace
