@@ -271,6 +271,8 @@ TEST_F(KeyframeKindsTest, EachKindAtItsFramesAndBetween)
             EXPECT_EQ(c.read(*this), c.atEnd);
         }
     }
+    useNode(Node::create());
+    TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST_F(KeyframeKindsTest, TweeningKindsOvershootWithTheirCurve)
