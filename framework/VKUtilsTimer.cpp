@@ -36,7 +36,8 @@ void VKUtilsTimer::execute(float delaySeconds, Function fn)
 void VKUtilsTimer::start()
 {
     // The same key replaces a start still waiting; one made while onTimer runs fires on a later tick.
-    engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float dt) { onTimer(dt); }, this, 0.0f, kOnTimerKey);
+    engine::Director::getInstance()->getScheduler()->scheduleOnce(
+        [this](float dt) { onTimer(dt); }, this, 0.0f, kOnTimerKey);
 }
 
 void VKUtilsTimer::onTimer(float)
