@@ -29,6 +29,19 @@ const float kNotificationDelay = 0.1f;
 const int kResultMemoryWarning = 15;
 const int kActionNamedEvent = 56;
 
+// Actions whose only handling is a notification carrying the message.
+struct MessageNotification
+{
+    int action;
+    const char* name;
+};
+const MessageNotification kMessageNotifications[] = {
+    {121, "qjInterstitialFailNotif"},
+    {122, "qjAdsClick"},
+    {141, "qjFeedListShowNotif"},
+    {142, "qjFeedListHideNotif"},
+};
+
 void dispatchCustomEvent(const std::string& name, engine::Value* payload)
 {
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, payload);
@@ -137,6 +150,14 @@ void VKUtils::deliverQueuedAnswers()
 
 bool VKUtils::handleActionCallback(int result, const std::string& message, int action)
 {
+    for (const MessageNotification& notification : kMessageNotifications)
+    {
+        if (notification.action == action)
+        {
+            postNotification(notification.name, message);
+            return true;
+        }
+    }
     engine::Director* director = engine::Director::getInstance();
     switch (action)
     {
@@ -177,18 +198,6 @@ bool VKUtils::handleActionCallback(int result, const std::string& message, int a
         director->startAnimation();
         resumeGameSound();
         postNotification("qjInterstitialClosedNotif", message);
-        return true;
-    case 121:
-        postNotification("qjInterstitialFailNotif", message);
-        return true;
-    case 122:
-        postNotification("qjAdsClick", message);
-        return true;
-    case 141:
-        postNotification("qjFeedListShowNotif", message);
-        return true;
-    case 142:
-        postNotification("qjFeedListHideNotif", message);
         return true;
     case 6002:
         postNotification("qjAndroidPermissionNotif",

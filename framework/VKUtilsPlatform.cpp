@@ -68,6 +68,17 @@ bool askFlag(int code, const char* yes)
     return ask(code) == yes;
 }
 
+// The platform side's contract: alignment 1 cancels the viewport origin, 2 doubles it.
+int designToScreen(float value, float scale, float origin, int alignment)
+{
+    float screen = origin + scale * value;
+    if (alignment == 2)
+        screen += origin;
+    else if (alignment == 1)
+        screen -= origin;
+    return static_cast<int>(screen);
+}
+
 std::string sayOrTitle(const char* title, const char* message)
 {
     return title ? text(title) + "|" + text(message) : text(message);
@@ -634,25 +645,13 @@ void VKUtils::openVelliStory(const char* url)
 int VKUtils::design2RuntimeX(float x, int alignment)
 {
     const engine::Director* director = engine::Director::getInstance();
-    const float origin = director->getViewportRect().origin.x;
-    float screen = origin + director->getScaleX() * x;
-    if (alignment == 2)
-        screen += origin;
-    else if (alignment == 1)
-        screen -= origin;
-    return static_cast<int>(screen);
+    return designToScreen(x, director->getScaleX(), director->getViewportRect().origin.x, alignment);
 }
 
 int VKUtils::design2RuntimeY(float y, int alignment)
 {
     const engine::Director* director = engine::Director::getInstance();
-    const float origin = director->getViewportRect().origin.y;
-    float screen = origin + director->getScaleY() * y;
-    if (alignment == 2)
-        screen += origin;
-    else if (alignment == 1)
-        screen -= origin;
-    return static_cast<int>(screen);
+    return designToScreen(y, director->getScaleY(), director->getViewportRect().origin.y, alignment);
 }
 
 int VKUtils::design2RuntimeW(float w)

@@ -23,10 +23,45 @@ VKUtils::ActionCallback recordInto(Answers& answers, const std::string& who)
     };
 }
 
+struct NativeCase
+{
+    const char* label;
+    int result;
+    const char* message;
+    int action;
+    std::vector<std::string> events;
+};
+
 class VKUtilsBridge : public VKUtilsFixture
 {
 protected:
     VKUtilsBridge() { VKUtils::start(); }
+
+    // Sends each case with a callback pending: the events are seen after the given frames and not after
+    // fewer, and the callback is never called.
+    void expectEvents(const std::vector<NativeCase>& cases, int framesBefore, int framesAfter)
+    {
+        for (const NativeCase& c : cases)
+        {
+            SCOPED_TRACE(c.label);
+            m_events.clear();
+            Answers answers;
+            VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "pending"));
+            m_side.sendNativeCallback(c.result, c.message, c.action);
+            if (framesBefore == 0)
+            {
+                EXPECT_EQ(m_events, c.events) << "at once";
+            }
+            else
+            {
+                m_engine.step(framesBefore);
+                EXPECT_TRUE(m_events.empty()) << "not before";
+            }
+            m_engine.step(framesAfter);
+            EXPECT_EQ(m_events, c.events);
+            EXPECT_TRUE(answers.empty());
+        }
+    }
 };
 
 } // namespace
@@ -47,7 +82,7 @@ TEST_F(VKUtilsBridge, OnlyTheLastCallbackGetsAnswersOnTheNextFrameInArrivalOrder
     // The callback stays pending after it has been called.
     m_side.sendNativeCallback(3, "again", 27);
     m_engine.step();
-    EXPECT_EQ(answers.back(), "second:3:again");
+    EXPECT_EQ(answers, (Answers{"second:1:yes", "second:2:later", "second:3:again"}));
 
     VKUtils::clearActionCallback();
     m_side.sendNativeCallback(4, "nobody", 27);
@@ -107,79 +142,42 @@ TEST_F(VKUtilsBridge, CallFormsReachThePlatformSide)
 
 TEST_F(VKUtilsBridge, NamedEventsAndMemoryWarningsActAtOnceAndNeverReachTheCallback)
 {
-    struct Case
-    {
-        const char* label;
-        int result;
-        const char* message;
-        int action;
-        std::vector<std::string> events;
-    };
-    const Case cases[] = {
-        {"name and value", 0, "evt,b", 56, {"evt=b"}},
-        {"value keeps later commas", 0, "evt,b,c", 56, {"evt=b,c"}},
-        {"empty value", 0, "evt,", 56, {"evt="}},
-        {"no name", 0, ",b", 56, {}},
-        {"no comma", 0, "evt", 56, {}},
-        {"empty", 0, "", 56, {}},
-        {"null", 0, nullptr, 56, {}},
-        {"memory warning wins over the action", 15, "evt,b", 56, {}},
-        {"memory warning with another action", 15, "x", 3, {}},
-    };
     listen("evt");
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        m_events.clear();
-        Answers answers;
-        VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "pending"));
-        m_side.sendNativeCallback(c.result, c.message, c.action);
-        EXPECT_EQ(m_events, c.events);
-        m_engine.step(10);
-        EXPECT_EQ(m_events, c.events);
-        EXPECT_TRUE(answers.empty());
-    }
+    expectEvents(
+        {
+            {"name and value", 0, "evt,b", 56, {"evt=b"}},
+            {"value keeps later commas", 0, "evt,b,c", 56, {"evt=b,c"}},
+            {"empty value", 0, "evt,", 56, {"evt="}},
+            {"no name", 0, ",b", 56, {}},
+            {"no comma", 0, "evt", 56, {}},
+            {"empty", 0, "", 56, {}},
+            {"null", 0, nullptr, 56, {}},
+            {"memory warning wins over the action", 15, "evt,b", 56, {}},
+            {"memory warning with another action", 15, "x", 3, {}},
+        },
+        0, 10);
 }
 
 TEST_F(VKUtilsBridge, HandledActionsPostTheirNotificationATenthOfASecondLater)
 {
-    struct Case
-    {
-        const char* label;
-        int result;
-        const char* message;
-        int action;
-        std::vector<std::string> events;
-    };
-    const Case cases[] = {
-        {"more games show", 0, "", 68, {"qjMoreGameEvent=show"}},
-        {"more games close", 0, "", 69, {"qjMoreGameEvent=close"}},
-        {"more games selected", 0, "", 70, {"qjMoreGameEvent=selected"}},
-        {"offerwall result", 42, "ignored", 91, {"qjOfferwallNotifi=42"}},
-        {"interstitial failed", 0, "f", 121, {"qjInterstitialFailNotif=f"}},
-        {"ad clicked", 0, "c", 122, {"qjAdsClick=c"}},
-        {"feed list shown", 0, "s", 141, {"qjFeedListShowNotif=s"}},
-        {"feed list hidden", 0, "h", 142, {"qjFeedListHideNotif=h"}},
-        {"permission granted", 0, "Y", 6002, {"qjAndroidPermissionNotif=4,9"}},
-        {"permission refused", 0, "N", 6002, {"qjAndroidPermissionNotif="}},
-    };
     for (const char* name : {"qjMoreGameEvent", "qjOfferwallNotifi", "qjInterstitialFailNotif", "qjAdsClick",
              "qjFeedListShowNotif", "qjFeedListHideNotif", "qjAndroidPermissionNotif"})
         listen(name);
     VKUtils::requestAndroidPermission({4, 9});
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        m_events.clear();
-        Answers answers;
-        VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "pending"));
-        m_side.sendNativeCallback(c.result, c.message, c.action);
-        m_engine.step(5);
-        EXPECT_TRUE(m_events.empty()) << "not before 0.1 s";
-        m_engine.step(2);
-        EXPECT_EQ(m_events, c.events);
-        EXPECT_TRUE(answers.empty());
-    }
+    expectEvents(
+        {
+            {"more games show", 0, "", 68, {"qjMoreGameEvent=show"}},
+            {"more games close", 0, "", 69, {"qjMoreGameEvent=close"}},
+            {"more games selected", 0, "", 70, {"qjMoreGameEvent=selected"}},
+            {"offerwall result", 42, "ignored", 91, {"qjOfferwallNotifi=42"}},
+            {"interstitial failed", 0, "f", 121, {"qjInterstitialFailNotif=f"}},
+            {"ad clicked", 0, "c", 122, {"qjAdsClick=c"}},
+            {"feed list shown", 0, "s", 141, {"qjFeedListShowNotif=s"}},
+            {"feed list hidden", 0, "h", 142, {"qjFeedListHideNotif=h"}},
+            {"permission granted", 0, "Y", 6002, {"qjAndroidPermissionNotif=4,9"}},
+            {"permission refused", 0, "N", 6002, {"qjAndroidPermissionNotif="}},
+        },
+        5, 2);
 }
 
 TEST_F(VKUtilsBridge, SoundAndQuitActionsActAtOnce)

@@ -78,14 +78,15 @@ TEST_F(DesktopPlatformSideTest, TheShippedSettingsAnswerTheGamesQueries)
     }
     const std::string temporary = ask(40);
     EXPECT_EQ(temporary, engine::FileUtils::getInstance().getTemporaryPath());
-    EXPECT_EQ(ask(102).front(), '{');
+    EXPECT_EQ(ask(102).substr(0, 1), "{");
 }
 
 TEST_F(DesktopPlatformSideTest, ListsAnAssetFolderForCode28)
 {
     const std::string folder = kData + "listing";
-    EXPECT_EQ(ask(28, folder + "|.png").size(), std::string("a.png|b.png|").size());
-    std::string answer = ask(28, folder + "|.png");
+    // Names come in the file system's order.
+    const std::string answer = ask(28, folder + "|.png");
+    EXPECT_EQ(answer.size(), std::string("a.png|b.png|").size());
     EXPECT_NE(answer.find("a.png|"), std::string::npos);
     EXPECT_NE(answer.find("b.png|"), std::string::npos);
     EXPECT_EQ(answer.find("hidden"), std::string::npos);
