@@ -13,6 +13,7 @@
 namespace engine
 {
 class Node;
+class ParticleSystem;
 class Scene;
 }
 
@@ -291,6 +292,12 @@ public:
     // Replaces the running scene, through a black fade of fadeSeconds unless it is 0.
     static void showScene(engine::Scene* scene, float fadeSeconds);
     static void showScene(engine::Scene* transition);
+    // A particle system from the property-list file, removing itself when finished if autoRemove, at position
+    // or, with centre, at the centre of the parent (of a framework node's content rectangle), scaled and
+    // rotated (degrees), added to parent at z under the file's name. Borrowed (the parent keeps it); null when
+    // the file can't be read (logged) or parent is null (nothing made).
+    static engine::ParticleSystem* playParticle(const std::string& file, engine::Node* parent, int z,
+        bool autoRemove, bool centre, const engine::Vec2& position, float scale, float rotation);
 
     // ---------------------------------------------------------------- Platform operations
     // Codes and texts are fixed by the platform side; see each operation.

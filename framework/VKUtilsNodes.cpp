@@ -1,5 +1,7 @@
 #include "framework/VKUtils.h"
 
+#include "framework/VKBase.h"
+#include "platform/nodes/ParticleSystem.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -209,4 +211,34 @@ void VKUtils::showScene(engine::Scene* transition)
 {
     if (transition)
         engine::Director::getInstance()->replaceScene(transition);
+}
+
+engine::ParticleSystem* VKUtils::playParticle(const std::string& file, engine::Node* parent, int z, bool autoRemove,
+    bool centre, const engine::Vec2& position, float scale, float rotation)
+{
+    if (parent == nullptr)
+        return nullptr;
+    engine::ParticleSystem* particle = engine::ParticleSystem::create(file);
+    if (particle == nullptr)
+        return nullptr;
+    particle->setAutoRemoveOnFinish(autoRemove);
+    engine::Vec2 place = position;
+    if (centre)
+    {
+        if (VKBase* base = VKBase::convertToVKBase(parent))
+        {
+            const engine::Rect content = base->getContentRectInNode();
+            place = engine::Vec2(content.getMidX(), content.getMidY());
+        }
+        else
+        {
+            const engine::Size& size = parent->getContentSize();
+            place = engine::Vec2(size.width / 2.0f, size.height / 2.0f);
+        }
+    }
+    particle->setPosition(place);
+    particle->setScale(scale);
+    particle->setRotation(rotation);
+    parent->addChild(particle, z, file);
+    return particle;
 }

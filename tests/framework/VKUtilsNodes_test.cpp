@@ -1,6 +1,7 @@
 #include "framework/VKUtils.h"
 
 #include "VKUtilsTestSupport.h"
+#include "platform/nodes/ParticleSystem.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 
@@ -207,4 +208,29 @@ TEST_F(VKUtilsNodes, ShowSceneReplacesTheRunningScene)
     EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
     m_engine.stepSeconds(0.6f);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), faded);
+}
+
+TEST_F(VKUtilsNodes, PlayParticleAtThePositionOrTheParentsCentre)
+{
+    m_root->setContentSize(engine::Size(100, 50));
+    engine::ParticleSystem* placed =
+        VKUtils::playParticle("particles/skip.plist", m_root, 3, true, false, engine::Vec2(7, 8), 2.0f, 30.0f);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getParent(), m_root);
+    EXPECT_EQ(placed->getLocalZOrder(), 3);
+    EXPECT_EQ(placed->getName(), "particles/skip.plist");
+    EXPECT_EQ(placed->getPosition(), engine::Vec2(7, 8));
+    EXPECT_EQ(placed->getScale(), 2.0f);
+    EXPECT_EQ(placed->getRotation(), 30.0f);
+    EXPECT_TRUE(placed->isAutoRemoveOnFinish());
+
+    engine::ParticleSystem* centred =
+        VKUtils::playParticle("particles/skip.plist", m_root, 0, false, true, engine::Vec2(7, 8), 1.0f, 0.0f);
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(centred->getPosition(), engine::Vec2(50, 25));
+    EXPECT_FALSE(centred->isAutoRemoveOnFinish());
+
+    EXPECT_EQ(VKUtils::playParticle("particles/none.plist", m_root, 0, true, false, engine::Vec2(), 1, 0), nullptr);
+    EXPECT_EQ(VKUtils::playParticle("particles/skip.plist", nullptr, 0, true, false, engine::Vec2(), 1, 0), nullptr);
+    EXPECT_EQ(m_root->getChildrenCount(), 2u);
 }

@@ -3,6 +3,8 @@
 #include "VKUtilsTestSupport.h"
 #include "framework/VKUtilsTimer.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureCache.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,22 @@ TEST_F(VKUtilsBridge, HandledActionsPostTheirNotificationATenthOfASecondLater)
             {"permission refused", 0, "N", 6002, {"qjAndroidPermissionNotif="}},
         },
         5, 2);
+}
+
+TEST_F(VKUtilsBridge, MemoryWarningFreesOnlyUnusedTextures)
+{
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->removeAllTextures();
+    ASSERT_NE(cache->addImage("base/none.png"), nullptr);
+    engine::Texture2D* kept = cache->addImage("particles/dot.png");
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    m_engine.step();
+    m_side.sendNativeCallback(15, "", 0);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_NE(cache->getTextureForKey(cache->getKeyForTexture(kept)), nullptr);
+    kept->release();
+    cache->removeAllTextures();
 }
 
 TEST_F(VKUtilsBridge, SoundAndQuitActionsActAtOnce)
