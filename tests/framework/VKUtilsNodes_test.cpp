@@ -2,6 +2,7 @@
 
 #include "VKUtilsTestSupport.h"
 #include "platform/nodes/ParticleSystem.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 
@@ -233,4 +234,6 @@ TEST_F(VKUtilsNodes, PlayParticleAtThePositionOrTheParentsCentre)
     EXPECT_EQ(VKUtils::playParticle("particles/none.plist", m_root, 0, true, false, engine::Vec2(), 1, 0), nullptr);
     EXPECT_EQ(VKUtils::playParticle("particles/skip.plist", nullptr, 0, true, false, engine::Vec2(), 1, 0), nullptr);
     EXPECT_EQ(m_root->getChildrenCount(), 2u);
+    // The cache is process-wide: its hold on the particle picture goes with the test.
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
