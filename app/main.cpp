@@ -1,3 +1,4 @@
+#include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
         engine::Clock::useVirtualTime(engine::Clock::wallMilliseconds());
 
     engine::FileUtils::getInstance().setAssetRoot(options.assets);
+    engine::DesktopPlatformSide platformSide;
+    platformSide.loadSettings("platformSide.plist");
+    engine::PlatformSide::setCurrent(&platformSide);
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
     std::unique_ptr<engine::GLView> view =
@@ -163,6 +167,7 @@ int main(int argc, char** argv)
         return 1;
     }
     engine::KeyValueStore::getInstance().flush();
+    engine::PlatformSide::setCurrent(nullptr);
     ENGINE_LOG("velli: ran %ld frames", static_cast<long>(director->getTotalFrames()));
     return 0;
 }

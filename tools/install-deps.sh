@@ -10,7 +10,7 @@ packages=(
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libsndfile1-dev libsdl2-dev
     fonts-wqy-microhei fonts-dejavu-core
-    python3
+    python3 openjdk-17-jdk-headless
 )
 
 missing=()

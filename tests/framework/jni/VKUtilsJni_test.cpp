@@ -12,16 +12,14 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VELLI_JNI_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELLI_JNI_UNDER_ASAN 1
-#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELLI_JNI_UNDER_SANITIZER 1
 #endif
 
-// The leak checker can't walk the VM's threads at exit, so sanitizer builds leave the VM out.
-#if __has_include(<jni.h>) && defined(VELLI_JNI_CLASSES) && defined(VELLI_JVM_LIBRARY) && !defined(VELLI_JNI_UNDER_ASAN)
+// The leak checker can't walk the VM's threads at exit, and the thread checker flags the VM's own
+// locking, so sanitizer builds leave the VM out.
+#if __has_include(<jni.h>) && defined(VELLI_JNI_CLASSES) && defined(VELLI_JVM_LIBRARY) &&                          \
+    !defined(VELLI_JNI_UNDER_SANITIZER)
 
 #include <dlfcn.h>
 
@@ -108,7 +106,7 @@ TEST(VKUtilsJni, BridgeRoundTripThroughAJavaPlatformClass)
 
 TEST(VKUtilsJni, BridgeRoundTripThroughAJavaPlatformClass)
 {
-    GTEST_SKIP() << "built without jni.h, the test classes or the JVM library, or with the address sanitizer";
+    GTEST_SKIP() << "built without jni.h, the test classes or the JVM library, or with a sanitizer";
 }
 
 #endif
