@@ -1,19 +1,11 @@
 #include "framework/VKActionDelayTimeRandom.h"
 
-#include "platform/clock/Random.h"
+#include "framework/VKUtils.h"
 
 namespace
 {
 
 constexpr float kStepsPerSecond = 10000.0f;
-
-// An integer in [0, n) from the framework's random source (signed remainder); 0 without drawing when n is 0.
-int randomInt(int n)
-{
-    if (n == 0)
-        return 0;
-    return static_cast<int>(engine::Random::lrand48() % n);
-}
 
 } // namespace
 
@@ -29,7 +21,7 @@ VKActionDelayTimeRandom::VKActionDelayTimeRandom(float min, float max) : engine:
 
 float VKActionDelayTimeRandom::getNewDuration() const
 {
-    const int steps = randomInt(static_cast<int>((m_max - m_min) * kStepsPerSecond));
+    const int steps = VKUtils::randomInt(static_cast<int>((m_max - m_min) * kStepsPerSecond));
     return m_min + static_cast<float>(steps) / kStepsPerSecond;
 }
 

@@ -1,17 +1,6 @@
 #include "framework/VKActionStopEffect.h"
 
-#include "platform/audio/AudioEngine.h"
-
-namespace
-{
-
-// The sound manager's stop of one effect.
-void stopEffect(unsigned audioId)
-{
-    engine::AudioEngine::getInstance().stop(static_cast<int>(audioId));
-}
-
-} // namespace
+#include "framework/VKUtils.h"
 
 VKActionStopEffect* VKActionStopEffect::create(unsigned audioId)
 {
@@ -20,7 +9,7 @@ VKActionStopEffect* VKActionStopEffect::create(unsigned audioId)
 
 void VKActionStopEffect::update(float progress)
 {
-    stopEffect(m_audioId);
+    VKUtils::stopEffect(static_cast<int>(m_audioId));
 }
 
 VKActionStopEffect* VKActionStopEffect::clone() const

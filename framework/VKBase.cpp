@@ -8,6 +8,8 @@
 // is off the stage but still alive.
 #include "framework/VKBase.h"
 
+#include "framework/VKUtils.h"
+
 #include "framework/VKTouchEvent.h"
 #include "platform/clock/Clock.h"
 #include "platform/events/EventCustom.h"
@@ -39,22 +41,6 @@ const char* const kAdStartedEvent = "_qjGetFreeStartedVKBase";
 const char* const kEndTouchKey = "EndTouchId";
 
 int s_endTouchCounter = 0;
-
-// The framework's millisecond clock. Wall-clock milliseconds, which tests drive through the virtual clock.
-int64_t millisecond()
-{
-    return engine::Clock::wallMilliseconds();
-}
-
-bool isVisibleInParent(const engine::Node* node)
-{
-    for (; node; node = node->getParent())
-    {
-        if (!node->isVisible())
-            return false;
-    }
-    return true;
-}
 
 float clampScale(float scale, float minScale, float maxScale)
 {
@@ -463,7 +449,7 @@ void VKBase::fillTouchEvent(engine::Touch* touch, VKTouchEvent& record)
     record.deltaY = location.y - m_lastLocation.y;
     record.turnOffsetX = location.x - m_turnLocation.x;
     record.turnOffsetY = location.y - m_turnLocation.y;
-    record.elapsedMs = millisecond() - m_startTime;
+    record.elapsedMs = VKUtils::millisecond() - m_startTime;
     record.touch = touch;
     record.base = this;
 }
@@ -479,7 +465,7 @@ bool VKBase::touchBegan(engine::Touch* touch, engine::EventTouch* event)
         return false;
     if (!m_enabled)
         return false;
-    if (!m_invisibleTouchAble && !isVisibleInParent(node))
+    if (!m_invisibleTouchAble && !VKUtils::isVisibleInParent(node))
         return false;
     if (globalMovingTouchId != -1 && globalMovingTouchId != touch->getId() && m_touchOneNodeOnce)
         return false;
@@ -505,7 +491,7 @@ bool VKBase::touchBegan(engine::Touch* touch, engine::EventTouch* event)
     m_maxOffsetY = 0.0f;
     m_lastFingerDistance = 0.0;
     m_lastFingerAngle = 0.0;
-    m_startTime = millisecond();
+    m_startTime = VKUtils::millisecond();
     m_firstMove = true;
     m_isClick = true;
 
@@ -609,7 +595,7 @@ void VKBase::touchEnded(engine::Touch* touch, engine::EventTouch* event)
     if (m_clickAble && m_isClick && !m_secondFingerJoined && m_enabled)
     {
         // The double-click slot itself decides, so an overriding node kind still needs a double-click callback.
-        const int64_t now = millisecond();
+        const int64_t now = VKUtils::millisecond();
         if (now - m_lastClickTime > m_doubleClickSpeed || !m_onDoubleClick)
             doEventClick(node, &record);
         else

@@ -6,6 +6,8 @@
 // no picture of its own, so it only passes the fade on (and shows or hides itself at the right moment).
 #include "framework/VKBase.h"
 
+#include "framework/VKUtils.h"
+
 #include "framework/VKActionSetEnabled.h"
 #include "platform/actions/ActionInstant.h"
 #include "platform/actions/DelayTime.h"
@@ -24,36 +26,6 @@ namespace
 {
 
 const char* const kFollowKey = "VKBaseFollow";
-
-engine::Vec2 worldScale(const engine::Node* node)
-{
-    engine::Vec2 scale(1.0f, 1.0f);
-    for (; node; node = node->getParent())
-    {
-        scale.x *= node->getScaleX();
-        scale.y *= node->getScaleY();
-    }
-    return scale;
-}
-
-float worldRotation(const engine::Node* node)
-{
-    float rotation = 0.0f;
-    for (; node; node = node->getParent())
-        rotation += node->getRotation();
-    return rotation;
-}
-
-engine::Vec2 worldRotationXY(const engine::Node* node)
-{
-    engine::Vec2 rotation;
-    for (; node; node = node->getParent())
-    {
-        rotation.x += node->getRotationSkewX();
-        rotation.y += node->getRotationSkewY();
-    }
-    return rotation;
-}
 
 // The node's position in world space (its plain position without a parent).
 engine::Vec2 positionInWorld(const engine::Node* node)
@@ -493,36 +465,36 @@ void VKBase::setPositionFromNode(engine::Node* other)
 
 engine::Vec2 VKBase::getScaleInNode(engine::Node* other) const
 {
-    const engine::Vec2 mine = worldScale(nodeInstance());
-    const engine::Vec2 theirs = worldScale(other);
+    const engine::Vec2 mine = VKUtils::getNodeToWorldScale(nodeInstance());
+    const engine::Vec2 theirs = VKUtils::getNodeToWorldScale(other);
     return engine::Vec2(mine.x / theirs.x, mine.y / theirs.y);
 }
 
 engine::Vec2 VKBase::getScaleFromNode(engine::Node* other) const
 {
-    const engine::Vec2 theirs = worldScale(other);
-    const engine::Vec2 parent = worldScale(nodeInstance()->getParent());
+    const engine::Vec2 theirs = VKUtils::getNodeToWorldScale(other);
+    const engine::Vec2 parent = VKUtils::getNodeToWorldScale(nodeInstance()->getParent());
     return engine::Vec2(theirs.x / parent.x, theirs.y / parent.y);
 }
 
 float VKBase::getRotationInNode(engine::Node* other) const
 {
-    return worldRotation(nodeInstance()) - worldRotation(other);
+    return VKUtils::getNodeToWorldRotation(nodeInstance()) - VKUtils::getNodeToWorldRotation(other);
 }
 
 float VKBase::getRotationFromNode(engine::Node* other) const
 {
-    return worldRotation(other) - worldRotation(nodeInstance()->getParent());
+    return VKUtils::getNodeToWorldRotation(other) - VKUtils::getNodeToWorldRotation(nodeInstance()->getParent());
 }
 
 engine::Vec2 VKBase::getRotationInNodeXY(engine::Node* other) const
 {
-    return worldRotationXY(nodeInstance()) - worldRotationXY(other);
+    return VKUtils::getNodeToWorldRotationXY(nodeInstance()) - VKUtils::getNodeToWorldRotationXY(other);
 }
 
 engine::Vec2 VKBase::getRotationFromNodeXY(engine::Node* other) const
 {
-    return worldRotationXY(other) - worldRotationXY(nodeInstance()->getParent());
+    return VKUtils::getNodeToWorldRotationXY(other) - VKUtils::getNodeToWorldRotationXY(nodeInstance()->getParent());
 }
 
 // --- Copying and cloning
