@@ -1,6 +1,9 @@
 #include "platform/app/Application.h"
 
+#include "platform/events/EventDispatcher.h"
 #include "platform/log/Log.h"
+#include "platform/render/TextureCache.h"
+#include "platform/scene/Director.h"
 
 #include <cassert>
 #include <cctype>
@@ -32,6 +35,24 @@ Application::~Application()
 Application* Application::getInstance()
 {
     return g_instance;
+}
+
+void Application::hostEnterBackground()
+{
+    if (g_instance)
+        g_instance->applicationDidEnterBackground();
+}
+
+void Application::hostEnterForeground()
+{
+    if (g_instance)
+        g_instance->applicationWillEnterForeground();
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_come_to_foreground", nullptr);
+}
+
+void Application::hostMemoryWarning()
+{
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 void Application::setGLContextAttributes(const GLContextAttributes& attributes)

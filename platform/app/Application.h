@@ -35,6 +35,14 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
+    // The host's side of the life cycle, safe to call without an application object.
+    // Entering the background calls applicationDidEnterBackground. Coming back calls
+    // applicationWillEnterForeground, then posts the custom event "event_come_to_foreground".
+    // A memory warning frees the textures nobody uses.
+    static void hostEnterBackground();
+    static void hostEnterForeground();
+    static void hostMemoryWarning();
+
     static void setGLContextAttributes(const GLContextAttributes& attributes);
     static GLContextAttributes getGLContextAttributes();
 

@@ -75,13 +75,10 @@ void GLView::connectWindowInput()
         InputView::getInstance()->handleKeyReleased(key == SDLWindow::Key::Back ? KeyCode::Back : KeyCode::Menu);
     });
     m_window->setBackgroundHandler([](bool isBackground) {
-        Application* application = Application::getInstance();
-        if (!application)
-            return;
         if (isBackground)
-            application->applicationDidEnterBackground();
+            Application::hostEnterBackground();
         else
-            application->applicationWillEnterForeground();
+            Application::hostEnterForeground();
     });
     // Window events are handled at the start of each frame, as queued input.
     SDLWindow* window = m_window.get();

@@ -1,5 +1,6 @@
 #include "platform/testing/TestEngine.h"
 
+#include "platform/app/Application.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/clock/Clock.h"
@@ -136,6 +137,16 @@ void TestEngine::drag(const Vec2& from, const Vec2& to, int steps)
 void TestEngine::releaseKey(KeyCode key)
 {
     InputView::getInstance()->handleKeyReleased(key);
+}
+
+void TestEngine::enterBackground()
+{
+    Application::hostEnterBackground();
+}
+
+void TestEngine::enterForeground()
+{
+    Application::hostEnterForeground();
 }
 
 const std::vector<TestEngine::LogLine>& TestEngine::logLines() const

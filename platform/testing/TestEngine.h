@@ -59,6 +59,9 @@ public:
     // Down at from, moves in equal steps with a frame after each, up at to.
     void drag(const Vec2& from, const Vec2& to, int steps = 10);
     void releaseKey(KeyCode key);
+    // The host's life-cycle calls (the application object's hooks, the foreground event).
+    void enterBackground();
+    void enterForeground();
 
     const std::vector<LogLine>& logLines() const;
     bool hasLogLine(const std::string& text) const;

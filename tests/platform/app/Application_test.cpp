@@ -1,6 +1,14 @@
 #include "platform/app/Application.h"
 
+#include "platform/events/EventCustom.h"
+#include "platform/events/EventDispatcher.h"
+#include "platform/scene/Director.h"
+#include "platform/testing/TestEngine.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -19,4 +27,29 @@ TEST(Application, DeviceLanguageFromLocaleNames)
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(Application::languageFromLocaleName(c.locale), c.language);
     }
+}
+
+TEST(Application, HostLifeCycleCallsTheHooksAndPostsTheForegroundEvent)
+{
+    struct RecordingApp : Application
+    {
+        std::vector<std::string>* calls;
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override { calls->push_back("background"); }
+        void applicationWillEnterForeground() override { calls->push_back("foreground"); }
+    };
+    TestEngine engine;
+    std::vector<std::string> calls;
+    auto* listener = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        "event_come_to_foreground", [&](EventCustom*) { calls.push_back("event"); });
+    ASSERT_NE(listener, nullptr);
+    engine.enterForeground();
+    EXPECT_EQ(calls, (std::vector<std::string>{"event"})) << "no application object: only the event";
+
+    calls.clear();
+    RecordingApp app;
+    app.calls = &calls;
+    engine.enterBackground();
+    engine.enterForeground();
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground", "event"}));
 }
