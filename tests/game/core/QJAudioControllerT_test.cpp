@@ -8,8 +8,6 @@
 #include "game/core/XmlTableAttributes.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/files/FileUtils.h"
-#include "platform/scene/Director.h"
-#include "platform/scheduler/Scheduler.h"
 #include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +49,6 @@ protected:
         VKUtils::reset();
         SoundTemplate::reset();
         ConfigLanguageSetting::release();
-    }
-
-    // The tick runs on the engine's scheduler; on a build whose scheduler keeps no timers the tests that
-    // need the tick are skipped rather than failed.
-    static bool schedulerKeepsTimers()
-    {
-        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-        int probe = 0;
-        scheduler->schedule([](float) {}, &probe, 1.0f, false, "probe");
-        const bool isKept = scheduler->isScheduled("probe", &probe);
-        scheduler->unschedule("probe", &probe);
-        return isKept;
     }
 
     static const std::string& fileKeyOf(const std::string& key) { return sound().getFreeConParam(key)->fileKey; }
@@ -115,8 +101,6 @@ TEST_F(QJAudioControllerTTest, ASinglePathAlwaysPlaysInEveryMode)
 
 TEST_F(QJAudioControllerTTest, DelayedTimedSoundStartsAfterItsDelayAndIsCutAfterItsDuration)
 {
-    if (!schedulerKeepsTimers())
-        GTEST_SKIP() << "the scheduler keeps no timers";
     // The file lasts 2 s, so only the cut can end it after about 1 s.
     EXPECT_EQ(sound().play("Test:timed"), -1);
 
@@ -150,8 +134,6 @@ TEST_F(QJAudioControllerTTest, DelayedTimedSoundStartsAfterItsDelayAndIsCutAfter
 
 TEST_F(QJAudioControllerTTest, StopDuringTheDelayMeansTheSoundNeverStarts)
 {
-    if (!schedulerKeepsTimers())
-        GTEST_SKIP() << "the scheduler keeps no timers";
     sound().play("Test:timed");
     m_engine.stepSeconds(0.3f);
     sound().stop("Test:timed");
@@ -162,8 +144,6 @@ TEST_F(QJAudioControllerTTest, StopDuringTheDelayMeansTheSoundNeverStarts)
 
 TEST_F(QJAudioControllerTTest, PausedRecordsHoldTheirTimeLimit)
 {
-    if (!schedulerKeepsTimers())
-        GTEST_SKIP() << "the scheduler keeps no timers";
     sound().play("Test:timed");
     m_engine.stepSeconds(0.7f);
     ASSERT_TRUE(sound().isPlaying("Test:timed"));
@@ -228,8 +208,6 @@ TEST_F(QJAudioControllerTTest, MutexKeyPlaysOncePartnerHasFinished)
 
 TEST_F(QJAudioControllerTTest, MissingFileAnswersMinusOneYetCountsAsTimedPlay)
 {
-    if (!schedulerKeepsTimers())
-        GTEST_SKIP() << "the scheduler keeps no timers";
     EXPECT_EQ(sound().play("Test:lostTimed"), -1);
     EXPECT_GE(m_engine.countLogLines("Not found sound file"), 1);
     EXPECT_TRUE(sound().isPlaying("Test:lostTimed"));
