@@ -2,7 +2,6 @@
 
 #include "framework/VKUtils.h"
 #include "game/core/SoundTemplate.h"
-#include "platform/clock/Random.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Director.h"
 #include "platform/scheduler/Scheduler.h"
@@ -302,7 +301,7 @@ template <typename T>
 int QJAudioControllerT<T>::choosePathIndex(const std::string& key, const T& row, int count)
 {
     // Every mode draws first, so the generator advances the same way whatever the mode.
-    const int drawn = static_cast<int>(engine::Random::lrand48() % count);
+    const int drawn = VKUtils::randomInt(count);
     const bool isOrder = row.PlayMode == kModeOrder;
     if (!isOrder && row.PlayMode != kModeNoRepetitionRandom)
         return drawn;
@@ -323,7 +322,7 @@ int QJAudioControllerT<T>::choosePathIndex(const std::string& key, const T& row,
     if (count < 2)
         return 0;
     // One of the other count - 1 indices, uniformly.
-    const int other = static_cast<int>(engine::Random::lrand48() % (count - 1));
+    const int other = VKUtils::randomInt(count - 1);
     position = other < position ? other : other + 1;
     return position;
 }
@@ -332,18 +331,7 @@ template <typename T>
 void QJAudioControllerT<T>::split(const std::string& text, const std::string& separator,
     std::vector<std::string>& list)
 {
-    if (separator.empty())
-    {
-        list.push_back(text);
-        return;
-    }
-    size_t start = 0;
-    for (size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start))
-    {
-        list.push_back(text.substr(start, end - start));
-        start = end + separator.size();
-    }
-    list.push_back(text.substr(start));
+    VKUtils::split(text, separator, list);
 }
 
 template <typename T>

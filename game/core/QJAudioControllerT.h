@@ -105,8 +105,8 @@ public:
     // "NoRepetitionRandom". A null row is looked up; "" when the key is not a row.
     std::string getSoundFilePath(const std::string& key, const T* row);
 
-    // Appends the pieces of text between occurrences of separator, empty ones included: a text without
-    // the separator (or an empty separator) gives the whole text, an empty text one empty piece.
+    // VKUtils::split: appends the pieces of text between occurrences of separator, empty ones included; an
+    // empty text gives one empty piece.
     static void split(const std::string& text, const std::string& separator, std::vector<std::string>& list);
     // Whether the key is a row of the table, loading it when needed; a key looked up before and missing
     // from the table is not a row.

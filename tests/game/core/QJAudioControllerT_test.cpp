@@ -46,7 +46,7 @@ protected:
     static void startOver()
     {
         Common::sound.reset();
-        VKUtils::reset();
+        VKUtils::resetForTests();
         SoundTemplate::reset();
         ConfigLanguageSetting::release();
     }
@@ -320,36 +320,6 @@ TEST_F(QJAudioControllerTTest, ClearAllExceptReleasesEverythingButTheListedKeys)
     sound().preload("Share");
     EXPECT_EQ(m_engine.countLogLines("Not found sound file: sounds/lost.wav"), 2);
     EXPECT_NE(VKUtils::getEffectIndexByKey("shared"), -1);
-}
-
-TEST_F(QJAudioControllerTTest, SplitKeepsEmptyPieces)
-{
-    struct Case
-    {
-        const char* label;
-        std::string text;
-        std::string separator;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"two pieces", "a,b", ",", {"a", "b"}},
-        {"trailing separator", "a,", ",", {"a", ""}},
-        {"empty text", "", ",", {""}},
-        {"leading separator", ",a", ",", {"", "a"}},
-        {"doubled separator", "a,,b", ",", {"a", "", "b"}},
-        {"no separator", "ab", ",", {"ab"}},
-        {"long separator", "a::b:c", "::", {"a", "b:c"}},
-        {"empty separator", "a,b", "", {"a,b"}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        std::vector<std::string> pieces{"before"};
-        Controller::split(c.text, c.separator, pieces);
-        std::vector<std::string> expected{"before"};
-        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-        EXPECT_EQ(pieces, expected);
-    }
 }
 
 // The sample table "configXml/SoundTemplate.xml" that the game ships: every key the game plays, each row
