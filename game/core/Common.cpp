@@ -1,0 +1,3 @@
+#include "game/core/Common.h"
+
+QJAudioControllerT<SoundTemplate>& Common::sound = *new QJAudioControllerT<SoundTemplate>();
