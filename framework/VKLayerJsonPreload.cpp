@@ -56,27 +56,22 @@ VKLayerJsonPreload::VKLayerJsonPreload()
 
 void VKLayerJsonPreload::asyncPreload(const std::string& file, void* userData, const Callback& callback)
 {
-    queueLayout(file, userData, callback, {file});
+    startRequest(file, std::string(), userData, callback, {file});
 }
 
 void VKLayerJsonPreload::asyncPreloadSpine(const std::string& jsonFile, const std::string& atlasFile,
                                            void* userData, const Callback& callback)
 {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kStartNotification, userData);
-    auto request = std::make_unique<PreloadInfo>();
-    request->file = jsonFile;
-    request->atlas = atlasFile;
-    request->callback = callback;
-    request->userData = userData;
-    asyncPreload(std::move(request));
+    startRequest(jsonFile, atlasFile, userData, callback, {});
 }
 
-void VKLayerJsonPreload::queueLayout(const std::string& file, void* userData, const Callback& callback,
-                                     std::vector<std::string> nestingChain)
+void VKLayerJsonPreload::startRequest(const std::string& file, const std::string& atlas, void* userData,
+                                      const Callback& callback, std::vector<std::string> nestingChain)
 {
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kStartNotification, userData);
     auto request = std::make_unique<PreloadInfo>();
     request->file = file;
+    request->atlas = atlas;
     request->callback = callback;
     request->userData = userData;
     request->nestingChain = std::move(nestingChain);
@@ -97,16 +92,13 @@ void VKLayerJsonPreload::asyncPreload(std::unique_ptr<PreloadInfo> request)
 
 bool VKLayerJsonPreload::waitUntilIdle(int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     {
         std::unique_lock<std::mutex> lock(m_requestMutex);
-        const bool isIdle = m_idleSignal.wait_until(lock, deadline,
-                                                    [this]() { return m_requests.empty() && m_workingCount == 0; });
-        if (!isIdle)
+        const auto isIdle = [this]() { return m_requests.empty() && m_workingCount == 0; };
+        if (!m_idleSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), isIdle))
             return false;
     }
-    const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return engine::TextureCache::getInstance()->waitForLoader(static_cast<int>(std::max<long long>(0, leftMs.count())));
+    return engine::TextureCache::getInstance()->waitForLoader(timeoutMs);
 }
 
 void VKLayerJsonPreload::parseJsonThreadRun()
@@ -238,7 +230,7 @@ void VKLayerJsonPreload::queueNestedLayouts(PreloadJsonResourceInfo& result)
         }
         std::vector<std::string> nestedChain = chain;
         nestedChain.push_back(nested);
-        queueLayout(nested, nullptr, nullptr, std::move(nestedChain));
+        startRequest(nested, std::string(), nullptr, nullptr, std::move(nestedChain));
     }
     result.nestedLayouts.clear();
 }

@@ -88,9 +88,9 @@ public:
     // are loading has left the count, and comes back into it while its skeletons are built.
     int getTaskCount() const { return m_taskCount; }
 
-    // For tests: blocks until no request is queued or being handled by a worker and the texture cache's
-    // loader has decoded everything, at most timeoutMs. What they produced is then delivered by the next
-    // frames. Answers false on time-out.
+    // For tests: blocks until no request is queued or being handled by a worker (at most timeoutMs), then
+    // until the texture cache's loader has decoded everything (at most timeoutMs again). What they produced
+    // is delivered by the next frames. Answers false on a time-out.
     bool waitUntilIdle(int timeoutMs);
 
     // Adds the page pictures of a skeleton atlas that exist to the result: a page name is a non-empty line
@@ -101,8 +101,10 @@ public:
 private:
     VKLayerJsonPreload();
 
-    void queueLayout(const std::string& file, void* userData, const Callback& callback,
-                     std::vector<std::string> nestingChain);
+    // Posts the Start notification, then queues.
+    void startRequest(const std::string& file, const std::string& atlas, void* userData, const Callback& callback,
+                      std::vector<std::string> nestingChain);
+    // Queues without a notification (also the skeleton-building requests).
     void asyncPreload(std::unique_ptr<PreloadInfo> request);
 
     // Worker side.

@@ -2,14 +2,13 @@
 
 #include "framework/VKLayerJsonPreload.h"
 #include "platform/files/FileUtils.h"
-#include "platform/testing/TestFiles.h"
+#include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 using namespace engine;
 
@@ -33,20 +32,10 @@ class VKLayerJsonPreloadScanTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldRoot = m_files.getAssetRoot();
-        m_oldPaths = m_files.getSearchPaths();
-        m_files.setAssetRoot(std::string(VELLI_TEST_DATA) + "/framework/data/preload/");
-        m_files.setSearchPaths({});
-    }
-    void TearDown() override
-    {
-        m_files.setAssetRoot(m_oldRoot);
-        m_files.setSearchPaths(m_oldPaths);
+        FileUtils::getInstance().setSearchPaths({std::string(VELLI_TEST_DATA) + "/framework/data/preload/"});
     }
 
-    FileUtils& m_files = FileUtils::getInstance();
-    std::string m_oldRoot;
-    std::vector<std::string> m_oldPaths;
+    TestEngine m_engine;
 };
 
 TEST_F(VKLayerJsonPreloadScanTest, FindsWhatEachLayoutNeeds)
@@ -90,10 +79,9 @@ TEST_F(VKLayerJsonPreloadScanTest, FindsWhatEachLayoutNeeds)
 
 TEST_F(VKLayerJsonPreloadScanTest, BrokenLayoutIsLogged)
 {
-    test::LogCapture log;
     PreloadJsonResourceInfo result;
     VKLayerJsonPreloadScan::scanLayoutFile("broken.json", result);
-    EXPECT_EQ(log.count("VKUtils: parseJson: broken.json"), 1u);
+    EXPECT_EQ(m_engine.countLogLines("parseJson: broken.json"), 1);
 }
 
 } // namespace

@@ -76,11 +76,13 @@ protected:
 
     // One frame, after letting the workers and the picture loader finish what they hold, so that what
     // happens in each frame does not depend on thread timing.
-    void frame()
+    bool frame()
     {
-        ASSERT_TRUE(preloader()->waitUntilIdle(kWaitMs));
+        const bool isIdle = preloader()->waitUntilIdle(kWaitMs);
+        EXPECT_TRUE(isIdle) << "a worker or the picture loader is stuck";
         ++m_frame;
         m_engine->step();
+        return isIdle;
     }
 
     // Frames until every Start has its Complete.
@@ -89,7 +91,8 @@ protected:
         for (int i = 0; i < kMaxFrames && (m_completes.size() < m_starts.size() || preloader()->getTaskCount() > 0);
              ++i)
         {
-            frame();
+            if (!frame())
+                break;
         }
         EXPECT_EQ(m_completes.size(), m_starts.size());
     }
@@ -215,9 +218,8 @@ TEST_F(VKLayerJsonPreloadTest, SkeletonIsBuiltAfterItsPagesAreLoaded)
             EXPECT_EQ(userData, &owner);
         });
     taskCounts.push_back(preloader()->getTaskCount());
-    for (int i = 0; i < kMaxFrames && m_completes.empty(); ++i)
+    for (int i = 0; i < kMaxFrames && m_completes.empty() && frame(); ++i)
     {
-        frame();
         if (taskCounts.back() != preloader()->getTaskCount())
             taskCounts.push_back(preloader()->getTaskCount());
     }
