@@ -5,22 +5,18 @@
 #include "platform/events/EventCustom.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/files/FileUtils.h"
-#include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Director.h"
-#include "platform/skeleton/AtlasTextures.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -32,8 +28,8 @@ constexpr int kWaitMs = 10000;
 // Far more frames than any test needs; only a fault makes a test reach it.
 constexpr int kMaxFrames = 600;
 
-// The preloader on the headless engine. Atlas pages take their textures as the texture side hands them to a
-// skeleton build: loaded on the main thread, only looked up on a worker (a miss is counted).
+// The preloader on the headless engine, whose texture cache gives atlas pages their textures: loaded on the
+// main thread, only looked up on a worker, where a miss fails the skeleton build with a log line.
 class VKLayerJsonPreloadTest : public ::testing::Test
 {
 protected:
@@ -41,20 +37,6 @@ protected:
     {
         m_engine = std::make_unique<TestEngine>();
         FileUtils::getInstance().setSearchPaths({std::string(VELLI_TEST_DATA) + "/framework/data/preload/"});
-        const std::thread::id mainThread = std::this_thread::get_id();
-        AtlasTextures::setLoader([this, mainThread](const std::string& path) {
-            const bool isMainThread = std::this_thread::get_id() == mainThread;
-            TextureCache* cache = TextureCache::getInstance();
-            Texture2D* texture = isMainThread ? cache->addImage(path) : cache->getTextureForKey(path);
-            if (!texture)
-            {
-                m_workerPageMisses += isMainThread ? 0 : 1;
-                return SkeletonTexture();
-            }
-            texture->retain();
-            return SkeletonTexture{texture, texture->getPixelsWide(), texture->getPixelsHigh(),
-                                   texture->hasPremultipliedAlpha()};
-        });
         EventDispatcher* events = Director::getInstance()->getEventDispatcher();
         events->addCustomEventListener(VKLayerJsonPreload::kStartNotification,
                                        [this](EventCustom* event) { m_starts.push_back(event->getUserData()); });
@@ -70,7 +52,6 @@ protected:
         finishAll();
         VKSkeletonDataCache::getInstance()->removeAllSkeletonData();
         TextureCache::getInstance()->removeAllTextures();
-        AtlasTextures::setLoader(nullptr);
         m_engine.reset();
     }
 
@@ -99,6 +80,8 @@ protected:
 
     static VKLayerJsonPreload* preloader() { return VKLayerJsonPreload::getInstance(); }
 
+    int failedAtlasBuilds() const { return m_engine->countLogLines("create spine atlas failed"); }
+
     static bool isCached(const std::string& picture)
     {
         return TextureCache::getInstance()->getTextureForKey(picture) != nullptr;
@@ -109,7 +92,6 @@ protected:
     std::vector<void*> m_completes;
     std::vector<int> m_completeFrames;
     int m_frame = 0;
-    std::atomic<int> m_workerPageMisses{0};
 };
 
 TEST_F(VKLayerJsonPreloadTest, LayoutWithoutPicturesCompletesOneFrameAfterItsResultIsTaken)
@@ -172,7 +154,7 @@ TEST_F(VKLayerJsonPreloadTest, NestedLayoutsAreRequestsOfTheirOwn)
     EXPECT_TRUE(isCached("pics/n1.png"));
     EXPECT_TRUE(isCached("pics/n2.png"));
     EXPECT_FALSE(isCached("pics/lo.png"));
-    EXPECT_EQ(m_workerPageMisses, 0);
+    EXPECT_EQ(failedAtlasBuilds(), 0);
 }
 
 TEST_F(VKLayerJsonPreloadTest, LayoutNestedInItselfIsQueuedOnce)
@@ -228,7 +210,7 @@ TEST_F(VKLayerJsonPreloadTest, SkeletonIsBuiltAfterItsPagesAreLoaded)
     EXPECT_EQ(m_starts, std::vector<void*>{&owner});
     EXPECT_EQ(m_completes, std::vector<void*>{&owner});
     EXPECT_TRUE(wasCachedAtComplete);
-    EXPECT_EQ(m_workerPageMisses, 0);
+    EXPECT_EQ(failedAtlasBuilds(), 0);
     // Queued, pictures loading outside the count, built inside it, done.
     EXPECT_EQ(taskCounts, (std::vector<int>{0, 1, 0, 1, 0}));
 }
@@ -243,7 +225,7 @@ TEST_F(VKLayerJsonPreloadTest, SkeletonWhosePageWasNotPreloadedCompletesAndBuild
 
     EXPECT_EQ(m_completes, std::vector<void*>{&owner});
     EXPECT_FALSE(isCached("spine/hero.png"));
-    EXPECT_EQ(m_workerPageMisses, 1);
+    EXPECT_EQ(failedAtlasBuilds(), 1);
     EXPECT_TRUE(m_engine->hasLogLine("create spine atlas failed: spine/hero_first_line.json, spine/first_line.atlas"));
     EXPECT_EQ(VKSkeletonDataCache::getInstance()->getSkeletonData("spine/hero_first_line.json"), nullptr);
     EXPECT_NE(VKSkeletonDataCache::getInstance()->addSkeletonData("spine/hero_first_line.json",
@@ -334,7 +316,7 @@ TEST_F(VKLayerJsonPreloadTest, ManyMixedRequestsEachCompleteOnce)
     for (int& owner : owners)
         EXPECT_EQ(std::count(m_completes.begin(), m_completes.end(), &owner), 1);
     EXPECT_EQ(preloader()->getTaskCount(), 0);
-    EXPECT_EQ(m_workerPageMisses, 0);
+    EXPECT_EQ(failedAtlasBuilds(), 0);
 }
 
 } // namespace
