@@ -1,5 +1,6 @@
 #include "framework/VKSkeletonDataCache.h"
 
+#include "framework/VKLayerJsonPreload.h"
 #include "framework/VKSkeletonData.h"
 #include "platform/base/MainThreadQueue.h"
 #include "platform/base/Ref.h"
@@ -97,6 +98,17 @@ VKSkeletonData* VKSkeletonDataCache::addSkeletonData(const std::string& jsonFile
     if (stored != made)
         made->release();
     return stored;
+}
+
+void VKSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonFile, const std::string& atlasFile,
+                                               void* userData, const AsyncCallback& callback)
+{
+    VKLayerJsonPreload::Callback done;
+    if (callback)
+    {
+        done = [callback, atlasFile](const std::string& file, void* data) { callback(file, atlasFile, data); };
+    }
+    VKLayerJsonPreload::getInstance()->asyncPreloadSpine(jsonFile, atlasFile, userData, done);
 }
 
 void VKSkeletonDataCache::removeSkeletonData(const std::string& jsonFile)

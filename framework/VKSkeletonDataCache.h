@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,9 @@ class VKSkeletonData;
 class VKSkeletonDataCache
 {
 public:
+    using AsyncCallback =
+        std::function<void(const std::string& jsonFile, const std::string& atlasFile, void* userData)>;
+
     // Made on first use, on any thread; never destroyed.
     static VKSkeletonDataCache* getInstance();
 
@@ -31,6 +35,11 @@ public:
     // stores the result and answers it. Borrowed. Null, one log line (tag "VKUtils") and nothing stored
     // when the atlas or the json cannot be loaded, so a later call tries again.
     VKSkeletonData* addSkeletonData(const std::string& jsonFile, const std::string& atlasFile);
+    // Main thread only. Loads the pair in the background (the layout preloader, which posts its start and
+    // complete notifications with the user data) and then, on the main thread, calls the callback when set.
+    // The callback also comes when the build failed: look the entry up, or build the node, which retries.
+    void addSkeletonDataAsync(const std::string& jsonFile, const std::string& atlasFile, void* userData,
+                              const AsyncCallback& callback);
 
     // Releases and forgets that entry; nothing when absent.
     void removeSkeletonData(const std::string& jsonFile);
