@@ -1,6 +1,7 @@
 #include "platform/actions/ActionInstant.h"
 
 #include "platform/actions/Autoreleased.h"
+#include "platform/nodes/Sprite.h"
 #include "platform/scene/Node.h"
 
 namespace engine
@@ -74,6 +75,27 @@ void Place::update(float progress)
 Place* Place::clone() const
 {
     return create(m_position);
+}
+
+FlipX* FlipX::create(bool flipped)
+{
+    return autoreleased(new FlipX(flipped));
+}
+
+void FlipX::update(float progress)
+{
+    if (auto* sprite = dynamic_cast<Sprite*>(m_target))
+        sprite->setFlippedX(m_isFlipped);
+}
+
+FlipX* FlipX::clone() const
+{
+    return create(m_isFlipped);
+}
+
+FlipX* FlipX::reverse() const
+{
+    return create(!m_isFlipped);
 }
 
 CallFunc* CallFunc::create(const std::function<void()>& function)

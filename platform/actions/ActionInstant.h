@@ -65,6 +65,22 @@ private:
     Vec2 m_position;
 };
 
+// Sets a sprite's horizontal flip; targets that are not sprites are left alone.
+class FlipX : public ActionInstant
+{
+public:
+    // Autoreleased.
+    static FlipX* create(bool flipped);
+    void update(float progress) override;
+    FlipX* clone() const override;
+    // The opposite flip.
+    FlipX* reverse() const override;
+
+private:
+    explicit FlipX(bool flipped) : m_isFlipped(flipped) {}
+    bool m_isFlipped;
+};
+
 // Calls a function object. The function may stop this action, its sequence or all actions of the target, run
 // new actions, and remove the target from its parent: the target and this action stay alive until the call
 // returns and the tick ends.
