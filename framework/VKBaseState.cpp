@@ -9,6 +9,7 @@
 #include "framework/VKUtils.h"
 
 #include "framework/VKActionSetEnabled.h"
+#include "framework/VKSpriteShaderGray.h"
 #include "platform/actions/ActionInstant.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/FadeTo.h"
@@ -18,6 +19,9 @@
 #include "platform/actions/RotateTo.h"
 #include "platform/actions/ScaleTo.h"
 #include "platform/actions/Sequence.h"
+#include "platform/nodes/Sprite.h"
+#include "platform/render/GLProgram.h"
+#include "platform/render/GLProgramCache.h"
 #include "platform/scene/Node.h"
 
 #include <vector>
@@ -82,6 +86,14 @@ void VKBase::setGrayEnabled(bool gray, bool recursive)
 
 void VKBase::applyGrayProgram(engine::Node* target, bool gray)
 {
+    auto* sprite = dynamic_cast<engine::Sprite*>(target);
+    if (!sprite)
+        return;
+    engine::GLProgram* program = gray ? VKSpriteShaderGray::getShader()
+                                      : engine::GLProgramCache::getInstance()->getGLProgram(
+                                            engine::GLProgram::kPositionTextureColorNoMV);
+    // Null in the null-GL mode; the sprite then keeps what it has.
+    sprite->setGLProgram(program);
 }
 
 // --- Saved state
