@@ -22,8 +22,8 @@ engine::GLProgram* VKSpriteShader::addShader(const std::string& name, const char
 {
     if (engine::GLProgram* cached = getShader(name))
         return cached;
-    engine::GLProgram* program =
-        engine::GLProgram::createWithSources(engine::GLProgram::getStandardVertexSource(), fragmentSource ? fragmentSource : "");
+    engine::GLProgram* program = engine::GLProgram::createWithSources(
+        engine::GLProgram::getStandardVertexSource(), fragmentSource ? fragmentSource : "");
     if (!program)
         return nullptr;
     engine::GLProgramCache::getInstance()->addGLProgram(program, cacheKey(name));

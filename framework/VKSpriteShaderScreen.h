@@ -2,7 +2,8 @@
 
 #include "framework/VKSpriteShader.h"
 
-// Screen blend with the mask per colour channel, 1 - (1 - sprite)(1 - mask); the sprite's alpha. Times the vertex colour.
+// Screen blend with the mask per colour channel, 1 - (1 - sprite)(1 - mask); the sprite's alpha. Times the
+// vertex colour.
 class VKSpriteShaderScreen : public VKSpriteShader
 {
 public:

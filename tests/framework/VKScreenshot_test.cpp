@@ -138,7 +138,8 @@ TEST_F(VKScreenshotTest, CaptureOfTheVisibleAreaMatchesTheFrameAndRestoresTheNod
     EXPECT_EQ(mismatches, 0);
     // Upright: row 0 is the top. The red picture sits at y 16 from the bottom.
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 16, kFrameSide - 16), Color4B(255, 0, 0, 255));
-    EXPECT_TRUE(engine::colorNear(VKGraphics::getImagePointColor(image, 48, kFrameSide - 48), Color4B(150, 150, 150, 255), 1));
+    const Color4B grey = VKGraphics::getImagePointColor(image, 48, kFrameSide - 48);
+    EXPECT_TRUE(engine::colorNear(grey, Color4B(150, 150, 150, 255), 1));
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 2, 2), Color4B(0, 0, 0, 0));
 }
 
@@ -153,7 +154,8 @@ TEST_F(VKScreenshotTest, SecondCaptureReplacesTheFirst)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(VKScreenshot::kTextureKey), second);
-    EXPECT_EQ(VKGraphics::getImagePointColor(VKScreenshot::getLastScreenShotImage(), 16, kFrameSide - 16), Color4B(0, 0, 0, 0));
+    engine::Image* image = VKScreenshot::getLastScreenShotImage();
+    EXPECT_EQ(VKGraphics::getImagePointColor(image, 16, kFrameSide - 16), Color4B(0, 0, 0, 0));
     first->release();
 }
 
@@ -196,7 +198,8 @@ TEST_F(VKScreenshotTest, FrameSizeCapturesInScreenPixels)
         EXPECT_EQ(root->getScaleX(), 0.5f);
         // The red picture at (8, 8) points in both.
         const int at = c.side / 4;
-        EXPECT_EQ(VKGraphics::getImagePointColor(VKScreenshot::getLastScreenShotImage(), at, c.side - at), Color4B(255, 0, 0, 255));
+        engine::Image* image = VKScreenshot::getLastScreenShotImage();
+        EXPECT_EQ(VKGraphics::getImagePointColor(image, at, c.side - at), Color4B(255, 0, 0, 255));
     }
 }
 
@@ -253,7 +256,9 @@ TEST_F(VKScreenshotTest, SaveTable)
         EXPECT_EQ(path, tmp + (c.jpg ? "screenshot.jpg" : "screenshot.png"));
         EXPECT_EQ(formatOf(path), c.format);
         if (!c.copyOf.empty())
+        {
             EXPECT_EQ(bytesOf(path), bytesOf(c.copyOf));
+        }
     }
 }
 
@@ -331,7 +336,9 @@ TEST_F(VKScreenshotTest, AlbumFileName)
         const std::string path = VKScreenshot::saveLastScreenShotToSystemAlbum(c.folder, c.name, c.jpg, false);
         EXPECT_EQ(path, c.expected);
         if (!path.empty())
+        {
             EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(path));
+        }
     }
     EXPECT_FALSE(engine::FileUtils::getInstance().isFileExist("/pic20260101000000.png"));
 }

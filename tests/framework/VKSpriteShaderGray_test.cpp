@@ -53,7 +53,8 @@ TEST_F(VKSpriteShaderGrayTest, LuminanceOfTheColouredTexel)
         Color3B color;
         Color4B expected;
     } cases[] = {
-        {"weights 0.299, 0.587, 0.114", Color4B(100, 150, 200, 255), Color3B(255, 255, 255), Color4B(141, 141, 141, 255)},
+        {"weights 0.299, 0.587, 0.114", Color4B(100, 150, 200, 255), Color3B(255, 255, 255),
+            Color4B(141, 141, 141, 255)},
         // Grey of the texel first would give 150 times magenta.
         {"colour applied before the grey", Color4B(0, 255, 0, 255), Color3B(255, 0, 255), Color4B(0, 0, 0, 255)},
         {"red alone", Color4B(255, 0, 0, 255), Color3B(255, 255, 255), Color4B(76, 76, 76, 255)},
