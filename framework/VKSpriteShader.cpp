@@ -37,14 +37,10 @@ engine::GLProgram* VKSpriteShader::getShader(const std::string& name)
 
 VKSpriteShader* VKSpriteShader::finishCreate(VKSpriteShader* node, const char* file)
 {
-    if (!file || !node->initWithFile(file, true))
-    {
-        node->release();
-        return nullptr;
-    }
-    node->onInit();
-    node->autorelease();
-    return node;
+    const bool isInitialised = file && node->initWithFile(file, true);
+    if (isInitialised)
+        node->onInit();
+    return engine::autoreleaseIfInitialised(node, isInitialised);
 }
 
 VKSpriteShader::~VKSpriteShader()

@@ -2,18 +2,15 @@
 
 #include "framework/VKSpriteShader.h"
 #include "framework/VKSpriteShaderSources.h"
+#include "platform/base/Ref.h"
 
 VKSpriteShaderGray* VKSpriteShaderGray::create(const char* file)
 {
     auto* node = new VKSpriteShaderGray();
-    if (!file || !node->initWithFile(file, true))
-    {
-        node->release();
-        return nullptr;
-    }
-    node->onInit();
-    node->autorelease();
-    return node;
+    const bool isInitialised = file && node->initWithFile(file, true);
+    if (isInitialised)
+        node->onInit();
+    return engine::autoreleaseIfInitialised(node, isInitialised);
 }
 
 engine::GLProgram* VKSpriteShaderGray::getShader()

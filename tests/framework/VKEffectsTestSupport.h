@@ -12,9 +12,8 @@
 namespace vktest
 {
 
-// A w x h picture of one colour, cached under key so that a sprite can be made from the key as a file name.
-// The pixels are taken as premultiplied, as pictures load by default.
-inline engine::Texture2D* solidTexture(const std::string& key, const engine::Color4B& color, int w = 8, int h = 8)
+// RGBA bytes of a w x h picture of one colour.
+inline std::vector<uint8_t> solidPixels(const engine::Color4B& color, int w, int h)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)
@@ -24,6 +23,14 @@ inline engine::Texture2D* solidTexture(const std::string& key, const engine::Col
         pixels[i + 2] = color.b;
         pixels[i + 3] = color.a;
     }
+    return pixels;
+}
+
+// A w x h picture of one colour, cached under key so that a sprite can be made from the key as a file name.
+// The pixels are taken as premultiplied, as pictures load by default.
+inline engine::Texture2D* solidTexture(const std::string& key, const engine::Color4B& color, int w = 8, int h = 8)
+{
+    const std::vector<uint8_t> pixels = solidPixels(color, w, h);
     auto* image = new engine::Image();
     engine::Texture2D* texture = nullptr;
     if (image->initWithRawData(pixels.data(), w, h, true))

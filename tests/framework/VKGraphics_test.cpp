@@ -1,5 +1,7 @@
 #include "framework/VKGraphics.h"
 
+#include "tests/framework/VKEffectsTestSupport.h"
+
 #include "platform/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +19,7 @@ struct SolidImage
 {
     SolidImage(int width, int height, const Color4B& color)
     {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        for (size_t i = 0; i < pixels.size(); i += 4)
-        {
-            pixels[i] = color.r;
-            pixels[i + 1] = color.g;
-            pixels[i + 2] = color.b;
-            pixels[i + 3] = color.a;
-        }
+        const std::vector<uint8_t> pixels = vktest::solidPixels(color, width, height);
         image = new engine::Image();
         EXPECT_TRUE(image->initWithRawData(pixels.data(), width, height, false));
     }

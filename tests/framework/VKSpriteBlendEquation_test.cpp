@@ -37,6 +37,16 @@ private:
 
 using VKSpriteBlendEquationTest = engine::RenderTest;
 
+void setMode(VKSpriteBlendEquation* sprite, int mode)
+{
+    if (mode == VKSpriteBlendEquation::kModeSubtract)
+        sprite->setBlendGlFuncSubtract();
+    else if (mode == VKSpriteBlendEquation::kModeReverseSubtract)
+        sprite->setBlendGlFuncReverseSutract();
+    else
+        sprite->setBlendGlFuncAdd();
+}
+
 TEST_F(VKSpriteBlendEquationTest, EquationHoldsForTheSubtreeOnly)
 {
     ASSERT_NE(vktest::solidTexture("effects/white", Color4B(255, 255, 255, 255)), nullptr);
@@ -58,12 +68,9 @@ TEST_F(VKSpriteBlendEquationTest, EquationHoldsForTheSubtreeOnly)
         std::vector<int> seen;
         engine::Node* root = engine::Node::create();
         VKSpriteBlendEquation* sprite = VKSpriteBlendEquation::create("effects/white");
-        if (c.mode == VKSpriteBlendEquation::kModeSubtract)
-            sprite->setBlendGlFuncSubtract();
-        else if (c.mode == VKSpriteBlendEquation::kModeReverseSubtract)
-            sprite->setBlendGlFuncReverseSutract();
-        else
-            sprite->setBlendGlFuncAdd();
+        // From another mode, so that the add setter is seen to switch back.
+        sprite->setBlendGlFuncSubtract();
+        setMode(sprite, c.mode);
         EXPECT_EQ(sprite->getMode(), c.mode);
         sprite->addChild(EquationProbe::create(&seen));
         root->addChild(sprite);
@@ -119,10 +126,7 @@ TEST_F(VKSpriteBlendEquationTest, HalfTransparentPictureOverGrey)
         back->setAnchorPoint(engine::Vec2::ZERO);
         root->addChild(back);
         VKSpriteBlendEquation* sprite = VKSpriteBlendEquation::create("effects/half");
-        if (c.mode == VKSpriteBlendEquation::kModeSubtract)
-            sprite->setBlendGlFuncSubtract();
-        else if (c.mode == VKSpriteBlendEquation::kModeReverseSubtract)
-            sprite->setBlendGlFuncReverseSutract();
+        setMode(sprite, c.mode);
         sprite->setPosition(16, 16);
         root->addChild(sprite);
         // Drawn after the node, outside its subtree: always added.
