@@ -37,7 +37,7 @@ public:
     // means the visible area) and answers its texture. The node is drawn from rect's corner with anchor (0, 0)
     // and gets back its scale, position and anchor. frameSize draws in screen pixels (the view's scale).
     // Parallax nodes are shifted back by the node's capture position meanwhile. Null and a log line without GL
-    // or for a null node; the last screenshot is then unchanged.
+    // or for a null node (the last screenshot unchanged) or when the picture cannot be read back (released).
     static engine::Texture2D* captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize);
     // Takes the render texture's current picture (upright) as the last screenshot; null and a log line when it
     // cannot be read (the last screenshot is released all the same).
