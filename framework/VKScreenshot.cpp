@@ -1,6 +1,7 @@
 #include "framework/VKScreenshot.h"
 
 #include "framework/VKGraphics.h"
+#include "framework/VKUtils.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
@@ -20,6 +21,10 @@ engine::Vec2 VKScreenshot::s_isCaptureScreenOffset;
 
 namespace
 {
+
+const int kBridgeAlbumFolder = 5;
+const int kBridgeAlbumSaved = 17;
+const int kBridgeAlbumDone = 34;
 
 engine::Image* g_lastImage = nullptr;
 std::string g_lastFile;
@@ -229,21 +234,31 @@ bool VKScreenshot::saveLastScreenShot(const std::string& path, bool jpg, bool un
 
 std::string VKScreenshot::saveLastScreenShot(bool jpg, bool unpremultiply)
 {
-    const std::string path =
-        engine::FileUtils::getInstance().getTemporaryPath() + "screenshot" + (jpg ? ".jpg" : ".png");
+    std::string folder = VKUtils::getTemporaryFolderPath();
+    if (folder.empty())
+        folder = engine::FileUtils::getInstance().getTemporaryPath();
+    const std::string path = folder + "screenshot" + (jpg ? ".jpg" : ".png");
     return saveLastScreenShot(path, jpg, unpremultiply) ? path : std::string();
 }
 
-std::string VKScreenshot::saveLastScreenShotToSystemAlbum(const std::string& albumFolder, const char* name, bool jpg,
-    bool unpremultiply)
+void VKScreenshot::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply)
 {
-    if (albumFolder.empty())
+    std::string path = VKUtils::callaction_retstr(kBridgeAlbumFolder, name ? name : "");
+    if (path.empty())
     {
         // "/" alone would write at the root of the file system.
         logLine("saveLastScreenShotToSystemAlbum", "no album folder");
-        return std::string();
     }
-    std::string path = albumFolder;
+    else if (saveToAlbumFolder(path, name, jpg, unpremultiply))
+    {
+        VKUtils::callaction_void(kBridgeAlbumSaved, path);
+    }
+    // The platform side may be waiting for this one whatever the save gave.
+    VKUtils::callaction_void(kBridgeAlbumDone, "");
+}
+
+bool VKScreenshot::saveToAlbumFolder(std::string& path, const char* name, bool jpg, bool unpremultiply)
+{
     if (path.back() != '/')
         path += '/';
     if (name)
@@ -257,7 +272,7 @@ std::string VKScreenshot::saveLastScreenShotToSystemAlbum(const std::string& alb
     std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &now);
     path += stamp;
     path += jpg ? ".jpg" : ".png";
-    return saveLastScreenShot(path, jpg, unpremultiply) ? path : std::string();
+    return saveLastScreenShot(path, jpg, unpremultiply);
 }
 
 void VKScreenshot::takeImage(engine::Image* image)

@@ -58,14 +58,17 @@ public:
     // ".png" file is converted when jpg is set; any other kept file is copied byte for byte. False and a log
     // line when nothing is kept or writing fails.
     [[nodiscard]] static bool saveLastScreenShot(const std::string& path, bool jpg, bool unpremultiply);
-    // Into the temporary folder as "screenshot.jpg" or "screenshot.png"; the full path, or "" on failure.
+    // Into the platform side's temporary folder (bridge query 40; the engine's temporary folder when the
+    // platform side gives none) as "screenshot.jpg" or "screenshot.png"; the full path, or "" on failure.
     static std::string saveLastScreenShot(bool jpg, bool unpremultiply);
-    // Into albumFolder (the platform side's answer; a missing final "/" is added) as name without its "/",
-    // the local time "%Y%m%d%H%M%S" and ".jpg" or ".png". The full path, or "" and a log line when the folder
-    // is empty (nothing written) or the save failed.
-    static std::string saveLastScreenShotToSystemAlbum(const std::string& albumFolder, const char* name, bool jpg,
-        bool unpremultiply);
+    // Into the platform side's album folder (bridge query 5 with name; a missing final "/" is added) as name
+    // without its "/", the local time "%Y%m%d%H%M%S" and ".jpg" or ".png"; then bridge action 17 with the path
+    // when the save succeeded, and action 34 (empty text) in every case. An empty folder answer writes nothing
+    // (logged). Null name: none.
+    static void saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply);
 
 private:
     static void takeImage(engine::Image* image);
+    // Completes the album folder path to the file's and saves there.
+    static bool saveToAlbumFolder(std::string& path, const char* name, bool jpg, bool unpremultiply);
 };

@@ -4,6 +4,7 @@
 #include "framework/VKSpriteShaderGray.h"
 #include "tests/framework/VKEffectsTestSupport.h"
 
+#include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/nodes/ParallaxNode.h"
 #include "platform/nodes/RenderTexture.h"
 #include "platform/render/Texture2D.h"
@@ -312,11 +313,17 @@ TEST_F(VKScreenshotTest, ReleaseDropsTheKeyAndTheFilesTexture)
     EXPECT_EQ(VKScreenshot::getLastScreenShotTexture(), nullptr);
 }
 
-TEST_F(VKScreenshotTest, AlbumFileName)
+TEST_F(VKScreenshotTest, AlbumThroughThePlatformSide)
 {
     keepSolidCapture(Color4B(10, 20, 30, 255));
     const std::string album = m_engine->scratchFolder() + "album";
     ASSERT_TRUE(engine::FileUtils::getInstance().createDirectory(album));
+    // Installed for this test only, also when an assertion ends it early.
+    struct InstalledSide : engine::DesktopPlatformSide
+    {
+        InstalledSide() { engine::PlatformSide::setCurrent(this); }
+        ~InstalledSide() override { engine::PlatformSide::setCurrent(nullptr); }
+    } side;
     // The virtual clock stands at 2026-01-01 00:00:00 and counts as local time.
     const struct
     {
@@ -324,23 +331,32 @@ TEST_F(VKScreenshotTest, AlbumFileName)
         std::string folder;
         const char* name;
         bool jpg;
-        std::string expected;
+        std::vector<std::string> actions;
     } cases[] = {
-        {"slash added, slashes removed", album, "my/pic/", false, album + "/mypic20260101000000.png"},
-        {"folder with its slash, no name", album + "/", nullptr, true, album + "/20260101000000.jpg"},
-        {"no folder writes nothing", "", "pic", false, ""},
+        {"slash added, slashes removed", album, "my/pic/", false,
+            {"5:my/pic/", "17:" + album + "/mypic20260101000000.png", "34:"}},
+        {"folder with its slash, no name", album + "/", nullptr, true,
+            {"5:", "17:" + album + "/20260101000000.jpg", "34:"}},
+        {"no folder writes nothing", "", "pic", false, {"5:pic", "34:"}},
+        {"unwritable folder", album + "/no/such/", "pic", false, {"5:pic", "34:"}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        const std::string path = VKScreenshot::saveLastScreenShotToSystemAlbum(c.folder, c.name, c.jpg, false);
-        EXPECT_EQ(path, c.expected);
-        if (!path.empty())
+        side.setAnswer(5, c.folder);
+        side.clearActions();
+        VKScreenshot::saveLastScreenShotToSystemAlbum(c.name, c.jpg, false);
+        EXPECT_EQ(side.actionTexts(), c.actions);
+        if (c.actions.size() == 3)
         {
-            EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(path));
+            EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(c.actions[1].substr(3)));
         }
     }
     EXPECT_FALSE(engine::FileUtils::getInstance().isFileExist("/pic20260101000000.png"));
+
+    // The temporary folder is the platform side's too.
+    side.setAnswer(40, album + "/");
+    EXPECT_EQ(VKScreenshot::saveLastScreenShot(false, false), album + "/screenshot.png");
 }
 
 } // namespace
