@@ -39,6 +39,26 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// folder + "/" when missing + name without its "/" + local time + extension.
+std::string albumFilePath(const std::string& folder, const char* name, bool jpg)
+{
+    std::string path = folder;
+    if (path.back() != '/')
+        path += '/';
+    if (name)
+    {
+        std::string cleanName = name;
+        cleanName.erase(std::remove(cleanName.begin(), cleanName.end(), '/'), cleanName.end());
+        path += cleanName;
+    }
+    const std::tm now = engine::Clock::localTime();
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &now);
+    path += stamp;
+    path += jpg ? ".jpg" : ".png";
+    return path;
+}
+
 } // namespace
 
 engine::Texture2D* VKScreenshot::captureScreen(engine::Node* node, bool frameSize)
@@ -243,36 +263,20 @@ std::string VKScreenshot::saveLastScreenShot(bool jpg, bool unpremultiply)
 
 void VKScreenshot::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply)
 {
-    std::string path = VKUtils::callaction_retstr(kBridgeAlbumFolder, name ? name : "");
-    if (path.empty())
+    const std::string folder = VKUtils::callaction_retstr(kBridgeAlbumFolder, name ? name : "");
+    if (folder.empty())
     {
         // "/" alone would write at the root of the file system.
         logLine("saveLastScreenShotToSystemAlbum", "no album folder");
     }
-    else if (saveToAlbumFolder(path, name, jpg, unpremultiply))
+    else
     {
-        VKUtils::callaction_void(kBridgeAlbumSaved, path);
+        const std::string path = albumFilePath(folder, name, jpg);
+        if (saveLastScreenShot(path, jpg, unpremultiply))
+            VKUtils::callaction_void(kBridgeAlbumSaved, path);
     }
     // The platform side may be waiting for this one whatever the save gave.
     VKUtils::callaction_void(kBridgeAlbumDone, "");
-}
-
-bool VKScreenshot::saveToAlbumFolder(std::string& path, const char* name, bool jpg, bool unpremultiply)
-{
-    if (path.back() != '/')
-        path += '/';
-    if (name)
-    {
-        std::string cleanName = name;
-        cleanName.erase(std::remove(cleanName.begin(), cleanName.end(), '/'), cleanName.end());
-        path += cleanName;
-    }
-    const std::tm now = engine::Clock::localTime();
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &now);
-    path += stamp;
-    path += jpg ? ".jpg" : ".png";
-    return saveLastScreenShot(path, jpg, unpremultiply);
 }
 
 void VKScreenshot::takeImage(engine::Image* image)

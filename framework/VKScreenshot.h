@@ -69,6 +69,4 @@ public:
 
 private:
     static void takeImage(engine::Image* image);
-    // Completes the album folder path to the file's and saves there.
-    static bool saveToAlbumFolder(std::string& path, const char* name, bool jpg, bool unpremultiply);
 };
