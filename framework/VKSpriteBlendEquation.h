@@ -16,7 +16,7 @@ public:
     // Autoreleased, never null: when the picture cannot be loaded (logged) the node is an empty sprite.
     static VKSpriteBlendEquation* create(const char* file);
 
-    // Add issues no GL call at all.
+    // Add makes no GL call at all.
     void setBlendGlFuncAdd() { m_mode = kModeAdd; }
     void setBlendGlFuncSubtract() { m_mode = kModeSubtract; }
     void setBlendGlFuncReverseSutract() { m_mode = kModeReverseSubtract; }
