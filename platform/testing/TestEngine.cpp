@@ -7,6 +7,7 @@
 #include "platform/clock/Random.h"
 #include "platform/events/InputView.h"
 #include "platform/files/FileUtils.h"
+#include "platform/render/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Director.h"
 #include "platform/store/KeyValueStore.h"
@@ -56,6 +57,9 @@ TestEngine::~TestEngine()
     InputView::getInstance()->reset();
     Director::getInstance()->reset();
     AudioEngine::getInstance().reset();
+    // Cached pictures would outlive the test and read as leaks.
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
     FileUtils::getInstance().setWritablePath("");
     FileUtils::getInstance().setTemporaryPath("");
     Clock::useRealTime();
