@@ -394,7 +394,7 @@ protected:
     VKBase& operator=(const VKBase&) = delete;
 
     // Gives target (this node, or a plain child in the grey recursion) the grey or the standard drawing
-    // program. Engine nodes here carry no program, so VKBase does nothing; drawing node kinds replace it.
+    // program when it is an engine sprite; other nodes are left as they are. Drawing node kinds may replace it.
     virtual void applyGrayProgram(engine::Node* target, bool gray);
     // A copy of a plain child for cloneSubNodes (autoreleased), or null to skip it. VKBase copies none;
     // node kinds that know the engine's picture nodes replace it. Position, scale, rotation, visibility and

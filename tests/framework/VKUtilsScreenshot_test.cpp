@@ -1,4 +1,4 @@
-#include "framework/VKScreenshot.h"
+#include "framework/VKUtils.h"
 
 #include "framework/VKGraphics.h"
 #include "framework/VKSpriteShaderGray.h"
@@ -35,7 +35,7 @@ public:
     }
     void visit(engine::Renderer* renderer, const engine::AffineTransform& parent, bool changed) override
     {
-        m_seen->push_back({VKScreenshot::s_isCaptureScreen, VKScreenshot::s_isCaptureScreenOffset,
+        m_seen->push_back({VKUtils::s_isCaptureScreen, VKUtils::s_isCaptureScreenOffset,
             engine::ParallaxNode::getVisitOffset()});
         engine::Node::visit(renderer, parent, changed);
     }
@@ -44,12 +44,12 @@ private:
     std::vector<Seen>* m_seen = nullptr;
 };
 
-class VKScreenshotTest : public engine::RenderTest
+class VKUtilsScreenshotTest : public engine::RenderTest
 {
 protected:
     void TearDown() override
     {
-        VKScreenshot::releaseLastScreenShot();
+        VKUtils::releaseLastScreenShot();
         engine::RenderTest::TearDown();
     }
 
@@ -79,7 +79,7 @@ protected:
         ASSERT_NE(target, nullptr);
         target->clear(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
         renderer()->render();
-        ASSERT_NE(VKScreenshot::captureScreenFromRender(target), nullptr);
+        ASSERT_NE(VKUtils::captureScreenFromRender(target), nullptr);
     }
 
     std::string writePicture(const std::string& name, bool isJpeg)
@@ -109,17 +109,17 @@ protected:
     static constexpr int kRedTag = 7;
 };
 
-TEST_F(VKScreenshotTest, CaptureOfTheVisibleAreaMatchesTheFrameAndRestoresTheNode)
+TEST_F(VKUtilsScreenshotTest, CaptureOfTheVisibleAreaMatchesTheFrameAndRestoresTheNode)
 {
     engine::Node* root = makeScene();
     root->setScale(1.0f);
     drawTree(root);
     const std::vector<uint8_t> frame = engine::Renderer::readPixels(0, 0, kFrameSide, kFrameSide);
 
-    engine::Texture2D* texture = VKScreenshot::captureScreen(root, false);
+    engine::Texture2D* texture = VKUtils::captureScreen(root, false);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture, engine::TextureCache::getInstance()->getTextureForKey(VKScreenshot::kTextureKey));
-    EXPECT_EQ(VKScreenshot::getLastScreenShotTexture(), texture);
+    EXPECT_EQ(texture, engine::TextureCache::getInstance()->getTextureForKey(VKUtils::kScreenshotTextureKey));
+    EXPECT_EQ(VKUtils::getLastScreenShotTexture(), texture);
     EXPECT_EQ(texture->getPixelsWide(), kFrameSide);
     EXPECT_EQ(texture->getPixelsHigh(), kFrameSide);
     EXPECT_EQ(root->getPosition(), engine::Vec2(32, 32));
@@ -127,7 +127,7 @@ TEST_F(VKScreenshotTest, CaptureOfTheVisibleAreaMatchesTheFrameAndRestoresTheNod
     EXPECT_EQ(root->getScaleX(), 1.0f);
     EXPECT_EQ(root->getScaleY(), 1.0f);
 
-    engine::Image* image = VKScreenshot::getLastScreenShotImage();
+    engine::Image* image = VKUtils::getLastScreenShotImage();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->getDataLength(), frame.size());
     int mismatches = 0;
@@ -144,37 +144,37 @@ TEST_F(VKScreenshotTest, CaptureOfTheVisibleAreaMatchesTheFrameAndRestoresTheNod
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 2, 2), Color4B(0, 0, 0, 0));
 }
 
-TEST_F(VKScreenshotTest, SecondCaptureReplacesTheFirst)
+TEST_F(VKUtilsScreenshotTest, SecondCaptureReplacesTheFirst)
 {
     engine::Node* root = makeScene();
-    engine::Texture2D* first = VKScreenshot::captureScreen(root, false);
+    engine::Texture2D* first = VKUtils::captureScreen(root, false);
     ASSERT_NE(first, nullptr);
     first->retain();
     root->getChildByTag(kRedTag)->setVisible(false);
-    engine::Texture2D* second = VKScreenshot::captureScreen(root, false);
+    engine::Texture2D* second = VKUtils::captureScreen(root, false);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(VKScreenshot::kTextureKey), second);
-    engine::Image* image = VKScreenshot::getLastScreenShotImage();
+    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(VKUtils::kScreenshotTextureKey), second);
+    engine::Image* image = VKUtils::getLastScreenShotImage();
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 16, kFrameSide - 16), Color4B(0, 0, 0, 0));
     first->release();
 }
 
-TEST_F(VKScreenshotTest, CaptureOfARectangle)
+TEST_F(VKUtilsScreenshotTest, CaptureOfARectangle)
 {
     engine::Node* root = makeScene();
     // Points (16, 8) to (36, 18): the red picture (12..20 both ways) fills its top left corner.
-    engine::Texture2D* texture = VKScreenshot::captureScreen(root, engine::Rect(16, 8, 20, 10), false);
+    engine::Texture2D* texture = VKUtils::captureScreen(root, engine::Rect(16, 8, 20, 10), false);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 20);
     EXPECT_EQ(texture->getPixelsHigh(), 10);
-    engine::Image* image = VKScreenshot::getLastScreenShotImage();
+    engine::Image* image = VKUtils::getLastScreenShotImage();
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 1, 1), Color4B(255, 0, 0, 255));
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 1, 8), Color4B(0, 0, 0, 0));
     EXPECT_EQ(VKGraphics::getImagePointColor(image, 10, 1), Color4B(0, 0, 0, 0));
 }
 
-TEST_F(VKScreenshotTest, FrameSizeCapturesInScreenPixels)
+TEST_F(VKUtilsScreenshotTest, FrameSizeCapturesInScreenPixels)
 {
     // The 64-pixel frame shows 32 x 32 points.
     engine::Director::getInstance()->setDesignResolutionSize(engine::Size(32, 32), engine::ResolutionPolicy::NoBorder);
@@ -192,33 +192,33 @@ TEST_F(VKScreenshotTest, FrameSizeCapturesInScreenPixels)
         SCOPED_TRACE(c.label);
         engine::Node* root = makeScene();
         root->setScale(0.5f);
-        engine::Texture2D* texture = VKScreenshot::captureScreen(root, c.frameSize);
+        engine::Texture2D* texture = VKUtils::captureScreen(root, c.frameSize);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->getPixelsWide(), c.side);
         EXPECT_EQ(texture->getPixelsHigh(), c.side);
         EXPECT_EQ(root->getScaleX(), 0.5f);
         // The red picture at (8, 8) points in both.
         const int at = c.side / 4;
-        engine::Image* image = VKScreenshot::getLastScreenShotImage();
+        engine::Image* image = VKUtils::getLastScreenShotImage();
         EXPECT_EQ(VKGraphics::getImagePointColor(image, at, c.side - at), Color4B(255, 0, 0, 255));
     }
 }
 
-TEST_F(VKScreenshotTest, CaptureStateHoldsOnlyWhileDrawing)
+TEST_F(VKUtilsScreenshotTest, CaptureStateHoldsOnlyWhileDrawing)
 {
     std::vector<CaptureProbe::Seen> seen;
     engine::Node* root = engine::Node::create();
     root->addChild(CaptureProbe::create(&seen));
-    ASSERT_NE(VKScreenshot::captureScreen(root, engine::Rect(10, 5, 20, 20), false), nullptr);
+    ASSERT_NE(VKUtils::captureScreen(root, engine::Rect(10, 5, 20, 20), false), nullptr);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].isCapture);
     EXPECT_EQ(seen[0].captureOffset, engine::Vec2(-10, -5));
     EXPECT_EQ(seen[0].parallaxOffset, engine::Vec2(10, 5));
-    EXPECT_FALSE(VKScreenshot::s_isCaptureScreen);
+    EXPECT_FALSE(VKUtils::s_isCaptureScreen);
     EXPECT_EQ(engine::ParallaxNode::getVisitOffset(), engine::Vec2::ZERO);
 }
 
-TEST_F(VKScreenshotTest, SaveTable)
+TEST_F(VKUtilsScreenshotTest, SaveTable)
 {
     const std::string png = writePicture("shot.png", false);
     const std::string jpeg = writePicture("shot.jpg", true);
@@ -251,9 +251,9 @@ TEST_F(VKScreenshotTest, SaveTable)
         if (c.kept == Kept::Capture)
             keepSolidCapture(Color4B(100, 50, 25, 128));
         else
-            ASSERT_NE(VKScreenshot::captureScreenFromFile(c.kept == Kept::Png ? png : jpeg), nullptr);
+            ASSERT_NE(VKUtils::captureScreenFromFile(c.kept == Kept::Png ? png : jpeg), nullptr);
         engine::FileUtils::getInstance().removeFile(tmp + (c.jpg ? "screenshot.jpg" : "screenshot.png"));
-        const std::string path = VKScreenshot::saveLastScreenShot(c.jpg, false);
+        const std::string path = VKUtils::saveLastScreenShot(c.jpg, false);
         EXPECT_EQ(path, tmp + (c.jpg ? "screenshot.jpg" : "screenshot.png"));
         EXPECT_EQ(formatOf(path), c.format);
         if (!c.copyOf.empty())
@@ -263,57 +263,57 @@ TEST_F(VKScreenshotTest, SaveTable)
     }
 }
 
-TEST_F(VKScreenshotTest, UnpremultiplyWorksOnACopy)
+TEST_F(VKUtilsScreenshotTest, UnpremultiplyWorksOnACopy)
 {
     keepSolidCapture(Color4B(100, 50, 25, 128));
     const std::string path = m_engine->scratchFolder() + "straight.png";
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(VKScreenshot::saveLastScreenShot(path, false, true));
+        ASSERT_TRUE(VKUtils::saveLastScreenShot(path, false, true));
         engine::Image saved;
         ASSERT_TRUE(saved.initWithImageFile(path, false));
         EXPECT_EQ(VKGraphics::getImagePointColor(&saved, 0, 0), Color4B(199, 99, 49, 128));
     }
-    EXPECT_EQ(VKGraphics::getImagePointColor(VKScreenshot::getLastScreenShotImage(), 0, 0), Color4B(100, 50, 25, 128));
+    EXPECT_EQ(VKGraphics::getImagePointColor(VKUtils::getLastScreenShotImage(), 0, 0), Color4B(100, 50, 25, 128));
 }
 
-TEST_F(VKScreenshotTest, SaveFailures)
+TEST_F(VKUtilsScreenshotTest, SaveFailures)
 {
-    EXPECT_FALSE(VKScreenshot::saveLastScreenShot(m_engine->scratchFolder() + "none.png", false, false));
-    EXPECT_EQ(VKScreenshot::saveLastScreenShot(true, false), "");
-    EXPECT_EQ(VKScreenshot::getLastScreenShotTexture(), nullptr);
-    EXPECT_EQ(VKScreenshot::getLastScreenShotImage(), nullptr);
+    EXPECT_FALSE(VKUtils::saveLastScreenShot(m_engine->scratchFolder() + "none.png", false, false));
+    EXPECT_EQ(VKUtils::saveLastScreenShot(true, false), "");
+    EXPECT_EQ(VKUtils::getLastScreenShotTexture(), nullptr);
+    EXPECT_EQ(VKUtils::getLastScreenShotImage(), nullptr);
 
     // A file that does not load is not taken.
-    EXPECT_EQ(VKScreenshot::captureScreenFromFile(m_engine->scratchFolder() + "missing.png"), nullptr);
-    EXPECT_EQ(VKScreenshot::getLastScreenShotTexture(), nullptr);
-    EXPECT_EQ(VKScreenshot::saveLastScreenShot(false, false), "");
+    EXPECT_EQ(VKUtils::captureScreenFromFile(m_engine->scratchFolder() + "missing.png"), nullptr);
+    EXPECT_EQ(VKUtils::getLastScreenShotTexture(), nullptr);
+    EXPECT_EQ(VKUtils::saveLastScreenShot(false, false), "");
 
     keepSolidCapture(Color4B(10, 10, 10, 255));
     m_engine->clearLog();
-    EXPECT_FALSE(VKScreenshot::saveLastScreenShot(m_engine->scratchFolder() + "no/such/folder/x.png", false, false));
+    EXPECT_FALSE(VKUtils::saveLastScreenShot(m_engine->scratchFolder() + "no/such/folder/x.png", false, false));
     EXPECT_EQ(m_engine->countLogLines("saveLastScreenShot"), 1);
 }
 
-TEST_F(VKScreenshotTest, ReleaseDropsTheKeyAndTheFilesTexture)
+TEST_F(VKUtilsScreenshotTest, ReleaseDropsTheKeyAndTheFilesTexture)
 {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    ASSERT_NE(vktest::solidTexture(VKScreenshot::kTextureKey, Color4B(1, 2, 3, 255)), nullptr);
+    ASSERT_NE(vktest::solidTexture(VKUtils::kScreenshotTextureKey, Color4B(1, 2, 3, 255)), nullptr);
     ASSERT_NE(vktest::solidTexture("effects/other", Color4B(1, 2, 3, 255)), nullptr);
-    VKScreenshot::releaseLastScreenShot();
-    EXPECT_EQ(cache->getTextureForKey(VKScreenshot::kTextureKey), nullptr);
+    VKUtils::releaseLastScreenShot();
+    EXPECT_EQ(cache->getTextureForKey(VKUtils::kScreenshotTextureKey), nullptr);
     EXPECT_NE(cache->getTextureForKey("effects/other"), nullptr);
 
     const std::string png = writePicture("shot.png", false);
-    ASSERT_NE(VKScreenshot::captureScreenFromFile(png), nullptr);
+    ASSERT_NE(VKUtils::captureScreenFromFile(png), nullptr);
     EXPECT_NE(cache->getTextureForKey(png), nullptr);
-    VKScreenshot::releaseLastScreenShot();
+    VKUtils::releaseLastScreenShot();
     EXPECT_EQ(cache->getTextureForKey(png), nullptr);
-    EXPECT_EQ(VKScreenshot::getLastScreenShotTexture(), nullptr);
+    EXPECT_EQ(VKUtils::getLastScreenShotTexture(), nullptr);
 }
 
-TEST_F(VKScreenshotTest, AlbumThroughThePlatformSide)
+TEST_F(VKUtilsScreenshotTest, AlbumThroughThePlatformSide)
 {
     keepSolidCapture(Color4B(10, 20, 30, 255));
     const std::string album = m_engine->scratchFolder() + "album";
@@ -345,7 +345,7 @@ TEST_F(VKScreenshotTest, AlbumThroughThePlatformSide)
         SCOPED_TRACE(c.label);
         side.setAnswer(5, c.folder);
         side.clearActions();
-        VKScreenshot::saveLastScreenShotToSystemAlbum(c.name, c.jpg, false);
+        VKUtils::saveLastScreenShotToSystemAlbum(c.name, c.jpg, false);
         EXPECT_EQ(side.actionTexts(), c.actions);
         if (c.actions.size() == 3)
         {
@@ -356,7 +356,7 @@ TEST_F(VKScreenshotTest, AlbumThroughThePlatformSide)
 
     // The temporary folder is the platform side's too.
     side.setAnswer(40, album + "/");
-    EXPECT_EQ(VKScreenshot::saveLastScreenShot(false, false), album + "/screenshot.png");
+    EXPECT_EQ(VKUtils::saveLastScreenShot(false, false), album + "/screenshot.png");
 }
 
 } // namespace

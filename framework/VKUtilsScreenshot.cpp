@@ -1,4 +1,4 @@
-#include "framework/VKScreenshot.h"
+#include "framework/VKUtils.h"
 
 #include "framework/VKGraphics.h"
 #include "framework/VKUtils.h"
@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <ctime>
 
-bool VKScreenshot::s_isCaptureScreen = false;
-bool VKScreenshot::s_isCaptureScreenFrameSize = false;
-engine::Vec2 VKScreenshot::s_isCaptureScreenOffset;
+bool VKUtils::s_isCaptureScreen = false;
+bool VKUtils::s_isCaptureScreenFrameSize = false;
+engine::Vec2 VKUtils::s_isCaptureScreenOffset;
 
 namespace
 {
@@ -28,6 +28,12 @@ const int kBridgeAlbumDone = 34;
 
 engine::Image* g_lastImage = nullptr;
 std::string g_lastFile;
+
+void takeImage(engine::Image* image)
+{
+    image->retain();
+    g_lastImage = image;
+}
 
 void logLine(const char* function, const std::string& message)
 {
@@ -61,12 +67,12 @@ std::string albumFilePath(const std::string& folder, const char* name, bool jpg)
 
 } // namespace
 
-engine::Texture2D* VKScreenshot::captureScreen(engine::Node* node, bool frameSize)
+engine::Texture2D* VKUtils::captureScreen(engine::Node* node, bool frameSize)
 {
     return captureScreen(node, engine::Rect::ZERO, frameSize);
 }
 
-engine::Texture2D* VKScreenshot::captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize)
+engine::Texture2D* VKUtils::captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize)
 {
     engine::Director* director = engine::Director::getInstance();
     engine::Renderer* renderer = director->getRenderer();
@@ -144,10 +150,10 @@ engine::Texture2D* VKScreenshot::captureScreen(engine::Node* node, const engine:
         return nullptr;
     }
     takeImage(image);
-    return engine::TextureCache::getInstance()->addImage(g_lastImage, kTextureKey);
+    return engine::TextureCache::getInstance()->addImage(g_lastImage, kScreenshotTextureKey);
 }
 
-engine::Texture2D* VKScreenshot::captureScreenFromRender(engine::RenderTexture* renderTexture)
+engine::Texture2D* VKUtils::captureScreenFromRender(engine::RenderTexture* renderTexture)
 {
     releaseLastScreenShot();
     engine::Image* image = renderTexture ? renderTexture->createImage() : nullptr;
@@ -157,10 +163,10 @@ engine::Texture2D* VKScreenshot::captureScreenFromRender(engine::RenderTexture* 
         return nullptr;
     }
     takeImage(image);
-    return engine::TextureCache::getInstance()->addImage(g_lastImage, kTextureKey);
+    return engine::TextureCache::getInstance()->addImage(g_lastImage, kScreenshotTextureKey);
 }
 
-engine::Texture2D* VKScreenshot::captureScreenFromFile(const std::string& path)
+engine::Texture2D* VKUtils::captureScreenFromFile(const std::string& path)
 {
     releaseLastScreenShot();
     engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(path);
@@ -173,28 +179,28 @@ engine::Texture2D* VKScreenshot::captureScreenFromFile(const std::string& path)
     return texture;
 }
 
-engine::Texture2D* VKScreenshot::getLastScreenShotTexture()
+engine::Texture2D* VKUtils::getLastScreenShotTexture()
 {
     if (g_lastImage)
-        return engine::TextureCache::getInstance()->getTextureForKey(kTextureKey);
+        return engine::TextureCache::getInstance()->getTextureForKey(kScreenshotTextureKey);
     if (!g_lastFile.empty())
         return engine::TextureCache::getInstance()->addImage(g_lastFile);
     return nullptr;
 }
 
-engine::Image* VKScreenshot::getLastScreenShotImage()
+engine::Image* VKUtils::getLastScreenShotImage()
 {
     return g_lastImage;
 }
 
-void VKScreenshot::releaseLastScreenShot()
+void VKUtils::releaseLastScreenShot()
 {
     if (g_lastImage)
     {
         g_lastImage->release();
         g_lastImage = nullptr;
     }
-    engine::TextureCache::getInstance()->removeTextureForKey(kTextureKey);
+    engine::TextureCache::getInstance()->removeTextureForKey(kScreenshotTextureKey);
     if (!g_lastFile.empty())
     {
         engine::TextureCache::getInstance()->removeTextureForKey(
@@ -203,7 +209,7 @@ void VKScreenshot::releaseLastScreenShot()
     }
 }
 
-bool VKScreenshot::saveLastScreenShot(const std::string& path, bool jpg, bool unpremultiply)
+bool VKUtils::saveLastScreenShot(const std::string& path, bool jpg, bool unpremultiply)
 {
     if (g_lastImage)
     {
@@ -252,7 +258,7 @@ bool VKScreenshot::saveLastScreenShot(const std::string& path, bool jpg, bool un
     return true;
 }
 
-std::string VKScreenshot::saveLastScreenShot(bool jpg, bool unpremultiply)
+std::string VKUtils::saveLastScreenShot(bool jpg, bool unpremultiply)
 {
     std::string folder = VKUtils::getTemporaryFolderPath();
     if (folder.empty())
@@ -261,7 +267,7 @@ std::string VKScreenshot::saveLastScreenShot(bool jpg, bool unpremultiply)
     return saveLastScreenShot(path, jpg, unpremultiply) ? path : std::string();
 }
 
-void VKScreenshot::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply)
+void VKUtils::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply)
 {
     const std::string folder = VKUtils::callaction_retstr(kBridgeAlbumFolder, name ? name : "");
     if (folder.empty())
@@ -277,10 +283,4 @@ void VKScreenshot::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, b
     }
     // The platform side may be waiting for this one whatever the save gave.
     VKUtils::callaction_void(kBridgeAlbumDone, "");
-}
-
-void VKScreenshot::takeImage(engine::Image* image)
-{
-    image->retain();
-    g_lastImage = image;
 }
