@@ -19,9 +19,13 @@
 #include "platform/actions/RotateTo.h"
 #include "platform/actions/ScaleTo.h"
 #include "platform/actions/Sequence.h"
+#include "platform/nodes/LayerColor.h"
+#include "platform/nodes/LayerGradient.h"
+#include "platform/nodes/Scale9Sprite.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/render/GLProgram.h"
 #include "platform/render/GLProgramCache.h"
+#include "platform/render/SpriteFrame.h"
 #include "platform/scene/Node.h"
 
 #include <vector>
@@ -578,6 +582,45 @@ void VKBase::copyProperties(VKBase* src, VKBase* dst, bool withTouch)
 
 engine::Node* VKBase::clonePlainNode(engine::Node* child)
 {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+    {
+        // Through the frame, so a sheet frame keeps its rectangle and rotation rather than showing the sheet.
+        engine::Sprite* copy = sprite->getTexture() ? engine::Sprite::createWithSpriteFrame(sprite->getSpriteFrame())
+                                                    : engine::Sprite::create();
+        if (copy)
+            copy->setBlendFunc(sprite->getBlendFunc());
+        return copy;
+    }
+    if (auto* gradient = dynamic_cast<engine::LayerGradient*>(child))
+    {
+        engine::LayerGradient* copy = engine::LayerGradient::create();
+        if (!copy)
+            return nullptr;
+        copy->setContentSize(gradient->getContentSize());
+        copy->setStartColor(gradient->getStartColor());
+        copy->setEndColor(gradient->getEndColor());
+        copy->setStartOpacity(gradient->getStartOpacity());
+        copy->setEndOpacity(gradient->getEndOpacity());
+        copy->setVector(gradient->getVector());
+        return copy;
+    }
+    if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
+    {
+        const engine::Color3B& color = layer->getColor();
+        return engine::LayerColor::create(engine::Color4B(color.r, color.g, color.b, layer->getOpacity()),
+            layer->getContentSize().width, layer->getContentSize().height);
+    }
+    if (auto* scale9 = dynamic_cast<engine::Scale9Sprite*>(child))
+    {
+        engine::Scale9Sprite* copy = engine::Scale9Sprite::create();
+        if (!copy)
+            return nullptr;
+        if (scale9->getTexture())
+            copy->initWithTexture(scale9->getTexture(), scale9->getTextureRect(), scale9->getCapInsets());
+        copy->setScale9Enabled(scale9->isScale9Enabled());
+        copy->setContentSize(scale9->getContentSize());
+        return copy;
+    }
     return nullptr;
 }
 

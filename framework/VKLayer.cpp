@@ -1,0 +1,332 @@
+// Clipping: the layer queues a command before and after its drawing. The first turns the scissor test on
+// with the clip area in pixels of the target being drawn, intersected with a scissor box already in force
+// (so nested clipping layers clip to the overlap of their areas); the second puts back what was there. The
+// area's world rectangle is fixed when the layer is visited; the pixels are worked out when the command runs,
+// from the target's own viewport and scale, so an offscreen pass clips the same points as the screen.
+#include "framework/VKLayer.h"
+
+#include "framework/VKLayerProtectedNode.h"
+#include "platform/render/GL.h"
+#include "platform/render/Renderer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// Initial bounds of the content rectangle; no content lies this far out.
+constexpr float kNoContentEdge = 99999.0f;
+
+struct PixelBox
+{
+    GLint x;
+    GLint y;
+    GLsizei width;
+    GLsizei height;
+};
+
+PixelBox toPixelBox(const engine::Rect& rect)
+{
+    return {static_cast<GLint>(std::lround(rect.origin.x)), static_cast<GLint>(std::lround(rect.origin.y)),
+        static_cast<GLsizei>(std::lround(rect.size.width)), static_cast<GLsizei>(std::lround(rect.size.height))};
+}
+
+void setScissorBox(const engine::Rect& rect)
+{
+    const PixelBox box = toPixelBox(rect);
+    GL_CHECK(glScissor(box.x, box.y, box.width, box.height));
+}
+
+engine::Rect intersection(const engine::Rect& a, const engine::Rect& b)
+{
+    const float minX = std::fmax(a.getMinX(), b.getMinX());
+    const float minY = std::fmax(a.getMinY(), b.getMinY());
+    const float maxX = std::fmin(a.getMaxX(), b.getMaxX());
+    const float maxY = std::fmin(a.getMaxY(), b.getMaxY());
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+} // namespace
+
+VKLayer* VKLayer::create()
+{
+    auto* layer = new VKLayer();
+    return engine::autoreleaseIfInitialised(layer, layer->init());
+}
+
+VKLayer::VKLayer() : m_scissor(std::make_shared<ScissorState>())
+{
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+}
+
+VKLayer::~VKLayer()
+{
+    if (m_protectedNode)
+    {
+        m_protectedNode->dropOwner();
+        m_protectedNode->release();
+    }
+}
+
+void VKLayer::setClipArea(const engine::Rect& rect, bool inParent)
+{
+    m_clipArea = rect;
+    m_clipAreaInParent = inParent;
+    m_clipEnabled = true;
+}
+
+void VKLayer::setClipEnabled(bool enabled)
+{
+    m_clipEnabled = enabled;
+}
+
+engine::Rect VKLayer::getScreenClipRect() const
+{
+    return m_scissor->screenClipRect;
+}
+
+engine::Node* VKLayer::getProtectedNode()
+{
+    if (!m_protectedNode)
+    {
+        m_protectedNode = VKLayerProtectedNode::create(this);
+        if (m_protectedNode)
+            m_protectedNode->retain();
+    }
+    return m_protectedNode;
+}
+
+void VKLayer::initContentRectInWorldEdge(float* minX, float* minY, float* maxX, float* maxY)
+{
+}
+
+engine::Rect VKLayer::getSelfRectInNode()
+{
+    return engine::Rect(engine::Vec2::ZERO, getContentSize());
+}
+
+engine::Rect VKLayer::getSelfRectInWorld()
+{
+    return getNodeToWorldTransform().apply(getSelfRectInNode());
+}
+
+void VKLayer::loadSpriteTexture(bool async)
+{
+    setVisible(true);
+    const std::vector<engine::Node*> children = getChildren();
+    for (engine::Node* child : children)
+    {
+        if (VKBase* base = convertToVKBase(child))
+            base->loadSpriteTexture(async);
+    }
+}
+
+void VKLayer::unloadSpriteTexture()
+{
+    setVisible(false);
+    const std::vector<engine::Node*> children = getChildren();
+    for (engine::Node* child : children)
+    {
+        if (VKBase* base = convertToVKBase(child))
+            base->unloadSpriteTexture();
+    }
+}
+
+void VKLayer::loadSpriteTextureAddSuffix(const char* suffix, const char* extra, bool async)
+{
+    const std::vector<engine::Node*> children = getChildren();
+    for (engine::Node* child : children)
+    {
+        if (VKBase* base = convertToVKBase(child))
+            base->loadSpriteTextureAddSuffix(suffix, extra, async);
+    }
+}
+
+void VKLayer::loadSpriteTextureRemoveSuffix(const char* suffix, bool async)
+{
+    const std::vector<engine::Node*> children = getChildren();
+    for (engine::Node* child : children)
+    {
+        if (VKBase* base = convertToVKBase(child))
+            base->loadSpriteTextureRemoveSuffix(suffix, async);
+    }
+}
+
+engine::Size VKLayer::getContentScaleSize()
+{
+    return getContentRectInWorld().size;
+}
+
+engine::Rect VKLayer::getContentRectInWorld()
+{
+    if (getChildren().empty())
+        return getSelfRectInWorld();
+    float minX = kNoContentEdge;
+    float minY = kNoContentEdge;
+    float maxX = -kNoContentEdge;
+    float maxY = -kNoContentEdge;
+    initContentRectInWorldEdge(&minX, &minY, &maxX, &maxY);
+    for (engine::Node* child : getChildren())
+    {
+        VKBase* base = convertToVKBase(child);
+        if (!base)
+            continue;
+        const engine::Rect rect = base->getContentRectInWorld();
+        minX = std::fmin(minX, rect.getMinX());
+        minY = std::fmin(minY, rect.getMinY());
+        maxX = std::fmax(maxX, rect.getMaxX());
+        maxY = std::fmax(maxY, rect.getMaxY());
+    }
+    if (minX == kNoContentEdge)
+        return getSelfRectInWorld();
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+engine::Rect VKLayer::getContentRectInNode()
+{
+    return getWorldToNodeTransform().apply(getContentRectInWorld());
+}
+
+VKBase* VKLayer::clone(bool withTouch, bool clonePlainChildren)
+{
+    VKLayer* copy = VKLayer::create();
+    if (!copy)
+        return nullptr;
+    copy->setContentSize(getContentSize());
+    copy->setIgnoreAnchorPointForPosition(isIgnoreAnchorPointForPosition());
+    copyProperties(this, copy, withTouch);
+    if (m_protectedNode)
+        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withTouch, clonePlainChildren);
+    cloneSubNodes(this, copy, withTouch, clonePlainChildren);
+    return copy;
+}
+
+void VKLayer::onEnter()
+{
+    doOnEnter();
+    engine::Layer::onEnter();
+    if (m_protectedNode)
+        m_protectedNode->onEnter();
+}
+
+void VKLayer::onExit()
+{
+    doOnExit();
+    engine::Layer::onExit();
+    if (m_protectedNode)
+        m_protectedNode->onExit();
+}
+
+void VKLayer::cleanup()
+{
+    engine::Layer::cleanup();
+    if (m_protectedNode)
+        m_protectedNode->cleanup();
+}
+
+void VKLayer::onEnterTransitionDidFinish()
+{
+    engine::Layer::onEnterTransitionDidFinish();
+    if (m_protectedNode)
+        m_protectedNode->onEnterTransitionDidFinish();
+}
+
+void VKLayer::onExitTransitionDidStart()
+{
+    engine::Layer::onExitTransitionDidStart();
+    if (m_protectedNode)
+        m_protectedNode->onExitTransitionDidStart();
+}
+
+void VKLayer::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    engine::Layer::updateDisplayedOpacity(parentOpacity);
+    if (m_protectedNode)
+        m_protectedNode->updateDisplayedOpacity(getDisplayedOpacity());
+}
+
+void VKLayer::updateDisplayedColor(const engine::Color3B& parentColor)
+{
+    engine::Layer::updateDisplayedColor(parentColor);
+    if (m_protectedNode)
+        m_protectedNode->updateDisplayedColor(getDisplayedColor());
+}
+
+void VKLayer::setCascadeOpacityEnabled(bool enabled)
+{
+    engine::Layer::setCascadeOpacityEnabled(enabled);
+    if (m_protectedNode && !enabled)
+        m_protectedNode->updateDisplayedOpacity(255);
+}
+
+void VKLayer::setCascadeColorEnabled(bool enabled)
+{
+    engine::Layer::setCascadeColorEnabled(enabled);
+    if (m_protectedNode && !enabled)
+        m_protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
+}
+
+void VKLayer::visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform,
+    bool parentTransformChanged)
+{
+    if (!isVisible())
+        return;
+    const bool clipping = m_clipEnabled && renderer;
+    if (clipping)
+    {
+        const engine::AffineTransform& areaTransform =
+            m_clipAreaInParent ? parentTransform : getNodeToParentTransform().concat(parentTransform);
+        const engine::Rect worldArea = areaTransform.apply(m_clipArea);
+        std::shared_ptr<ScissorState> state = m_scissor;
+        renderer->addCustomCommand(getGlobalZOrder(), [renderer, state, worldArea]() {
+            GLboolean wasOn = GL_FALSE;
+            GL_CHECK(wasOn = glIsEnabled(GL_SCISSOR_TEST));
+            state->hadScissor = wasOn == GL_TRUE;
+            if (state->hadScissor)
+            {
+                GLint box[4] = {0, 0, 0, 0};
+                GL_CHECK(glGetIntegerv(GL_SCISSOR_BOX, box));
+                state->previousScissorBox = engine::Rect(static_cast<float>(box[0]), static_cast<float>(box[1]),
+                    static_cast<float>(box[2]), static_cast<float>(box[3]));
+            }
+            GL_CHECK(glEnable(GL_SCISSOR_TEST));
+            const engine::RenderTarget& target = renderer->getCurrentTarget();
+            engine::Rect screen(target.viewportPixels.origin.x + target.scaleX * worldArea.origin.x,
+                target.viewportPixels.origin.y + target.scaleY * worldArea.origin.y,
+                worldArea.size.width * target.scaleX, worldArea.size.height * target.scaleY);
+            if (state->hadScissor)
+                screen = screen.intersectsRect(state->previousScissorBox)
+                    ? intersection(screen, state->previousScissorBox)
+                    : engine::Rect::ZERO;
+            state->screenClipRect = screen;
+            setScissorBox(screen);
+        });
+    }
+
+    if (m_protectedNode)
+    {
+        const bool changed = parentTransformChanged || m_isTransformChanged;
+        if (changed)
+            m_worldTransform = getNodeToParentTransform().concat(parentTransform);
+        m_isTransformChanged = false;
+        VKLayerProtectedNode::visitInOrder(this, m_protectedNode, renderer, m_worldTransform, changed);
+    }
+    else
+    {
+        engine::Layer::visit(renderer, parentTransform, parentTransformChanged);
+    }
+
+    if (clipping)
+    {
+        std::shared_ptr<ScissorState> state = m_scissor;
+        renderer->addCustomCommand(getGlobalZOrder(), [renderer, state]() {
+            renderer->applyCurrentViewport();
+            if (state->hadScissor)
+                setScissorBox(state->previousScissorBox);
+            else
+                GL_CHECK(glDisable(GL_SCISSOR_TEST));
+        });
+    }
+}
