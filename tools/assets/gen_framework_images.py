@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Writes the framework's sample pictures under assets/ (standard library only).
+
+Run from anywhere: python3 tools/assets/gen_framework_images.py
+Each picture is one flat colour, so the tests can tell them apart by size and by pixel. Every output is a
+pure function of this file. The base names carry no "_" of their own: the suffix operations cut from the
+suffix's last occurrence.
+"""
+
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+
+def png_bytes(width, height, rgba):
+    row = b"\x00" + bytes(rgba) * width  # filter: none
+    raw = row * height
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+# (path, width, height, colour)
+PICTURES = [
+    ("framework/a.png", 8, 8, (255, 0, 0, 255)),
+    ("framework/a_sel.png", 12, 10, (0, 255, 0, 255)),
+    ("framework/pressed.png", 6, 6, (0, 0, 255, 255)),
+    ("framework/disabled.png", 4, 4, (128, 128, 128, 255)),
+    ("button/menu.png", 16, 16, (255, 255, 0, 255)),
+    ("button/menu_opened.png", 16, 16, (255, 128, 0, 255)),
+]
+
+
+def main():
+    for relative, width, height, colour in PICTURES:
+        path = os.path.join(ROOT, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(png_bytes(width, height, colour))
+
+
+if __name__ == "__main__":
+    main()
