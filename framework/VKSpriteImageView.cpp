@@ -86,7 +86,11 @@ bool VKSpriteImageView::loadTextureAfter(const char* file)
     setSpriteFileName(file);
     const bool keepsSize = m_keepContentSize && !(m_keptContentSize == engine::Size::ZERO);
     if (keepsSize)
-        setContentSize(m_keptContentSize);
+    {
+        // Straight to the node: a copy that took the kept size before its picture has no size of its own yet.
+        engine::Sprite::setContentSize(m_keptContentSize);
+        refreshScale9Sprite();
+    }
     else if (m_scale9Sprite)
         setContentSize(m_scale9Sprite->getContentSize());
     if (m_scale9Sprite)
