@@ -178,6 +178,7 @@ bool VKButton::doEventTouchAble(engine::Node* node, VKTouchEvent* event)
     if (!accepted || m_touchEndedByCode)
     {
         m_squeezed = false;
+        stopActionByTag(kSqueezeTag);
         runRelease();
     }
     return accepted;
