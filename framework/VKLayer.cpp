@@ -5,7 +5,6 @@
 // from the target's own viewport and scale, so an offscreen pass clips the same points as the screen.
 #include "framework/VKLayer.h"
 
-#include "framework/VKLayerProtectedNode.h"
 #include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
 
@@ -49,6 +48,13 @@ engine::Rect intersection(const engine::Rect& a, const engine::Rect& b)
 
 } // namespace
 
+struct VKLayer::ScissorState
+{
+    engine::Rect screenClipRect;
+    bool hadScissor = false;
+    engine::Rect previousScissorBox;
+};
+
 VKLayer* VKLayer::create()
 {
     auto* layer = new VKLayer();
@@ -59,15 +65,6 @@ VKLayer::VKLayer() : m_scissor(std::make_shared<ScissorState>())
 {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-}
-
-VKLayer::~VKLayer()
-{
-    if (m_protectedNode)
-    {
-        m_protectedNode->dropOwner();
-        m_protectedNode->release();
-    }
 }
 
 void VKLayer::setClipArea(const engine::Rect& rect, bool inParent)
@@ -85,17 +82,6 @@ void VKLayer::setClipEnabled(bool enabled)
 engine::Rect VKLayer::getScreenClipRect() const
 {
     return m_scissor->screenClipRect;
-}
-
-engine::Node* VKLayer::getProtectedNode()
-{
-    if (!m_protectedNode)
-    {
-        m_protectedNode = VKLayerProtectedNode::create(this);
-        if (m_protectedNode)
-            m_protectedNode->retain();
-    }
-    return m_protectedNode;
 }
 
 void VKLayer::initContentRectInWorldEdge(float* minX, float* minY, float* maxX, float* maxY)
@@ -197,8 +183,8 @@ VKBase* VKLayer::clone(bool withTouch, bool clonePlainChildren)
     copy->setContentSize(getContentSize());
     copy->setIgnoreAnchorPointForPosition(isIgnoreAnchorPointForPosition());
     copyProperties(this, copy, withTouch);
-    if (m_protectedNode)
-        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withTouch, clonePlainChildren);
+    if (hasProtectedNode())
+        cloneSubNodes(getProtectedNode(), copy->getProtectedNode(), withTouch, clonePlainChildren);
     cloneSubNodes(this, copy, withTouch, clonePlainChildren);
     return copy;
 }
@@ -206,66 +192,13 @@ VKBase* VKLayer::clone(bool withTouch, bool clonePlainChildren)
 void VKLayer::onEnter()
 {
     doOnEnter();
-    engine::Layer::onEnter();
-    if (m_protectedNode)
-        m_protectedNode->onEnter();
+    VKLayerProtectedNodeOwner::onEnter();
 }
 
 void VKLayer::onExit()
 {
     doOnExit();
-    engine::Layer::onExit();
-    if (m_protectedNode)
-        m_protectedNode->onExit();
-}
-
-void VKLayer::cleanup()
-{
-    engine::Layer::cleanup();
-    if (m_protectedNode)
-        m_protectedNode->cleanup();
-}
-
-void VKLayer::onEnterTransitionDidFinish()
-{
-    engine::Layer::onEnterTransitionDidFinish();
-    if (m_protectedNode)
-        m_protectedNode->onEnterTransitionDidFinish();
-}
-
-void VKLayer::onExitTransitionDidStart()
-{
-    engine::Layer::onExitTransitionDidStart();
-    if (m_protectedNode)
-        m_protectedNode->onExitTransitionDidStart();
-}
-
-void VKLayer::updateDisplayedOpacity(uint8_t parentOpacity)
-{
-    engine::Layer::updateDisplayedOpacity(parentOpacity);
-    if (m_protectedNode)
-        m_protectedNode->updateDisplayedOpacity(getDisplayedOpacity());
-}
-
-void VKLayer::updateDisplayedColor(const engine::Color3B& parentColor)
-{
-    engine::Layer::updateDisplayedColor(parentColor);
-    if (m_protectedNode)
-        m_protectedNode->updateDisplayedColor(getDisplayedColor());
-}
-
-void VKLayer::setCascadeOpacityEnabled(bool enabled)
-{
-    engine::Layer::setCascadeOpacityEnabled(enabled);
-    if (m_protectedNode && !enabled)
-        m_protectedNode->updateDisplayedOpacity(255);
-}
-
-void VKLayer::setCascadeColorEnabled(bool enabled)
-{
-    engine::Layer::setCascadeColorEnabled(enabled);
-    if (m_protectedNode && !enabled)
-        m_protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
+    VKLayerProtectedNodeOwner::onExit();
 }
 
 void VKLayer::visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform,
@@ -280,53 +213,50 @@ void VKLayer::visit(engine::Renderer* renderer, const engine::AffineTransform& p
             m_clipAreaInParent ? parentTransform : getNodeToParentTransform().concat(parentTransform);
         const engine::Rect worldArea = areaTransform.apply(m_clipArea);
         std::shared_ptr<ScissorState> state = m_scissor;
-        renderer->addCustomCommand(getGlobalZOrder(), [renderer, state, worldArea]() {
-            GLboolean wasOn = GL_FALSE;
-            GL_CHECK(wasOn = glIsEnabled(GL_SCISSOR_TEST));
-            state->hadScissor = wasOn == GL_TRUE;
-            if (state->hadScissor)
-            {
-                GLint box[4] = {0, 0, 0, 0};
-                GL_CHECK(glGetIntegerv(GL_SCISSOR_BOX, box));
-                state->previousScissorBox = engine::Rect(static_cast<float>(box[0]), static_cast<float>(box[1]),
-                    static_cast<float>(box[2]), static_cast<float>(box[3]));
-            }
-            GL_CHECK(glEnable(GL_SCISSOR_TEST));
-            const engine::RenderTarget& target = renderer->getCurrentTarget();
-            engine::Rect screen(target.viewportPixels.origin.x + target.scaleX * worldArea.origin.x,
-                target.viewportPixels.origin.y + target.scaleY * worldArea.origin.y,
-                worldArea.size.width * target.scaleX, worldArea.size.height * target.scaleY);
-            if (state->hadScissor)
-                screen = screen.intersectsRect(state->previousScissorBox)
-                    ? intersection(screen, state->previousScissorBox)
-                    : engine::Rect::ZERO;
-            state->screenClipRect = screen;
-            setScissorBox(screen);
-        });
+        renderer->addCustomCommand(
+            getGlobalZOrder(), [renderer, state, worldArea]() { scissorOn(renderer, *state, worldArea); });
     }
 
-    if (m_protectedNode)
-    {
-        const bool changed = parentTransformChanged || m_isTransformChanged;
-        if (changed)
-            m_worldTransform = getNodeToParentTransform().concat(parentTransform);
-        m_isTransformChanged = false;
-        VKLayerProtectedNode::visitInOrder(this, m_protectedNode, renderer, m_worldTransform, changed);
-    }
-    else
-    {
-        engine::Layer::visit(renderer, parentTransform, parentTransformChanged);
-    }
+    VKLayerProtectedNodeOwner::visit(renderer, parentTransform, parentTransformChanged);
 
     if (clipping)
     {
         std::shared_ptr<ScissorState> state = m_scissor;
-        renderer->addCustomCommand(getGlobalZOrder(), [renderer, state]() {
-            renderer->applyCurrentViewport();
-            if (state->hadScissor)
-                setScissorBox(state->previousScissorBox);
-            else
-                GL_CHECK(glDisable(GL_SCISSOR_TEST));
-        });
+        renderer->addCustomCommand(getGlobalZOrder(), [renderer, state]() { scissorOff(renderer, *state); });
     }
+}
+
+void VKLayer::scissorOn(engine::Renderer* renderer, ScissorState& state, const engine::Rect& worldArea)
+{
+    GLboolean wasOn = GL_FALSE;
+    GL_CHECK(wasOn = glIsEnabled(GL_SCISSOR_TEST));
+    state.hadScissor = wasOn == GL_TRUE;
+    if (state.hadScissor)
+    {
+        GLint box[4] = {0, 0, 0, 0};
+        GL_CHECK(glGetIntegerv(GL_SCISSOR_BOX, box));
+        state.previousScissorBox = engine::Rect(static_cast<float>(box[0]), static_cast<float>(box[1]),
+            static_cast<float>(box[2]), static_cast<float>(box[3]));
+    }
+    GL_CHECK(glEnable(GL_SCISSOR_TEST));
+    const engine::RenderTarget& target = renderer->getCurrentTarget();
+    engine::Rect screen(target.viewportPixels.origin.x + target.scaleX * worldArea.origin.x,
+        target.viewportPixels.origin.y + target.scaleY * worldArea.origin.y, worldArea.size.width * target.scaleX,
+        worldArea.size.height * target.scaleY);
+    if (state.hadScissor)
+    {
+        screen = screen.intersectsRect(state.previousScissorBox) ? intersection(screen, state.previousScissorBox)
+                                                                 : engine::Rect::ZERO;
+    }
+    state.screenClipRect = screen;
+    setScissorBox(screen);
+}
+
+void VKLayer::scissorOff(engine::Renderer* renderer, const ScissorState& state)
+{
+    renderer->applyCurrentViewport();
+    if (state.hadScissor)
+        setScissorBox(state.previousScissorBox);
+    else
+        GL_CHECK(glDisable(GL_SCISSOR_TEST));
 }

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "framework/VKBase.h"
+#include "framework/VKLayerProtectedNodeOwner.h"
 #include "platform/scene/Layer.h"
 
 #include <memory>
 
-class VKLayerProtectedNode;
-
 // The framework's layer: an engine layer that carries VKBase, can clip what it draws (itself and everything
-// below it) to a rectangle with the scissor test, and can hold a protected node drawn right after the layer
-// and before its children of z 0 and above. Base of the layout layer, the scroll layers, the dialog kit, the
-// scene base and most of the game's own layers. Its picture operations act on its framework children, and its
-// content rectangle is the union of theirs. Reference counted like any node; main thread only.
-class VKLayer : public engine::Layer, public VKBase
+// below it) to a rectangle with the scissor test, and can hold a protected node (VKLayerProtectedNodeOwner)
+// drawn right after the layer and before its children of z 0 and above. Base of the layout layer, the scroll
+// layers, the dialog kit, the scene base and most of the game's own layers. Its picture operations act on its
+// framework children, and its content rectangle is the union of theirs. Reference counted like any node;
+// main thread only.
+class VKLayer : public VKLayerProtectedNodeOwner<engine::Layer>, public VKBase
 {
 public:
     // Autoreleased; null when the engine layer's initialisation fails. The layer covers the window.
@@ -28,10 +28,6 @@ public:
     // The scissor box of the last drawn frame, in pixels of the target drawn into; zero when the clip fell
     // wholly outside an enclosing clip.
     engine::Rect getScreenClipRect() const;
-
-    bool hasProtectedNode() const { return m_protectedNode != nullptr; }
-    // Made on first use and kept until the layer goes; borrowed. Not a child: see VKLayerProtectedNode.
-    engine::Node* getProtectedNode();
 
     // May seed the content rectangle's bounds (world points) before the children are added in.
     virtual void initContentRectInWorldEdge(float* minX, float* minY, float* maxX, float* maxY);
@@ -55,37 +51,27 @@ public:
     void loadSpriteTextureRemoveSuffix(const char* suffix, bool async) override;
     int getVKInstanceType() const override { return kInstanceLayer; }
 
-    // --- Engine hooks; each passes on to the protected node after the engine's own handling.
+    // --- Engine hooks (the others are VKLayerProtectedNodeOwner's). Enter and exit run VKBase's handling
+    // first. While clipping, the drawing is bracketed by the two scissor commands.
     void onEnter() override;
     void onExit() override;
-    void cleanup() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const engine::Color3B& parentColor) override;
-    // Switching cascading off gives the protected node full opacity / white.
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
     void visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform,
         bool parentTransformChanged) override;
 
 protected:
     VKLayer();
-    ~VKLayer() override;
 
 private:
     // Written by the scissor commands while the frame executes; shared with them so that a command queued
     // for a layer that is gone touches no freed memory.
-    struct ScissorState
-    {
-        engine::Rect screenClipRect;
-        bool hadScissor = false;
-        engine::Rect previousScissorBox;
-    };
+    struct ScissorState;
+    // The commands' work: on before the layer's drawing (worldArea is the clip area in world points), off
+    // after it.
+    static void scissorOn(engine::Renderer* renderer, ScissorState& state, const engine::Rect& worldArea);
+    static void scissorOff(engine::Renderer* renderer, const ScissorState& state);
 
     engine::Rect m_clipArea;
     bool m_clipAreaInParent = false;
     bool m_clipEnabled = false;
     std::shared_ptr<ScissorState> m_scissor;
-    VKLayerProtectedNode* m_protectedNode = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "framework/VKSprite.h"
 
-#include "framework/VKLayerProtectedNode.h"
 #include "platform/log/Log.h"
 #include "platform/render/SpriteFrame.h"
 #include "platform/render/SpriteFrameCache.h"
@@ -78,15 +77,6 @@ VKSprite::VKSprite()
 {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-}
-
-VKSprite::~VKSprite()
-{
-    if (m_protectedNode)
-    {
-        m_protectedNode->dropOwner();
-        m_protectedNode->release();
-    }
 }
 
 VKSprite* VKSprite::create()
@@ -360,101 +350,20 @@ VKBase* VKSprite::clone(bool withTouch, bool clonePlainChildren)
     copy->setBlendFunc(getBlendFunc());
     copy->setFlippedX(isFlippedX());
     copy->setFlippedY(isFlippedY());
-    if (m_protectedNode)
-        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withTouch, clonePlainChildren);
+    if (hasProtectedNode())
+        cloneSubNodes(getProtectedNode(), copy->getProtectedNode(), withTouch, clonePlainChildren);
     cloneSubNodes(this, copy, withTouch, clonePlainChildren);
     return copy;
-}
-
-engine::Node* VKSprite::getProtectedNode()
-{
-    if (!m_protectedNode)
-    {
-        m_protectedNode = VKLayerProtectedNode::create(this);
-        if (m_protectedNode)
-            m_protectedNode->retain();
-    }
-    return m_protectedNode;
 }
 
 void VKSprite::onEnter()
 {
     doOnEnter();
-    engine::Sprite::onEnter();
-    if (m_protectedNode)
-        m_protectedNode->onEnter();
+    VKLayerProtectedNodeOwner::onEnter();
 }
 
 void VKSprite::onExit()
 {
     doOnExit();
-    engine::Sprite::onExit();
-    if (m_protectedNode)
-        m_protectedNode->onExit();
-}
-
-void VKSprite::cleanup()
-{
-    engine::Sprite::cleanup();
-    if (m_protectedNode)
-        m_protectedNode->cleanup();
-}
-
-void VKSprite::onEnterTransitionDidFinish()
-{
-    engine::Sprite::onEnterTransitionDidFinish();
-    if (m_protectedNode)
-        m_protectedNode->onEnterTransitionDidFinish();
-}
-
-void VKSprite::onExitTransitionDidStart()
-{
-    engine::Sprite::onExitTransitionDidStart();
-    if (m_protectedNode)
-        m_protectedNode->onExitTransitionDidStart();
-}
-
-void VKSprite::updateDisplayedOpacity(uint8_t parentOpacity)
-{
-    engine::Sprite::updateDisplayedOpacity(parentOpacity);
-    if (m_protectedNode)
-        m_protectedNode->updateDisplayedOpacity(getDisplayedOpacity());
-}
-
-void VKSprite::updateDisplayedColor(const engine::Color3B& parentColor)
-{
-    engine::Sprite::updateDisplayedColor(parentColor);
-    if (m_protectedNode)
-        m_protectedNode->updateDisplayedColor(getDisplayedColor());
-}
-
-void VKSprite::setCascadeOpacityEnabled(bool enabled)
-{
-    engine::Sprite::setCascadeOpacityEnabled(enabled);
-    if (m_protectedNode && !enabled)
-        m_protectedNode->updateDisplayedOpacity(255);
-}
-
-void VKSprite::setCascadeColorEnabled(bool enabled)
-{
-    engine::Sprite::setCascadeColorEnabled(enabled);
-    if (m_protectedNode && !enabled)
-        m_protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
-}
-
-void VKSprite::visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform,
-    bool parentTransformChanged)
-{
-    if (!m_protectedNode)
-    {
-        engine::Sprite::visit(renderer, parentTransform, parentTransformChanged);
-        return;
-    }
-    if (!isVisible())
-        return;
-    const bool changed = parentTransformChanged || m_isTransformChanged;
-    if (changed)
-        m_worldTransform = getNodeToParentTransform().concat(parentTransform);
-    m_isTransformChanged = false;
-    VKLayerProtectedNode::visitInOrder(this, m_protectedNode, renderer, m_worldTransform, changed);
+    VKLayerProtectedNodeOwner::onExit();
 }

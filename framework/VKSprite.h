@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/VKBase.h"
+#include "framework/VKLayerProtectedNodeOwner.h"
 #include "platform/nodes/Sprite.h"
 
 #include <string>
@@ -11,17 +12,15 @@ class SpriteFrame;
 class Texture2D;
 } // namespace engine
 
-class VKLayerProtectedNode;
-
 // The framework's picture node: an engine sprite that carries VKBase and remembers the image file (or
 // sprite-frame name) it shows. It can be made without loading its picture, showing the placeholder
 // kPlaceholderFile, and load it later, at once or through the texture cache's asynchronous loading; it swaps
 // its picture by file-name suffixes for the pressed, selected and disabled states; and it can hold a protected
-// node drawn right after itself (see VKLayerProtectedNode). Reference counted like any node; main thread only.
+// node drawn right after itself (see VKLayerProtectedNodeOwner). Reference counted like any node; main thread only.
 //
 // States: loaded (showing its file), lazy (placeholder, isSpriteLoaded false) and loading asynchronously
 // (isSpriteLoaded already true, placeholder shown, the sprite retained until the cache answers).
-class VKSprite : public engine::Sprite, public VKBase
+class VKSprite : public VKLayerProtectedNodeOwner<engine::Sprite>, public VKBase
 {
 public:
     static constexpr const char* kPlaceholderFile = "base/none.png";
@@ -91,26 +90,12 @@ public:
     bool isSpriteLoaded() const { return m_spriteLoaded; }
     bool isFrameMode() const { return m_frameMode; }
 
-    bool hasProtectedNode() const { return m_protectedNode != nullptr; }
-    // Made on first use and kept until the sprite goes; borrowed.
-    engine::Node* getProtectedNode();
-
-    // --- Engine hooks, as VKLayer's: each passes on to the protected node after the engine's own handling.
+    // Enter and exit run VKBase's handling first.
     void onEnter() override;
     void onExit() override;
-    void cleanup() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const engine::Color3B& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
-    void visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform,
-        bool parentTransformChanged) override;
 
 protected:
     VKSprite();
-    ~VKSprite() override;
 
     // The premultiplication asked for by the three-argument loadSpriteTexture, for the load it starts; reading
     // it puts the default (true) back.
@@ -129,5 +114,4 @@ private:
     // Counts loads and unloads, so that an asynchronous answer that a newer load overtook only gives back
     // its retain.
     unsigned m_loadGeneration = 0;
-    VKLayerProtectedNode* m_protectedNode = nullptr;
 };
