@@ -5,6 +5,7 @@
 #include "platform/nodes/RenderTexture.h"
 #include "platform/render/GL.h"
 #include "platform/render/Image.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 #include "tests/framework/VKTestNode.h"
@@ -52,6 +53,8 @@ void expectRect(const Rect& actual, const Rect& expected)
 class VKLayerNodes : public ::testing::Test
 {
 protected:
+    void TearDown() override { engine::TextureCache::getInstance()->removeAllTextures(); }
+
     engine::TestEngine engine;
 };
 

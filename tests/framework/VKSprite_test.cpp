@@ -331,4 +331,28 @@ TEST_F(VKSpriteDrawing, ProtectedNodeDrawsRightAfterTheSprite)
     EXPECT_TRUE(engine::colorNear(pixelAt(20, 10), engine::Color4B(255, 255, 255, 255)));
 }
 
+TEST_F(VKSpriteDrawing, GreySpriteDrawsItsLuminanceAndKeepsItThroughAPictureChange)
+{
+    // A red picture, shown at 0..32.
+    VKSprite* sprite = VKSprite::create("framework/a.png", true);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setScale(4.0f);
+    sprite->setGrayEnabled(true, false);
+    drawTree(sprite);
+    const engine::Color4B grey = pixelAt(10, 10);
+    EXPECT_GT(grey.r, 0);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+
+    sprite->unloadSpriteTexture();
+    sprite->loadSpriteTexture(false);
+    drawTree(sprite);
+    EXPECT_TRUE(engine::colorNear(pixelAt(10, 10), grey));
+
+    sprite->setGrayEnabled(false, false);
+    drawTree(sprite);
+    EXPECT_TRUE(engine::colorNear(pixelAt(10, 10), engine::Color4B(255, 0, 0, 255)));
+}
+
 } // namespace
