@@ -1,6 +1,7 @@
 #include "framework/VKButton.h"
 
 #include "framework/VKTouchEvent.h"
+#include "framework/VKUtils.h"
 #include "platform/actions/ActionInstant.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/MoveBy.h"
@@ -8,7 +9,6 @@
 #include "platform/actions/RepeatForever.h"
 #include "platform/actions/ScaleTo.h"
 #include "platform/actions/Sequence.h"
-#include "platform/audio/AudioEngine.h"
 #include "platform/nodes/Label.h"
 
 #include <vector>
@@ -21,12 +21,6 @@ namespace
 {
 
 constexpr float kStepSeconds = 0.1f;
-
-// Local stand-in for the framework's sound manager: the name is played as a file.
-void playEffect(const std::string& name)
-{
-    (void)engine::AudioEngine::getInstance().play(name, false, 1.0f);
-}
 
 engine::FiniteTimeAction* scaleTo(float seconds, float scale)
 {
@@ -161,7 +155,7 @@ void VKButton::doEventClick(engine::Node* node, VKTouchEvent* event)
     if (m_clickAniType == kClickAniScale && !playClickAniScale())
         return;
     if (!m_clickSoundName.empty())
-        playEffect(m_clickSoundName);
+        VKUtils::playEffect(m_clickSoundName, false, 1.0f);
     VKSpriteImageView::doEventClick(node, event);
 }
 

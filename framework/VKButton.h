@@ -63,7 +63,7 @@ public:
     virtual ClickAniType getClickAniType() const { return m_clickAniType; }
     virtual NormalAniType getNormalAniType() const { return m_normalAniType; }
     virtual const std::string& getClickSoundName() const { return m_clickSoundName; }
-    // Played as a sound effect on every click that is not dropped; empty = none.
+    // The sound manager's key (VKUtils::playEffect) played on every click that is not dropped; empty = none.
     virtual void setClickSoundName(const std::string& name) { m_clickSoundName = name; }
     // The squash type makes a running button draggable at once (otherwise when its transition finishes).
     void setClickAniType(ClickAniType type);

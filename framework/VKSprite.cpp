@@ -1,5 +1,6 @@
 #include "framework/VKSprite.h"
 
+#include "framework/VKUtils.h"
 #include "platform/log/Log.h"
 #include "platform/render/SpriteFrame.h"
 #include "platform/render/SpriteFrameCache.h"
@@ -12,38 +13,6 @@ namespace
 void logLoadFailure(const char* function, const std::string& file)
 {
     engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: can't load %s", function, file.c_str());
-}
-
-// Local stand-ins for the framework's file-name helpers: the suffix's last occurrence after the last "/" is
-// cut up to the extension (to the end when the extension comes first); the result is unchanged without
-// either.
-size_t extensionDot(const std::string& path)
-{
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string::npos;
-    return dot;
-}
-
-std::string removeFileSuffix(const std::string& path, const std::string& suffix)
-{
-    const size_t dot = extensionDot(path);
-    const size_t found = suffix.empty() ? std::string::npos : path.rfind(suffix);
-    const size_t slash = path.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || found == std::string::npos || found < nameStart)
-        return path;
-    const size_t end = dot < found ? path.size() : dot;
-    return path.substr(0, found) + path.substr(end);
-}
-
-std::string addFileSuffix(const std::string& path, const std::string& suffix, const std::string& extra)
-{
-    std::string result = removeFileSuffix(path, suffix);
-    const size_t dot = extensionDot(result);
-    result.insert(dot == std::string::npos ? result.size() : dot, suffix + extra);
-    return result;
 }
 
 // What a re-initialisation of the engine sprite resets and a picture change must keep.
@@ -270,7 +239,7 @@ void VKSprite::loadSpriteTextureAddSuffix(const char* suffix, const char* extra,
     }
     if (m_spriteFileName.empty())
         return;
-    const std::string name = addFileSuffix(m_spriteFileName, suffix, extra ? extra : "");
+    const std::string name = VKUtils::addFileSuffix(m_spriteFileName, suffix, extra ? extra : "");
     if (name != m_spriteFileName)
         loadSpriteTexture(name.c_str(), async, true);
 }
@@ -286,7 +255,7 @@ void VKSprite::loadSpriteTextureRemoveSuffix(const char* suffix, bool async)
     }
     if (m_spriteFileName.empty())
         return;
-    const std::string name = removeFileSuffix(m_spriteFileName, suffix);
+    const std::string name = VKUtils::removeFileSuffix(m_spriteFileName, suffix);
     if (name != m_spriteFileName)
         loadSpriteTexture(name.c_str(), async, true);
 }

@@ -1,5 +1,6 @@
 #include "framework/VKButton.h"
 
+#include "framework/VKUtils.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/nodes/Label.h"
 #include "platform/render/TextureCache.h"
@@ -17,6 +18,7 @@ namespace
 {
 
 const char* const kSound = "sounds/common/button.wav";
+const char* const kSoundKey = "click";
 const Vec2 kCentre(100, 100);
 
 class VKButtonTest : public ::testing::Test
@@ -25,7 +27,9 @@ protected:
     void SetUp() override
     {
         VKBase::globalMovingTouchId = -1;
+        VKUtils::resetForTests();
         engine::AudioEngine::getInstance().reset();
+        VKUtils::addEffect(kSoundKey, kSound);
         scene = engine::Scene::create();
         engine.runScene(scene);
     }
@@ -34,6 +38,7 @@ protected:
         VKButton::setDefaultClickAniType(VKButton::kClickAniNone);
         VKButton::setDefaultNormalAniType(VKButton::kNormalAniNone);
         VKButton::setDefaultClickSoundName(nullptr);
+        VKUtils::resetForTests();
         engine::TextureCache::getInstance()->removeAllTextures();
     }
 
@@ -60,7 +65,7 @@ protected:
 TEST_F(VKButtonTest, BounceDropsASecondTapUntilItEnds)
 {
     VKButton* button = addButton(VKButton::kClickAniScale);
-    button->setClickSoundName(kSound);
+    button->setClickSoundName(kSoundKey);
     const int before = probe();
     engine.tap(kCentre);
     EXPECT_EQ(clicks, 1);
