@@ -355,4 +355,19 @@ TEST_F(VKSpriteDrawing, GreySpriteDrawsItsLuminanceAndKeepsItThroughAPictureChan
     EXPECT_TRUE(engine::colorNear(pixelAt(10, 10), engine::Color4B(255, 0, 0, 255)));
 }
 
+TEST_F(VKSpriteDrawing, SpritesOfOneSheetBatchIntoOneDrawCall)
+{
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
+    VKLayer* layer = VKLayer::create();
+    for (int i = 0; i < 200; ++i)
+    {
+        VKSprite* sprite = VKSprite::createWithSpriteFrameName(i % 2 ? "red.png" : "green.png");
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(static_cast<float>(i % 64), static_cast<float>(i / 4));
+        layer->addChild(sprite);
+    }
+    drawTree(layer);
+    EXPECT_EQ(renderer()->getDrawCalls(), 1u);
+}
+
 } // namespace
