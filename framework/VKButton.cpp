@@ -21,6 +21,12 @@ namespace
 {
 
 constexpr float kStepSeconds = 0.1f;
+constexpr float kIdleBounceDelaySeconds = 5.0f;
+constexpr float kBreathSeconds = 1.0f;
+constexpr float kJumpHeight = 5.0f;
+constexpr float kJumpStepSeconds = 0.3f;
+constexpr unsigned kJumpHops = 3;
+constexpr float kJumpRestSeconds = 3.0f;
 
 engine::FiniteTimeAction* scaleTo(float seconds, float scale)
 {
@@ -84,16 +90,16 @@ void VKButton::playNormalAni()
     case kNormalAniBounce:
     {
         std::vector<engine::FiniteTimeAction*> steps = bounceSteps(rest);
-        steps.insert(steps.begin(), engine::DelayTime::create(5.0f));
+        steps.insert(steps.begin(), engine::DelayTime::create(kIdleBounceDelaySeconds));
         once = engine::Sequence::create(steps);
         break;
     }
     case kNormalAniBreath:
-        once = engine::Sequence::create(scaleTo(1.0f, 0.8f * rest), scaleTo(1.0f, rest));
+        once = engine::Sequence::create(scaleTo(kBreathSeconds, 0.8f * rest), scaleTo(kBreathSeconds, rest));
         break;
     case kNormalAniSqueeze:
-        once = engine::Sequence::create(engine::ScaleTo::create(1.0f, 0.95f * rest, rest),
-            engine::ScaleTo::create(1.0f, rest, 0.95f * rest));
+        once = engine::Sequence::create(engine::ScaleTo::create(kBreathSeconds, 0.95f * rest, rest),
+            engine::ScaleTo::create(kBreathSeconds, rest, 0.95f * rest));
         break;
     default:
         return;
@@ -121,12 +127,13 @@ bool VKButton::playClickAniScale()
 void VKButton::playJumpAni()
 {
     stopActionByTag(kNormalAniTag);
-    const engine::Vec2 up(0.0f, 5.0f);
-    const engine::Vec2 down(0.0f, -5.0f);
-    engine::FiniteTimeAction* hop = engine::Sequence::create(engine::MoveBy::create(0.3f, up),
-        engine::MoveBy::create(0.3f, down), engine::MoveBy::create(0.3f, down), engine::MoveBy::create(0.3f, up));
-    engine::Action* jump = engine::RepeatForever::create(
-        engine::Sequence::create(engine::Repeat::create(hop, 3), engine::DelayTime::create(3.0f)));
+    const engine::Vec2 up(0.0f, kJumpHeight);
+    const engine::Vec2 down(0.0f, -kJumpHeight);
+    engine::FiniteTimeAction* hop = engine::Sequence::create(engine::MoveBy::create(kJumpStepSeconds, up),
+        engine::MoveBy::create(kJumpStepSeconds, down), engine::MoveBy::create(kJumpStepSeconds, down),
+        engine::MoveBy::create(kJumpStepSeconds, up));
+    engine::Action* jump = engine::RepeatForever::create(engine::Sequence::create(
+        engine::Repeat::create(hop, kJumpHops), engine::DelayTime::create(kJumpRestSeconds)));
     jump->setTag(kJumpAniTag);
     runAction(jump);
 }
