@@ -1,12 +1,15 @@
 // Clipping: the layer queues a command before and after its drawing. The first turns the scissor test on
 // with the clip area in pixels of the target being drawn, intersected with a scissor box already in force
 // (so nested clipping layers clip to the overlap of their areas); the second puts back what was there. The
-// area's world rectangle is fixed when the layer is visited; the pixels are worked out when the command runs,
-// from the target's own viewport and scale, so an offscreen pass clips the same points as the screen.
+// area's world rectangle is fixed when the layer is visited and turned into pixels when the command runs,
+// from the target's own viewport and scale. A screen capture instead reuses the box of the last frame on
+// screen, moved into the capture's picture: the game captures only scenes that have been shown.
 #include "framework/VKLayer.h"
 
+#include "framework/VKUtils.h"
 #include "platform/render/GL.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Director.h"
 
 #include <cmath>
 #include <vector>
@@ -239,6 +242,24 @@ void VKLayer::scissorOn(engine::Renderer* renderer, ScissorState& state, const e
             static_cast<float>(box[2]), static_cast<float>(box[3]));
     }
     GL_CHECK(glEnable(GL_SCISSOR_TEST));
+    if (VKUtils::s_isCaptureScreen)
+    {
+        // A capture reuses the box of the last frame on screen, moved into the capture's picture.
+        const engine::Director* director = engine::Director::getInstance();
+        const engine::Rect viewport = director->getViewportRect();
+        engine::Rect box = state.screenClipRect;
+        box.origin.x -= viewport.origin.x;
+        box.origin.y -= viewport.origin.y;
+        if (!VKUtils::s_isCaptureScreenFrameSize)
+        {
+            box = engine::Rect(box.origin.x / director->getScaleX(), box.origin.y / director->getScaleY(),
+                box.size.width / director->getScaleX(), box.size.height / director->getScaleY());
+        }
+        box.origin.x += VKUtils::s_isCaptureScreenOffset.x;
+        box.origin.y += VKUtils::s_isCaptureScreenOffset.y;
+        setScissorBox(box);
+        return;
+    }
     const engine::RenderTarget& target = renderer->getCurrentTarget();
     engine::Rect screen(target.viewportPixels.origin.x + target.scaleX * worldArea.origin.x,
         target.viewportPixels.origin.y + target.scaleY * worldArea.origin.y, worldArea.size.width * target.scaleX,

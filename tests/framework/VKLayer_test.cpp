@@ -1,8 +1,8 @@
 #include "framework/VKLayer.h"
 
 #include "framework/VKSprite.h"
+#include "framework/VKUtils.h"
 #include "platform/nodes/LayerColor.h"
-#include "platform/nodes/RenderTexture.h"
 #include "platform/render/GL.h"
 #include "platform/render/Image.h"
 #include "platform/render/TextureCache.h"
@@ -292,24 +292,20 @@ TEST_F(VKLayerDrawing, NestedClippingIntersectsAndRestoresTheOuterBox)
     }
 }
 
-TEST_F(VKLayerDrawing, ClippedChildLandsAtTheSamePlaceOffscreen)
+TEST_F(VKLayerDrawing, ClippedChildLandsAtTheSamePlaceInACapture)
 {
+    engine::Node* root = engine::Node::create();
     VKLayer* layer = VKLayer::create();
     layer->setClipArea(Rect(8, 0, 16, 64), false);
     layer->addChild(colorLayer(kGreen, 0, 64));
+    root->addChild(layer);
+    drawTree(root);
 
-    engine::RenderTexture* target = engine::RenderTexture::create(64, 64);
-    ASSERT_NE(target, nullptr);
-    renderer()->beginFrame();
-    target->beginWithClear(0, 0, 0, 1);
-    layer->visit(renderer(), engine::AffineTransform::IDENTITY, true);
-    target->end();
-    renderer()->render();
-    engine::Image* image = target->createImage();
+    ASSERT_NE(VKUtils::captureScreen(root, false), nullptr);
+    engine::Image* image = VKUtils::getLastScreenShotImage();
     ASSERT_NE(image, nullptr);
+    // Rows from the top; the picture is the 64 x 64 frame.
     auto greenAt = [image](int x) { return image->getData()[(32 * image->getWidth() + x) * 4 + 1]; };
-
-    drawTree(layer);
     for (int x : {4, 12, 20, 28})
     {
         SCOPED_TRACE(x);
@@ -317,6 +313,7 @@ TEST_F(VKLayerDrawing, ClippedChildLandsAtTheSamePlaceOffscreen)
     }
     EXPECT_GT(greenAt(12), 128);
     EXPECT_LT(greenAt(28), 128);
+    VKUtils::releaseLastScreenShot();
 }
 
 } // namespace
