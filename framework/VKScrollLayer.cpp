@@ -474,7 +474,7 @@ int VKScrollLayer::getCurrentPageFirstItem()
 float VKScrollLayer::getPageFromPosition(float position)
 {
     const float window = windowLength();
-    if (window <= 0.0f)
+    if (window <= 0.0f || m_pageCount <= 0.0f)
         return 0.0f;
     const float page = isHScrollbox() ? (m_firstPagePosition.x - position) / window
                                       : (position - m_firstPagePosition.y) / window;

@@ -67,7 +67,7 @@ public:
     // -1 for an empty tray.
     int getCurrentPageFirstItem();
     float getPageCount() const { return m_pageCount; }
-    // Not rounded; a result not below the page count becomes page count - 1; 0 with a zero window.
+    // Not rounded; a result not below the page count becomes page count - 1; 0 with a zero window or no pages.
     float getPageFromPosition(float position);
     float getMinPosition();
     float getMaxPosition();
