@@ -15,6 +15,7 @@
 #include "platform/actions/MoveBy.h"
 #include "platform/actions/Sequence.h"
 #include "platform/events/Touch.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Director.h"
 
 #include <algorithm>
@@ -172,10 +173,10 @@ void VKScrollLayer::initWithSubNodes(bool clip)
         const bool isLast = i + 1 == children.size();
         float lengthX = 0.0f;
         float lengthY = 0.0f;
+        const engine::Rect p = isFirst ? engine::Rect() : children[i - 1]->getBoundingBox();
+        const engine::Rect n = isLast ? engine::Rect() : children[i + 1]->getBoundingBox();
         if (horizontal)
         {
-            const engine::Rect p = isFirst ? engine::Rect() : children[i - 1]->getBoundingBox();
-            const engine::Rect n = isLast ? engine::Rect() : children[i + 1]->getBoundingBox();
             const float start = isFirst ? 0.0f : p.getMaxX() + (c.getMinX() - p.getMaxX()) / 2.0f;
             const float end = isLast ? c.getMaxX() : c.getMaxX() + (n.getMinX() - c.getMaxX()) / 2.0f;
             lengthX = end - start;
@@ -183,8 +184,6 @@ void VKScrollLayer::initWithSubNodes(bool clip)
         }
         else
         {
-            const engine::Rect p = isFirst ? engine::Rect() : children[i - 1]->getBoundingBox();
-            const engine::Rect n = isLast ? engine::Rect() : children[i + 1]->getBoundingBox();
             const float start = isFirst ? size.height : p.getMinY() - (p.getMinY() - c.getMaxY()) / 2.0f;
             const float end = isLast ? c.getMinY() : c.getMinY() - (c.getMinY() - n.getMaxY()) / 2.0f;
             lengthY = start - end;
@@ -708,7 +707,10 @@ engine::Vec2 VKScrollLayer::insertItem(int index, VKScrollItem* item, float dura
     float delay)
 {
     if (!item || !item->getContentNode())
+    {
+        engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: %s", "VKScrollLayer::insertItem", "no content");
         return engine::Vec2::ZERO;
+    }
     const int at = index < 0 ? 0 : std::min(index, getItemCount());
     item->retain();
     m_items.insert(m_items.begin() + at, item);

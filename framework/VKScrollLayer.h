@@ -117,7 +117,8 @@ public:
     // Inserts at index (negative = the front, past the end = appended). Later items slide aside over duration
     // after delay; after delay + duration the content is added to the layer at the answered point (parent
     // space of the content: the layer's own space), the content length refreshed and callback run (may be
-    // empty). The item is retained; its content is kept alive until then.
+    // empty). The item is retained; its content is kept alive until then. An item without content changes
+    // nothing, logs a line and answers (0, 0).
     engine::Vec2 insertItem(int index, VKScrollItem* item, float duration, const LayerCallback& callback,
         float delay);
     engine::Vec2 addItem(VKScrollItem* item, float duration, const LayerCallback& callback, float delay);

@@ -594,4 +594,73 @@ TEST_F(VKScrollLayerTest, BackgroundOutlivesARebuild)
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
+TEST_F(VKScrollLayerTest, ItemScrollPositionStaysInsideTheAllowedRange)
+{
+    struct Case
+    {
+        const char* label;
+        bool horizontal;
+        int index;
+        float expected;
+    };
+    // Ten items of 100 in a window of 300: the allowed range is 700 long.
+    const Case cases[] = {
+        {"horizontal, after item 2", true, 2, -300},
+        {"horizontal, after the last item", true, 9, -700},
+        {"vertical, after item 2", false, 2, 300},
+        {"vertical, after the last item", false, 9, 700},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKScrollLayer* layer = tray(c.horizontal, std::vector<float>(10, 100.0f), 300);
+        EXPECT_FLOAT_EQ(layer->getItemScrollPosition(c.index), c.expected);
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(VKScrollLayerTest, LazyLoadingShowsThePageAndItsNeighboursOnly)
+{
+    VKHScrollLayer* layer = VKHScrollLayer::create();
+    std::vector<VKTestNode*> nodes;
+    std::vector<VKScrollItem*> items;
+    for (int i = 0; i < 6; ++i)
+    {
+        nodes.push_back(VKTestNode::create(Size(100, 100)));
+        items.push_back(VKScrollItem::create(nodes.back(), 100, 100));
+    }
+    layer->initWithItems(items, Rect(0, 0, 100, 100), nullptr, true, 255, engine::Color3B::WHITE, false, false,
+        false, 0, 0);
+    layer->setPaging(true);
+    scene->addChild(layer);
+    struct Step
+    {
+        float page;
+        int first;
+        int last;
+    };
+    const Step steps[] = {{0, 0, 1}, {3, 2, 4}, {5, 4, 5}};
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.page);
+        if (s.page != 0)
+            layer->showPage(s.page, false, false);
+        for (int i = 0; i < 6; ++i)
+        {
+            const bool inRange = i >= s.first && i <= s.last;
+            EXPECT_EQ(nodes[size_t(i)]->isVisible(), inRange) << "item " << i;
+        }
+    }
+    EXPECT_EQ(nodes[0]->loadCount, 1);
+    EXPECT_EQ(nodes[4]->loadCount, 2);
+
+    // Free scrolling settles from a position before the first page: the range is clamped to the list.
+    layer->setPaging(false);
+    layer->setPositionX(40);
+    layer->updateScrollPosition(0, 0);
+    EXPECT_TRUE(nodes[0]->isVisible());
+    EXPECT_TRUE(nodes[1]->isVisible());
+    EXPECT_FALSE(nodes[2]->isVisible());
+}
+
 } // namespace
