@@ -1,5 +1,6 @@
 #include "framework/VKScrollItem.h"
 
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Node.h"
 #include "platform/testing/TestEngine.h"
 
@@ -31,6 +32,8 @@ TEST(VKScrollItem, ItemsFromPictureFilesSkipMissingOnes)
     }
     EXPECT_EQ(items[1]->getContentNode()->getTag(), 2) << "tagged with the file's index";
     EXPECT_EQ(engine.countLogLines("VKScrollItem::create"), 1);
+    engine.step();
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/VKTouchEvent.h"
 #include "framework/VKTrackBar.h"
 #include "framework/VKVScrollLayer.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 #include "tests/framework/VKTestNode.h"
@@ -33,6 +34,12 @@ protected:
         VKBase::globalMovingTouchId = -1;
         scene = engine::Scene::create();
         engine.runScene(scene);
+    }
+    void TearDown() override
+    {
+        scene->removeAllChildren();
+        engine.step();
+        engine::TextureCache::getInstance()->removeAllTextures();
     }
 
     // A tray of framework nodes (anchor (0, 0)) with these lengths along the axis and 100 across, built from the

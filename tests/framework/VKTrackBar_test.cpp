@@ -1,5 +1,6 @@
 #include "framework/VKTrackBar.h"
 
+#include "platform/render/TextureCache.h"
 #include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@ const std::string kSelectedDot = std::string(VELLI_TEST_DATA) + "/framework/data
 class VKTrackBarTest : public ::testing::Test
 {
 protected:
+    void TearDown() override
+    {
+        engine.step();
+        engine::TextureCache::getInstance()->removeAllTextures();
+    }
+
     // Three 20-point dots 10 apart.
     VKTrackBar* threeDots()
     {
