@@ -740,7 +740,8 @@ engine::Vec2 VKScrollLayer::insertItem(int index, VKScrollItem* item, float dura
         }
         point = origin + engine::Vec2(before, -beforeY);
         if (at == getItemCount() - 1)
-            point = point + engine::Vec2(item->getLengthX() - shown.width / 2.0f, -item->getLengthY() + shown.height / 2.0f);
+            point = point + engine::Vec2(item->getLengthX() - shown.width / 2.0f,
+                                -item->getLengthY() + shown.height / 2.0f);
         else
             point = point + engine::Vec2(item->getLengthX() / 2.0f, -item->getLengthY() / 2.0f);
     }
@@ -758,7 +759,8 @@ engine::Vec2 VKScrollLayer::insertItem(int index, VKScrollItem* item, float dura
         engine::Node* node = later->nodeInstance();
         node->setTag(node->getTag() + 1);
         node->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-            engine::MoveBy::create(duration, shift), engine::CallFunc::create([later]() { later->saveCurrentPosition(); })));
+            engine::MoveBy::create(duration, shift),
+            engine::CallFunc::create([later]() { later->saveCurrentPosition(); })));
     }
 
     const std::string key = kInsertKey + std::to_string(++s_scheduleNo);
