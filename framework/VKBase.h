@@ -396,9 +396,10 @@ protected:
     // Gives target (this node, or a plain child in the grey recursion) the grey or the standard drawing
     // program when it is an engine sprite; other nodes are left as they are. Drawing node kinds may replace it.
     virtual void applyGrayProgram(engine::Node* target, bool gray);
-    // A copy of a plain child for cloneSubNodes (autoreleased), or null to skip it. VKBase copies none;
-    // node kinds that know the engine's picture nodes replace it. Position, scale, rotation, visibility and
-    // anchor are copied by the caller.
+    // A copy of a plain child for cloneSubNodes (autoreleased), or null to skip it: an engine sprite (same
+    // frame, same blend), a gradient or colour layer, or a scale-9 sprite (texture, rectangle, cap insets,
+    // size, scale-9 switch); other nodes are skipped. Position, scale, rotation, visibility and anchor are
+    // copied by the caller.
     virtual engine::Node* clonePlainNode(engine::Node* child);
 
     // Touch configuration.
