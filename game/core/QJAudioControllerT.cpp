@@ -170,6 +170,19 @@ void QJAudioControllerT<T>::stopAll()
 }
 
 template <typename T>
+std::vector<std::string> QJAudioControllerT<T>::keysUpToNull(std::initializer_list<const char*> keys)
+{
+    std::vector<std::string> list;
+    for (const char* key : keys)
+    {
+        if (!key)
+            break;
+        list.emplace_back(key);
+    }
+    return list;
+}
+
+template <typename T>
 void QJAudioControllerT<T>::stopAllExcept(const std::vector<std::string>& keys)
 {
     std::vector<int> keptIds;

@@ -2,7 +2,9 @@
 
 #include "platform/base/Ref.h"
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,8 +73,9 @@ public:
     // Every record but the listed keys' stops; every sound but theirs and the music track. An empty list
     // stops every sound but the music track.
     void stopAllExcept(const std::vector<std::string>& keys);
+    // The list form: keys as texts, ended by the first nullptr when there is one.
     template <typename... Keys>
-    void stopAllExcept(const Keys&... keys) { stopAllExcept(std::vector<std::string>{std::string(keys)...}); }
+    void stopAllExcept(const Keys&... keys) { stopAllExcept(keysUpToNull({keyText(keys)...})); }
     // The records' paused flags and every sound but the music track, around a game's pause.
     void pauseAll();
     void resumeAll();
@@ -96,7 +99,7 @@ public:
     // included. An empty list releases everything.
     void clearAllExcept(const std::vector<std::string>& keys);
     template <typename... Keys>
-    void clearAllExcept(const Keys&... keys) { clearAllExcept(std::vector<std::string>{std::string(keys)...}); }
+    void clearAllExcept(const Keys&... keys) { clearAllExcept(keysUpToNull({keyText(keys)...})); }
 
     // The key's record, made with the values of a new record when missing; kept by the controller until
     // clearAllExcept.
@@ -117,6 +120,10 @@ public:
     void reset();
 
 private:
+    static const char* keyText(const std::string& key) { return key.c_str(); }
+    static const char* keyText(const char* key) { return key; }
+    static const char* keyText(std::nullptr_t) { return nullptr; }
+    static std::vector<std::string> keysUpToNull(std::initializer_list<const char*> keys);
     void tick(float dt);
     // Index of the file to play for the key among count files.
     int choosePathIndex(const std::string& key, const T& row, int count);

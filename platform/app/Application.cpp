@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/audio/AudioEngine.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/log/Log.h"
 #include "platform/render/TextureCache.h"
@@ -41,10 +42,13 @@ void Application::hostEnterBackground()
 {
     if (g_instance)
         g_instance->applicationDidEnterBackground();
+    // After the game's own pauses, so they see the sounds as they were; the device then stops mixing.
+    AudioEngine::getInstance().pauseForBackground();
 }
 
 void Application::hostEnterForeground()
 {
+    AudioEngine::getInstance().resumeFromBackground();
     if (g_instance)
         g_instance->applicationWillEnterForeground();
     Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_come_to_foreground", nullptr);

@@ -36,8 +36,9 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 
     // The host's side of the life cycle, safe to call without an application object.
-    // Entering the background calls applicationDidEnterBackground. Coming back calls
-    // applicationWillEnterForeground, then posts the custom event "event_come_to_foreground".
+    // Entering the background calls applicationDidEnterBackground, then holds every sound's clock. Coming
+    // back lets the sounds' clocks run, calls applicationWillEnterForeground, then posts the custom event
+    // "event_come_to_foreground".
     // A memory warning frees the textures nobody uses.
     static void hostEnterBackground();
     static void hostEnterForeground();

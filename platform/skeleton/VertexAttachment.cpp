@@ -33,7 +33,14 @@ void VertexAttachment::computeWorldVertices(const Skeleton& skeleton, const Slot
         const int count = boneAt < m_bones.size() ? m_bones[boneAt++] : 0;
         for (int n = 0; n < count && boneAt < m_bones.size() && valueAt + 2 < m_vertices.size(); ++n)
         {
-            const Bone& bone = bones[static_cast<size_t>(m_bones[boneAt++])];
+            const int boneIndex = m_bones[boneAt++];
+            // Indices come from the file: one naming no bone of this skeleton weighs nothing.
+            if (boneIndex < 0 || static_cast<size_t>(boneIndex) >= bones.size())
+            {
+                valueAt += 3;
+                continue;
+            }
+            const Bone& bone = bones[static_cast<size_t>(boneIndex)];
             const float weight = m_vertices[valueAt + 2];
             Vec2 world = bone.localToWorld(Vec2(m_vertices[valueAt], m_vertices[valueAt + 1]));
             x += world.x * weight;

@@ -282,7 +282,11 @@ TEST_F(QJAudioControllerTTest, StopAllExceptSparesTheListedKeysAndTheMusic)
     sound().stopAllExcept("Keep:a", std::string("Keep:b"));
     EXPECT_EQ(stateOf(a), engine::AudioEngine::kStatePlaying);
     EXPECT_EQ(stateOf(b), engine::AudioEngine::kStatePlaying);
-    sound().stopAllExcept();
+    // A null ends the list, as in the null-ended form; alone it is the empty list.
+    sound().stopAllExcept("Keep:a", nullptr, "Keep:b");
+    EXPECT_EQ(stateOf(a), engine::AudioEngine::kStatePlaying);
+    EXPECT_EQ(stateOf(b), engine::AudioEngine::kStateUnknown);
+    sound().stopAllExcept(nullptr);
     EXPECT_EQ(stateOf(a), engine::AudioEngine::kStateUnknown);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/audio/AudioEngine.h"
 #include "platform/events/EventCustom.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/scene/Director.h"
@@ -52,4 +53,21 @@ TEST(Application, HostLifeCycleCallsTheHooksAndPostsTheForegroundEvent)
     engine.enterBackground();
     engine.enterForeground();
     EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground", "event"}));
+}
+
+TEST(Application, SoundsHoldTheirPlaceWhileInTheBackground)
+{
+    TestEngine engine;
+    const std::string tone = std::string(VELLI_TEST_DATA) + "/platform/audio/data/tone500ms.wav";
+    const int id = AudioEngine::getInstance().play(tone, false, 1.0f, false);
+    ASSERT_GT(id, 0);
+    engine.step(6);
+    const float before = AudioEngine::getInstance().getCurrentTime(id);
+    EXPECT_GT(before, 0.0f);
+    engine.enterBackground();
+    engine.step(6);
+    EXPECT_FLOAT_EQ(AudioEngine::getInstance().getCurrentTime(id), before);
+    engine.enterForeground();
+    engine.step(6);
+    EXPECT_GT(AudioEngine::getInstance().getCurrentTime(id), before);
 }

@@ -3,12 +3,15 @@
 #include "platform/skeleton/BoundingBoxAttachment.h"
 #include "platform/skeleton/MeshAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/VertexAttachment.h"
 #include "tests/platform/skeleton/SkeletonTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace engine;
 using skeleton_test::FakeTextureLoader;
@@ -125,6 +128,30 @@ TEST(SkeletonJson, MissingRegionKeepsDataAndReportsError)
     EXPECT_NE(reader.getError().find("region not found: gone"), std::string::npos);
     EXPECT_TRUE(data->getDefaultSkin()->getAttachment(0, "there"));
     EXPECT_FALSE(data->getDefaultSkin()->getAttachment(0, "gone"));
+}
+
+TEST(SkeletonJson, WeightsOnBonesTheSkeletonLacksCountForNothing)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\n", "");
+    AttachmentLoader loader(*atlas);
+    SkeletonJson reader(loader);
+    // Vertex 1 is weighted fully on bone 0; vertex 2 half on bone 0 and half on bone 7, which does not exist.
+    const std::string json = R"({"bones": [{"name": "root", "x": 10}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": {"default": {"s": {"box": {"type": "boundingbox", "vertexCount": 2,
+        "vertices": [1, 0, 1, 2, 1, 2, 0, 4, 4, 0.5, 7, 100, 100, 0.5]}}}}})";
+    auto data = reader.readSkeletonData(json.data(), json.size());
+    ASSERT_TRUE(data) << reader.getError();
+    Skeleton skeleton(*data);
+    skeleton.updateWorldTransform();
+    const auto* box = static_cast<const VertexAttachment*>(data->getDefaultSkin()->getAttachment(0, "box"));
+    ASSERT_TRUE(box);
+    std::vector<float> world(static_cast<size_t>(box->getWorldVerticesLength()));
+    box->computeWorldVertices(skeleton, skeleton.getSlots()[0], world.data());
+    EXPECT_FLOAT_EQ(world[0], 11.0f);
+    EXPECT_FLOAT_EQ(world[1], 2.0f);
+    EXPECT_FLOAT_EQ(world[2], 7.0f);
+    EXPECT_FLOAT_EQ(world[3], 2.0f);
 }
 
 TEST(SkeletonJson, LoadsOnWorkerThreadsWithoutGl)
