@@ -27,6 +27,12 @@ engine::Node* VKLayerProtectedNodeOwner<EngineNode>::getProtectedNode()
 }
 
 template <class EngineNode>
+engine::Node* VKLayerProtectedNodeOwner<EngineNode>::getOverlayNode() const
+{
+    return m_protectedNode;
+}
+
+template <class EngineNode>
 void VKLayerProtectedNodeOwner<EngineNode>::onEnter()
 {
     EngineNode::onEnter();

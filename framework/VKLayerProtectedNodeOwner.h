@@ -24,6 +24,8 @@ public:
     bool hasProtectedNode() const { return m_protectedNode != nullptr; }
     // Borrowed. Not a child: see VKLayerProtectedNode.
     engine::Node* getProtectedNode();
+    // The protected node when there is one; never makes it.
+    engine::Node* getOverlayNode() const override;
 
     void onEnter() override;
     void onExit() override;

@@ -219,6 +219,8 @@ struct EventDispatcher::Impl
         if (found != byNode.end())
             places.push_back({node->getGlobalZOrder(), drawIndex, &found->second});
         ++drawIndex;
+        if (Node* overlay = node->getOverlayNode())
+            numberInDrawOrder(overlay, drawIndex);
         for (; i < ordered->size(); ++i)
             numberInDrawOrder((*ordered)[i], drawIndex);
     }

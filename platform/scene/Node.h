@@ -133,6 +133,10 @@ public:
     virtual void sortAllChildren();
     // The scene this node is under, or null.
     Scene* getScene() const;
+    // A node drawn right after this one and before its children of z 0 and above without being one of its
+    // children (a framework node's overlay); null for plain nodes. Touch order follows drawing, so the
+    // dispatcher asks for it.
+    virtual Node* getOverlayNode() const { return nullptr; }
 
     // --- Transforms.
     virtual AffineTransform getNodeToParentTransform() const;

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using engine::Color4B;
 using engine::Rect;
 using engine::Size;
@@ -151,6 +155,34 @@ TEST_F(VKLayerNodes, ProtectedNodeFollowsTheLayerOnAndOffTheStage)
 
     layer->removeFromParentAndCleanup(false);
     EXPECT_FALSE(early->isRunning());
+}
+
+TEST_F(VKLayerNodes, TouchesReachNodesInTheProtectedNodeInDrawOrder)
+{
+    engine::Scene* scene = engine::Scene::create();
+    engine.runScene(scene);
+    VKLayer* layer = VKLayer::create();
+    scene->addChild(layer);
+    // Three framework nodes over one point: a child below (z -1), one in the protected node, a child above.
+    // Each refuses the touch, so it is offered to all three in turn, front first.
+    VKTestNode* below = frameworkChild(layer, Rect(0, 0, 100, 100));
+    below->setLocalZOrder(-1);
+    VKTestNode* inside = VKTestNode::create(Size(100, 100));
+    layer->getProtectedNode()->addChild(inside);
+    VKTestNode* above = frameworkChild(layer, Rect(0, 0, 100, 100));
+    std::vector<std::string> began;
+    for (auto [node, name] : {std::pair<VKTestNode*, const char*>{below, "below"}, {inside, "inside"},
+                              {above, "above"}})
+    {
+        node->setClickAble(true);
+        node->setOnTouchAble([&began, name = std::string(name)](engine::Node*, VKTouchEvent*) {
+            began.push_back(name);
+            return false;
+        });
+    }
+    VKBase::globalMovingTouchId = -1;
+    engine.tap(Vec2(50, 50));
+    EXPECT_EQ(began, (std::vector<std::string>{"above", "inside", "below"}));
 }
 
 TEST_F(VKLayerNodes, CloneOwnsItsOwnProtectedNodeWithCopies)
