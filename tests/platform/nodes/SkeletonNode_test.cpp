@@ -1,0 +1,379 @@
+#include "platform/nodes/SkeletonNode.h"
+
+#include "platform/scene/Scene.h"
+#include "platform/skeleton/Animation.h"
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/AttachmentLoader.h"
+#include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/SkeletonFileLoader.h"
+#include "platform/skeleton/SkeletonJson.h"
+#include "platform/testing/TestEngine.h"
+
+#include "tests/platform/render/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+namespace
+{
+
+std::string skeletonFile(const std::string& name)
+{
+    return std::string(VELLI_TEST_DATA) + "/platform/skeleton/data/" + name;
+}
+
+SkeletonNode* createFixture()
+{
+    return SkeletonNode::createWithFile(skeletonFile("fixture.json"), skeletonFile("fixture.atlas"));
+}
+
+// Leaves only the named slots showing their attachments.
+void showOnly(SkeletonNode* node, const std::set<std::string>& slots)
+{
+    for (Slot& slot : node->getSkeleton().getSlots())
+    {
+        if (!slots.count(slot.getData().name))
+            slot.setAttachment(nullptr);
+    }
+}
+
+class KeepAlive : public Ref
+{
+};
+
+::testing::AssertionResult rectNear(const Rect& actual, const Rect& expected)
+{
+    const float d[4] = {actual.origin.x - expected.origin.x, actual.origin.y - expected.origin.y,
+                        actual.size.width - expected.size.width, actual.size.height - expected.size.height};
+    for (float v : d)
+    {
+        if (std::fabs(v) > 1e-3f)
+        {
+            return ::testing::AssertionFailure()
+                   << "rect (" << actual.origin.x << ", " << actual.origin.y << ", " << actual.size.width << ", "
+                   << actual.size.height << ") expected (" << expected.origin.x << ", " << expected.origin.y << ", "
+                   << expected.size.width << ", " << expected.size.height << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SkeletonNode, CreatesFromFilesAndRefusesBrokenOnes)
+{
+    TestEngine engine;
+    struct Case
+    {
+        const char* label;
+        std::string json;
+        std::string atlas;
+        bool isMade;
+    };
+    const Case cases[] = {
+        {"both files", skeletonFile("fixture.json"), skeletonFile("fixture.atlas"), true},
+        {"missing atlas", skeletonFile("fixture.json"), skeletonFile("no_such.atlas"), false},
+        {"missing json", skeletonFile("no_such.json"), skeletonFile("fixture.atlas"), false},
+        {"json that is not JSON", skeletonFile("fixture.atlas"), skeletonFile("fixture.atlas"), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine.clearLog();
+        SkeletonNode* node = SkeletonNode::createWithFile(c.json, c.atlas);
+        EXPECT_EQ(node != nullptr, c.isMade);
+        if (!node)
+        {
+            EXPECT_EQ(engine.countLogLines("SkeletonNode"), 1);
+            continue;
+        }
+        EXPECT_TRUE(node->ownsSkeletonData());
+        EXPECT_NE(node->getSkeletonData().findAnimation("walk"), nullptr);
+        EXPECT_TRUE(node->isCascadeOpacityEnabled());
+        EXPECT_TRUE(node->isCascadeColorEnabled());
+    }
+}
+
+TEST(SkeletonNode, SharedDataStaysAliveThroughItsKeeper)
+{
+    TestEngine engine;
+    std::unique_ptr<Atlas> atlas = SkeletonFileLoader::loadAtlas(skeletonFile("fixture.atlas"));
+    ASSERT_TRUE(atlas);
+    AttachmentLoader loader(*atlas);
+    SkeletonJson reader(loader);
+    std::unique_ptr<SkeletonData> data = SkeletonFileLoader::loadSkeletonData(reader, skeletonFile("fixture.json"));
+    ASSERT_TRUE(data);
+    auto* keeper = new KeepAlive();
+
+    SkeletonNode* shared = SkeletonNode::createWithData(data.get(), keeper);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->ownsSkeletonData());
+    EXPECT_EQ(&shared->getSkeletonData(), data.get());
+    EXPECT_EQ(keeper->getReferenceCount(), 2);
+    shared->retain();
+    engine.step();
+    shared->release();
+    EXPECT_EQ(keeper->getReferenceCount(), 1);
+    keeper->release();
+
+    SkeletonNode* onAtlas = SkeletonNode::createWithFile(skeletonFile("fixture.json"), atlas.get());
+    ASSERT_NE(onAtlas, nullptr);
+    EXPECT_TRUE(onAtlas->ownsSkeletonData());
+    EXPECT_EQ(SkeletonNode::createWithFile(skeletonFile("fixture.json"), static_cast<const Atlas*>(nullptr)), nullptr);
+    EXPECT_EQ(SkeletonNode::createWithData(nullptr), nullptr);
+    // The node on the borrowed atlas goes before the atlas does.
+    onAtlas->retain();
+    engine.step();
+    onAtlas->release();
+}
+
+TEST(SkeletonNode, AnimatesWhileOnStageAtItsTimeScale)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    scene->addChild(node);
+    // "walk" turns the body bone from 0 to 90 degrees over 1 s.
+    TrackEntry* walk = node->setAnimation(0, "walk", true);
+    ASSERT_NE(walk, nullptr);
+    const Bone* body = node->findBone("body");
+
+    struct Step
+    {
+        const char* label;
+        std::function<void()> change;
+        int frames;
+        float time;
+    };
+    const Step steps[] = {
+        {"seek, then an update of 0 poses at once", [&] { walk->setTime(0.5f); node->update(0.0f); }, 0, 0.5f},
+        {"time scale 1", [] {}, 15, 0.75f},
+        {"time scale 2", [&] { node->setTimeScale(2.0f); }, 15, 1.25f},
+        {"time scale 0 stops", [&] { node->setTimeScale(0.0f); }, 30, 1.25f},
+        {"negative runs backwards", [&] { node->setTimeScale(-1.0f); }, 6, 1.15f},
+        {"a paused node stands still", [&] { node->setTimeScale(1.0f); node->pause(); }, 30, 1.15f},
+        {"resumed", [&] { node->resume(); }, 30, 1.65f},
+        {"off stage it stands still", [&] { node->retain(); node->removeFromParentAndCleanup(false); }, 30, 1.65f},
+        {"back on stage", [&] { scene->addChild(node); node->release(); }, 6, 1.75f},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.label);
+        s.change();
+        engine.step(s.frames);
+        EXPECT_NEAR(walk->getTime(), s.time, 1e-3);
+        const float local = s.time - static_cast<int>(s.time);
+        EXPECT_NEAR(body->getRotation(), 90.0f * local, 0.1f);
+    }
+}
+
+TEST(SkeletonNode, CompleteListenerMayReplayItsTrackAndRemoveTheNode)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    scene->addChild(node);
+    // The autorelease pool lets go: the scene holds the only reference.
+    engine.step();
+    WeakPtr<Node> watch(node);
+    std::vector<std::string> calls;
+    node->setStartListener([&calls, node](int track) {
+        calls.push_back("start " + node->getCurrent(track)->getAnimation().getName());
+    });
+    node->setCompleteListener([&calls, node](int track, int) {
+        calls.push_back("complete");
+        node->setAnimation(track, "idle", false);
+        node->removeFromParent();
+    });
+    // "jump" lasts 0.5 s.
+    node->setAnimation(0, "jump", false);
+    engine.step(40);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start jump", "complete", "start idle"}));
+    EXPECT_FALSE(watch);
+    EXPECT_TRUE(scene->getChildren().empty());
+}
+
+TEST(SkeletonNode, BoundingBoxFollowsPositionAndScaleNotRotation)
+{
+    TestEngine engine;
+    // The body region alone spans (-8, 2) to (8, 18) in skeleton space.
+    struct Case
+    {
+        const char* label;
+        float scaleX;
+        float scaleY;
+        float rotation;
+        Rect box;
+    };
+    const Case cases[] = {
+        {"in place", 1, 1, 0, Rect(92, 52, 16, 16)},
+        {"scaled 2", 2, 2, 0, Rect(84, 54, 32, 32)},
+        {"mirrored in y", 1, -1, 0, Rect(92, 32, 16, 16)},
+        {"mirrored in x and stretched", -2, 0.5f, 0, Rect(84, 51, 32, 8)},
+        {"rotation ignored", 1, 1, 90, Rect(92, 52, 16, 16)},
+        {"scale 0", 0, 1, 0, Rect(100, 52, 0, 16)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonNode* node = createFixture();
+        ASSERT_NE(node, nullptr);
+        showOnly(node, {"body"});
+        node->setPosition(100, 50);
+        node->setScale(c.scaleX, c.scaleY);
+        node->setRotation(c.rotation);
+        EXPECT_TRUE(rectNear(node->getBoundingBox(), c.box));
+    }
+}
+
+TEST(SkeletonNode, BoundingBoxAttachmentHitsInTheCurrentPose)
+{
+    TestEngine engine;
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    // "clickBox" is a 20 x 20 square on the body bone: (-10, 0) to (10, 20).
+    struct Case
+    {
+        const char* label;
+        const char* slot;
+        Vec2 point;
+        bool isHit;
+    };
+    const Case setup[] = {
+        {"inside", "click", Vec2(0, 10), true},
+        {"near a corner", "click", Vec2(9.5f, 19.5f), true},
+        {"right of it", "click", Vec2(10.5f, 10), false},
+        {"below it", "click", Vec2(0, -0.5f), false},
+        {"a region slot", "body", Vec2(0, 10), false},
+        {"a missing slot", "nope", Vec2(0, 10), false},
+    };
+    for (const Case& c : setup)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(node->containsPointInBoundingBox(c.slot, c.point), c.isHit);
+    }
+    // "idle" at its end moves the body 10 to the right.
+    TrackEntry* idle = node->setAnimation(0, "idle", false);
+    ASSERT_NE(idle, nullptr);
+    idle->setTime(1.0f);
+    node->update(0.0f);
+    EXPECT_TRUE(node->containsPointInBoundingBox("click", Vec2(15, 10)));
+    EXPECT_FALSE(node->containsPointInBoundingBox("click", Vec2(-5, 10)));
+}
+
+using SkeletonNodeDrawTest = RenderTest;
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kWhite(255, 255, 255, 255);
+
+TEST_F(SkeletonNodeDrawTest, RegionFollowsTransformColourAndOpacity)
+{
+    // The body picture is white; at scale 1 it covers (-8, 2) to (8, 18) around the node.
+    struct Case
+    {
+        const char* label;
+        Vec2 position;
+        float scale;
+        Color3B color;
+        uint8_t opacity;
+        int probeX;
+        int probeY;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"inside", Vec2(32, 20), 1, Color3B(255, 255, 255), 255, 32, 30, kWhite},
+        {"above it", Vec2(32, 20), 1, Color3B(255, 255, 255), 255, 32, 40, kBlack},
+        {"left of it", Vec2(32, 20), 1, Color3B(255, 255, 255), 255, 22, 30, kBlack},
+        {"scaled 2", Vec2(32, 10), 2, Color3B(255, 255, 255), 255, 18, 44, kWhite},
+        {"tinted", Vec2(32, 20), 1, Color3B(255, 0, 128), 255, 32, 30, Color4B(255, 0, 128, 255)},
+        {"half opacity, premultiplied", Vec2(32, 20), 1, Color3B(255, 255, 255), 128, 32, 30,
+         Color4B(128, 128, 128, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonNode* node = createFixture();
+        ASSERT_NE(node, nullptr);
+        showOnly(node, {"body"});
+        node->setPosition(c.position);
+        node->setScale(c.scale);
+        node->setColor(c.color);
+        node->setOpacity(c.opacity);
+        drawTree(node);
+        EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
+    }
+}
+
+TEST_F(SkeletonNodeDrawTest, MeshesAndSlotOrder)
+{
+    struct Case
+    {
+        const char* label;
+        const char* skin;
+        std::set<std::string> slots;
+        Vec2 position;
+        int probeX;
+        int probeY;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        // The tail bone sits at (-20, 0); its mesh spans 16 x 16 around it.
+        {"plain mesh", nullptr, {"tail"}, Vec2(40, 20), 20, 20, Color4B(0, 255, 255, 255)},
+        {"linked mesh after it", nullptr, {"tail", "ltail"}, Vec2(40, 20), 20, 20, Color4B(64, 64, 255, 255)},
+        {"the hat slot over the body", "front", {"body", "hat"}, Vec2(32, 20), 32, 30, Color4B(255, 64, 64, 255)},
+        {"the body alone", "front", {"body"}, Vec2(32, 20), 32, 30, kWhite},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonNode* node = createFixture();
+        ASSERT_NE(node, nullptr);
+        if (c.skin)
+            ASSERT_TRUE(node->setSkin(c.skin));
+        showOnly(node, c.slots);
+        node->setPosition(c.position);
+        drawTree(node);
+        EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
+    }
+}
+
+TEST_F(SkeletonNodeDrawTest, AdditiveSlotAddsToWhatIsThere)
+{
+    // Over dark grey (64): "glow" shows the white body picture at slot alpha 128/255 with additive blending.
+    struct Case
+    {
+        const char* label;
+        const char* slot;
+        uint8_t opacity;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"normal slot at half opacity covers half of it", "body", 128, Color4B(160, 160, 160, 255)},
+        {"additive slot adds to all of it", "glow", 255, Color4B(192, 192, 192, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonNode* node = createFixture();
+        ASSERT_NE(node, nullptr);
+        showOnly(node, {c.slot});
+        node->setPosition(32, 20);
+        node->setOpacity(c.opacity);
+        renderer()->beginFrame(Color4F(0.25f, 0.25f, 0.25f, 1));
+        node->visit(renderer(), AffineTransform::IDENTITY, true);
+        renderer()->render();
+        EXPECT_TRUE(colorNear(pixelAt(32, 30), c.expected));
+    }
+}
+
+} // namespace
+} // namespace engine
