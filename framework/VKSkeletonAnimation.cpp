@@ -32,6 +32,26 @@ engine::Vec2 worldPosition(const engine::Bone* bone)
     return bone ? engine::Vec2(bone->getWorldX(), bone->getWorldY()) : engine::Vec2::ZERO;
 }
 
+// The rotations added and the scales multiplied from a node up through its ancestors.
+struct ChainTransform
+{
+    float rotation = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
+
+ChainTransform chainTransform(const engine::Node* node)
+{
+    ChainTransform chain;
+    for (const engine::Node* n = node; n; n = n->getParent())
+    {
+        chain.rotation += n->getRotation();
+        chain.scaleX *= n->getScaleX();
+        chain.scaleY *= n->getScaleY();
+    }
+    return chain;
+}
+
 } // namespace
 
 // --- Creation
@@ -507,16 +527,8 @@ void VKSkeletonAnimation::updateBindings()
                      m_bindings.end());
     if (m_bindings.empty())
         return;
-    // This node's rotation and scales in the world, shared by every binding.
-    float rotation = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    for (const engine::Node* n = this; n; n = n->getParent())
-    {
-        rotation += n->getRotation();
-        scaleX *= n->getScaleX();
-        scaleY *= n->getScaleY();
-    }
+    // Shared by every binding.
+    const ChainTransform own = chainTransform(this);
     for (const BoneBinding& binding : m_bindings)
     {
         engine::Node* node = binding.node.get();
@@ -531,24 +543,16 @@ void VKSkeletonAnimation::updateBindings()
         const engine::Vec2 point = worldPosition(&root) + onBone + binding.offset;
         node->setPosition(parent->convertToNodeSpace(convertToWorldSpace(point)));
 
-        float parentRotation = 0.0f;
-        float parentScaleX = 1.0f;
-        float parentScaleY = 1.0f;
-        for (const engine::Node* n = parent; n; n = n->getParent())
-        {
-            parentRotation += n->getRotation();
-            parentScaleX *= n->getScaleX();
-            parentScaleY *= n->getScaleY();
-        }
+        const ChainTransform parents = chainTransform(parent);
         if (binding.followRotation)
         {
             // Bones turn counter-clockwise, nodes clockwise.
             float angle = -bone.getWorldRotationX() - root.getWorldRotationX() + binding.addedRotation;
             if (region)
                 angle -= region->getRotation();
-            node->setRotation(angle + rotation - parentRotation);
+            node->setRotation(angle + own.rotation - parents.rotation);
         }
-        if (binding.followScale && parentScaleX != 0.0f && parentScaleY != 0.0f)
+        if (binding.followScale && parents.scaleX != 0.0f && parents.scaleY != 0.0f)
         {
             float boneScaleX = bone.getWorldScaleX() * root.getWorldScaleX();
             float boneScaleY = bone.getWorldScaleY() * root.getWorldScaleY();
@@ -557,8 +561,8 @@ void VKSkeletonAnimation::updateBindings()
                 boneScaleX *= region->getScaleX();
                 boneScaleY *= region->getScaleY();
             }
-            node->setScale(boneScaleX * scaleX / parentScaleX * binding.scaleFactor,
-                           boneScaleY * scaleY / parentScaleY * binding.scaleFactor);
+            node->setScale(boneScaleX * own.scaleX / parents.scaleX * binding.scaleFactor,
+                           boneScaleY * own.scaleY / parents.scaleY * binding.scaleFactor);
         }
     }
 }

@@ -65,6 +65,24 @@ class KeepAlive : public Ref
     return ::testing::AssertionSuccess();
 }
 
+// The fixture node on a running scene.
+class SkeletonNodeOnStage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scene = Scene::create();
+        engine.runScene(scene);
+        node = createFixture();
+        ASSERT_NE(node, nullptr);
+        scene->addChild(node);
+    }
+
+    TestEngine engine;
+    Scene* scene = nullptr;
+    SkeletonNode* node = nullptr;
+};
+
 TEST(SkeletonNode, CreatesFromFilesAndRefusesBrokenOnes)
 {
     TestEngine engine;
@@ -132,14 +150,8 @@ TEST(SkeletonNode, SharedDataStaysAliveThroughItsKeeper)
     onAtlas->release();
 }
 
-TEST(SkeletonNode, AnimatesWhileOnStageAtItsTimeScale)
+TEST_F(SkeletonNodeOnStage, AnimatesAtItsTimeScale)
 {
-    TestEngine engine;
-    Scene* scene = Scene::create();
-    engine.runScene(scene);
-    SkeletonNode* node = createFixture();
-    ASSERT_NE(node, nullptr);
-    scene->addChild(node);
     // "walk" turns the body bone from 0 to 90 degrees over 1 s.
     TrackEntry* walk = node->setAnimation(0, "walk", true);
     ASSERT_NE(walk, nullptr);
@@ -174,22 +186,16 @@ TEST(SkeletonNode, AnimatesWhileOnStageAtItsTimeScale)
     }
 }
 
-TEST(SkeletonNode, CompleteListenerMayReplayItsTrackAndRemoveTheNode)
+TEST_F(SkeletonNodeOnStage, CompleteListenerMayReplayItsTrackAndRemoveTheNode)
 {
-    TestEngine engine;
-    Scene* scene = Scene::create();
-    engine.runScene(scene);
-    SkeletonNode* node = createFixture();
-    ASSERT_NE(node, nullptr);
-    scene->addChild(node);
     // The autorelease pool lets go: the scene holds the only reference.
     engine.step();
     WeakPtr<Node> watch(node);
     std::vector<std::string> calls;
-    node->setStartListener([&calls, node](int track) {
+    node->setStartListener([this, &calls](int track) {
         calls.push_back("start " + node->getCurrent(track)->getAnimation().getName());
     });
-    node->setCompleteListener([&calls, node](int track, int) {
+    node->setCompleteListener([this, &calls](int track, int) {
         calls.push_back("complete");
         node->setAnimation(track, "idle", false);
         node->removeFromParent();
@@ -274,63 +280,44 @@ using SkeletonNodeDrawTest = RenderTest;
 
 const Color4B kBlack(0, 0, 0, 255);
 const Color4B kWhite(255, 255, 255, 255);
+const Color4F kDarkGrey(0.25f, 0.25f, 0.25f, 1);
 
-TEST_F(SkeletonNodeDrawTest, RegionFollowsTransformColourAndOpacity)
+TEST_F(SkeletonNodeDrawTest, AttachmentsDrawInSlotOrderUnderTheNodeTransformAndTint)
 {
-    // The body picture is white; at scale 1 it covers (-8, 2) to (8, 18) around the node.
-    struct Case
-    {
-        const char* label;
-        Vec2 position;
-        float scale;
-        Color3B color;
-        uint8_t opacity;
-        int probeX;
-        int probeY;
-        Color4B expected;
-    };
-    const Case cases[] = {
-        {"inside", Vec2(32, 20), 1, Color3B(255, 255, 255), 255, 32, 30, kWhite},
-        {"above it", Vec2(32, 20), 1, Color3B(255, 255, 255), 255, 32, 40, kBlack},
-        {"left of it", Vec2(32, 20), 1, Color3B(255, 255, 255), 255, 22, 30, kBlack},
-        {"scaled 2", Vec2(32, 10), 2, Color3B(255, 255, 255), 255, 18, 44, kWhite},
-        {"tinted", Vec2(32, 20), 1, Color3B(255, 0, 128), 255, 32, 30, Color4B(255, 0, 128, 255)},
-        {"half opacity, premultiplied", Vec2(32, 20), 1, Color3B(255, 255, 255), 128, 32, 30,
-         Color4B(128, 128, 128, 255)},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        SkeletonNode* node = createFixture();
-        ASSERT_NE(node, nullptr);
-        showOnly(node, {"body"});
-        node->setPosition(c.position);
-        node->setScale(c.scale);
-        node->setColor(c.color);
-        node->setOpacity(c.opacity);
-        drawTree(node);
-        EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
-    }
-}
-
-TEST_F(SkeletonNodeDrawTest, MeshesAndSlotOrder)
-{
+    // The body picture is white and covers (-8, 2) to (8, 18); the tail bone sits at (-20, 0) with a 16 x 16
+    // mesh around it. "glow" shows the body picture at slot alpha 128/255, blending additively.
     struct Case
     {
         const char* label;
         const char* skin;
         std::set<std::string> slots;
         Vec2 position;
+        float scale;
+        Color3B color;
+        uint8_t opacity;
+        Color4F background;
         int probeX;
         int probeY;
         Color4B expected;
     };
+    const Color3B white(255, 255, 255);
+    const Color4F black(0, 0, 0, 1);
     const Case cases[] = {
-        // The tail bone sits at (-20, 0); its mesh spans 16 x 16 around it.
-        {"plain mesh", nullptr, {"tail"}, Vec2(40, 20), 20, 20, Color4B(0, 255, 255, 255)},
-        {"linked mesh after it", nullptr, {"tail", "ltail"}, Vec2(40, 20), 20, 20, Color4B(64, 64, 255, 255)},
-        {"the hat slot over the body", "front", {"body", "hat"}, Vec2(32, 20), 32, 30, Color4B(255, 64, 64, 255)},
-        {"the body alone", "front", {"body"}, Vec2(32, 20), 32, 30, kWhite},
+        {"region", nullptr, {"body"}, Vec2(32, 20), 1, white, 255, black, 32, 30, kWhite},
+        {"above the region", nullptr, {"body"}, Vec2(32, 20), 1, white, 255, black, 32, 40, kBlack},
+        {"left of the region", nullptr, {"body"}, Vec2(32, 20), 1, white, 255, black, 22, 30, kBlack},
+        {"region scaled 2", nullptr, {"body"}, Vec2(32, 10), 2, white, 255, black, 18, 44, kWhite},
+        {"region tinted", nullptr, {"body"}, Vec2(32, 20), 1, Color3B(255, 0, 128), 255, black, 32, 30,
+         Color4B(255, 0, 128, 255)},
+        {"region at half opacity covers half", nullptr, {"body"}, Vec2(32, 20), 1, white, 128, kDarkGrey, 32, 30,
+         Color4B(160, 160, 160, 255)},
+        {"additive slot adds to all", nullptr, {"glow"}, Vec2(32, 20), 1, white, 255, kDarkGrey, 32, 30,
+         Color4B(192, 192, 192, 255)},
+        {"plain mesh", nullptr, {"tail"}, Vec2(40, 20), 1, white, 255, black, 20, 20, Color4B(0, 255, 255, 255)},
+        {"linked mesh after it", nullptr, {"tail", "ltail"}, Vec2(40, 20), 1, white, 255, black, 20, 20,
+         Color4B(64, 64, 255, 255)},
+        {"the hat slot over the body", "front", {"body", "hat"}, Vec2(32, 20), 1, white, 255, black, 32, 30,
+         Color4B(255, 64, 64, 255)},
     };
     for (const Case& c : cases)
     {
@@ -338,40 +325,18 @@ TEST_F(SkeletonNodeDrawTest, MeshesAndSlotOrder)
         SkeletonNode* node = createFixture();
         ASSERT_NE(node, nullptr);
         if (c.skin)
+        {
             ASSERT_TRUE(node->setSkin(c.skin));
+        }
         showOnly(node, c.slots);
         node->setPosition(c.position);
-        drawTree(node);
-        EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
-    }
-}
-
-TEST_F(SkeletonNodeDrawTest, AdditiveSlotAddsToWhatIsThere)
-{
-    // Over dark grey (64): "glow" shows the white body picture at slot alpha 128/255 with additive blending.
-    struct Case
-    {
-        const char* label;
-        const char* slot;
-        uint8_t opacity;
-        Color4B expected;
-    };
-    const Case cases[] = {
-        {"normal slot at half opacity covers half of it", "body", 128, Color4B(160, 160, 160, 255)},
-        {"additive slot adds to all of it", "glow", 255, Color4B(192, 192, 192, 255)},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        SkeletonNode* node = createFixture();
-        ASSERT_NE(node, nullptr);
-        showOnly(node, {c.slot});
-        node->setPosition(32, 20);
+        node->setScale(c.scale);
+        node->setColor(c.color);
         node->setOpacity(c.opacity);
-        renderer()->beginFrame(Color4F(0.25f, 0.25f, 0.25f, 1));
+        renderer()->beginFrame(c.background);
         node->visit(renderer(), AffineTransform::IDENTITY, true);
         renderer()->render();
-        EXPECT_TRUE(colorNear(pixelAt(32, 30), c.expected));
+        EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
     }
 }
 
