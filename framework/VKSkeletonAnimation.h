@@ -62,6 +62,8 @@ public:
     engine::TrackEntry* playAnimation(const std::string& name, bool loop, int track = 0);
     // Queues after the track's current entry (AnimationState::addAnimation gives the delay rule).
     engine::TrackEntry* addAnimation(const std::string& name, bool loop, int track = 0, float delay = 0.0f);
+    // The skeleton node's track-first form stays callable.
+    using engine::SkeletonNode::addAnimation;
     void stopAnimation(int track);
     void stopAllAnimation();
     // Plays the animation on track 0 and jumps just before its end (0.01 s, after 10000 loops when

@@ -3,6 +3,7 @@
 #include "framework/VKSkeletonData.h"
 #include "framework/VKSkeletonDataCache.h"
 #include "platform/events/Touch.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/Animation.h"
 #include "platform/skeleton/Bone.h"
@@ -55,7 +56,11 @@ protected:
         scene = engine::Scene::create();
         engine.runScene(scene);
     }
-    void TearDown() override { VKSkeletonDataCache::getInstance()->removeAllSkeletonData(); }
+    void TearDown() override
+    {
+        VKSkeletonDataCache::getInstance()->removeAllSkeletonData();
+        engine::TextureCache::getInstance()->removeAllTextures();
+    }
 
     VKSkeletonAnimation* addFixture(const Vec2& position = Vec2::ZERO)
     {
@@ -374,7 +379,9 @@ TEST_F(VKSkeletonAnimationTest, MixesForEveryPairAndEventTimesByTextAndTimeline)
             const float mix = node->getState().getMix(data.findAnimation(from), data.findAnimation(to));
             mixes += mix == 0.2f ? 1 : 0;
             if (from == to)
+            {
                 EXPECT_EQ(mix, 0.0f);
+            }
         }
     }
     EXPECT_EQ(mixes, 6);

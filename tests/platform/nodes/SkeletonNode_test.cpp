@@ -65,8 +65,17 @@ class KeepAlive : public Ref
     return ::testing::AssertionSuccess();
 }
 
+// Without GL; the atlas pages still fill the texture cache, which is emptied afterwards.
+class SkeletonNodeTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { TextureCache::getInstance()->removeAllTextures(); }
+
+    TestEngine engine;
+};
+
 // The fixture node on a running scene.
-class SkeletonNodeOnStage : public ::testing::Test
+class SkeletonNodeOnStage : public SkeletonNodeTest
 {
 protected:
     void SetUp() override
@@ -78,14 +87,12 @@ protected:
         scene->addChild(node);
     }
 
-    TestEngine engine;
     Scene* scene = nullptr;
     SkeletonNode* node = nullptr;
 };
 
-TEST(SkeletonNode, CreatesFromFilesAndRefusesBrokenOnes)
+TEST_F(SkeletonNodeTest, CreatesFromFilesAndRefusesBrokenOnes)
 {
-    TestEngine engine;
     struct Case
     {
         const char* label;
@@ -117,9 +124,8 @@ TEST(SkeletonNode, CreatesFromFilesAndRefusesBrokenOnes)
     }
 }
 
-TEST(SkeletonNode, SharedDataStaysAliveThroughItsKeeper)
+TEST_F(SkeletonNodeTest, SharedDataStaysAliveThroughItsKeeper)
 {
-    TestEngine engine;
     std::unique_ptr<Atlas> atlas = SkeletonFileLoader::loadAtlas(skeletonFile("fixture.atlas"));
     ASSERT_TRUE(atlas);
     AttachmentLoader loader(*atlas);
@@ -208,9 +214,8 @@ TEST_F(SkeletonNodeOnStage, CompleteListenerMayReplayItsTrackAndRemoveTheNode)
     EXPECT_TRUE(scene->getChildren().empty());
 }
 
-TEST(SkeletonNode, BoundingBoxFollowsPositionAndScaleNotRotation)
+TEST_F(SkeletonNodeTest, BoundingBoxFollowsPositionAndScaleNotRotation)
 {
-    TestEngine engine;
     // The body region alone spans (-8, 2) to (8, 18) in skeleton space.
     struct Case
     {
@@ -241,9 +246,8 @@ TEST(SkeletonNode, BoundingBoxFollowsPositionAndScaleNotRotation)
     }
 }
 
-TEST(SkeletonNode, BoundingBoxAttachmentHitsInTheCurrentPose)
+TEST_F(SkeletonNodeTest, BoundingBoxAttachmentHitsInTheCurrentPose)
 {
-    TestEngine engine;
     SkeletonNode* node = createFixture();
     ASSERT_NE(node, nullptr);
     // "clickBox" is a 20 x 20 square on the body bone: (-10, 0) to (10, 20).
@@ -337,6 +341,34 @@ TEST_F(SkeletonNodeDrawTest, AttachmentsDrawInSlotOrderUnderTheNodeTransformAndT
         node->visit(renderer(), AffineTransform::IDENTITY, true);
         renderer()->render();
         EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
+    }
+}
+
+TEST_F(SkeletonNodeDrawTest, WholeFixtureInItsSetupPose)
+{
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    node->setPosition(32, 24);
+    drawTree(node);
+    // Body (-8, 2)-(8, 18) white, the yellow eye on it (-4, 10)-(4, 18), both under the additive half-white
+    // glow; the red arm up along its bone at (20, 18); the blue linked mesh over the tail mesh at (-20, 0).
+    const struct
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    } probes[] = {
+        {"body under the glow", 26, 28, kWhite},
+        {"eye under the glow", 32, 38, Color4B(255, 255, 128, 255)},
+        {"arm", 52, 42, Color4B(255, 0, 0, 255)},
+        {"linked mesh over the tail", 12, 24, Color4B(64, 64, 255, 255)},
+        {"nothing", 60, 4, kBlack},
+    };
+    for (const auto& p : probes)
+    {
+        SCOPED_TRACE(p.label);
+        EXPECT_TRUE(colorNear(pixelAt(p.x, p.y), p.expected));
     }
 }
 
