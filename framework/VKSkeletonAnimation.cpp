@@ -456,8 +456,9 @@ void VKSkeletonAnimation::updateFades(float dt)
         }
         slot.setColor(color);
     }
-    m_fades.erase(std::remove_if(m_fades.begin(), m_fades.end(), [](const SlotFade& fade) { return fade.speed == 0.0f; }),
-                  m_fades.end());
+    m_fades.erase(
+        std::remove_if(m_fades.begin(), m_fades.end(), [](const SlotFade& fade) { return fade.speed == 0.0f; }),
+        m_fades.end());
 }
 
 // --- Bound nodes

@@ -28,6 +28,8 @@ namespace
 // The runtime's fixture: bones root, body (0, 10) and arm (20, 0 on body, turned 90 degrees); "walk" turns
 // the body from 0 to 90 degrees over exactly 1 s, "jump" lasts 0.5 s, "idle" 1 s.
 const std::string kFixture = std::string(VELLI_TEST_DATA) + "/platform/skeleton/data/fixture";
+const std::string kFixtureJson = kFixture + ".json";
+const std::string kFixtureAtlas = kFixture + ".atlas";
 const std::string kFlatJson = std::string(VELLI_TEST_DATA) + "/framework/data/vkskeleton_flat.json";
 
 ::testing::AssertionResult vecNear(const Vec2& actual, const Vec2& expected, float tolerance = 1e-3f)
@@ -94,21 +96,21 @@ TEST_F(VKSkeletonAnimationTest, NodesOfOneFileShareTheCachedData)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(&first->getSkeletonData(), &second->getSkeletonData());
     EXPECT_FALSE(first->isOwnsSkeletonData());
-    EXPECT_EQ(first->getSkeletonDataFile(), kFixture + ".json");
-    EXPECT_EQ(first->getAtlasFile(), kFixture + ".atlas");
+    EXPECT_EQ(first->getSkeletonDataFile(), kFixtureJson);
+    EXPECT_EQ(first->getAtlasFile(), kFixtureAtlas);
     EXPECT_EQ(VKBase::nodeVKInstanceType(first), VKBase::kInstanceSkeleton);
     EXPECT_TRUE(first->isCascadeOpacityEnabled());
-    VKSkeletonData* entry = VKSkeletonDataCache::getInstance()->getSkeletonData(kFixture + ".json");
+    VKSkeletonData* entry = VKSkeletonDataCache::getInstance()->getSkeletonData(kFixtureJson);
     ASSERT_NE(entry, nullptr);
     engine.step();
     // The cache's reference and one per node.
     EXPECT_EQ(entry->getReferenceCount(), 3);
 
-    VKSkeletonAnimation* own = VKSkeletonAnimation::create((kFixture + ".json").c_str(), (kFixture + ".atlas").c_str(), 1);
+    VKSkeletonAnimation* own = VKSkeletonAnimation::create(kFixtureJson.c_str(), kFixtureAtlas.c_str(), 1);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->isOwnsSkeletonData());
     EXPECT_NE(&own->getSkeletonData(), &first->getSkeletonData());
-    VKSkeletonAnimation* onAtlas = VKSkeletonAnimation::createWithFile((kFixture + ".json").c_str(), entry->getAtlas(), 1);
+    VKSkeletonAnimation* onAtlas = VKSkeletonAnimation::createWithFile(kFixtureJson.c_str(), entry->getAtlas(), 1);
     ASSERT_NE(onAtlas, nullptr);
     EXPECT_TRUE(onAtlas->isOwnsSkeletonData());
 
@@ -287,7 +289,7 @@ TEST_F(VKSkeletonAnimationTest, BoundNodesFollowBonesThroughTheirAncestors)
 TEST_F(VKSkeletonAnimationTest, SlotAnchorAndInfoOfRegionsOnly)
 {
     VKSkeletonAnimation* node = addFixture(Vec2(100, 50));
-    VKSkeletonAnimation* flat = VKSkeletonAnimation::create(kFlatJson.c_str(), (kFixture + ".atlas").c_str(), 1);
+    VKSkeletonAnimation* flat = VKSkeletonAnimation::create(kFlatJson.c_str(), kFixtureAtlas.c_str(), 1);
     ASSERT_NE(node, nullptr);
     ASSERT_NE(flat, nullptr);
     struct Case
@@ -543,7 +545,7 @@ TEST_F(VKSkeletonAnimationTest, TouchesLandOnTheContentOrTheTouchSize)
 TEST_F(VKSkeletonAnimationTest, ClonesStayOnTheSameData)
 {
     VKSkeletonAnimation* shared = addFixture();
-    VKSkeletonAnimation* own = VKSkeletonAnimation::create((kFixture + ".json").c_str(), (kFixture + ".atlas").c_str(), 1);
+    VKSkeletonAnimation* own = VKSkeletonAnimation::create(kFixtureJson.c_str(), kFixtureAtlas.c_str(), 1);
     ASSERT_NE(shared, nullptr);
     ASSERT_NE(own, nullptr);
     // Outlives the nodes on its data.
@@ -580,7 +582,7 @@ TEST_F(VKSkeletonAnimationTest, ClonesStayOnTheSameData)
     EXPECT_EQ(plain->getOpacity(), 255);
     EXPECT_EQ(withProperties->getOpacity(), 100);
     EXPECT_EQ(withProperties->getUserTag(), 7);
-    VKSkeletonData* entry = VKSkeletonDataCache::getInstance()->getSkeletonData(kFixture + ".json");
+    VKSkeletonData* entry = VKSkeletonDataCache::getInstance()->getSkeletonData(kFixtureJson);
     ASSERT_NE(entry, nullptr);
     // The cache, the node and the four clones on the shared data.
     EXPECT_EQ(entry->getReferenceCount(), 6);
