@@ -1,0 +1,376 @@
+#include "platform/nodes/SkeletonNode.h"
+
+#include "platform/scene/Scene.h"
+#include "platform/skeleton/Animation.h"
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/AttachmentLoader.h"
+#include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/SkeletonFileLoader.h"
+#include "platform/skeleton/SkeletonJson.h"
+#include "platform/testing/TestEngine.h"
+
+#include "tests/platform/render/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+namespace
+{
+
+std::string skeletonFile(const std::string& name)
+{
+    return std::string(VELLI_TEST_DATA) + "/platform/skeleton/data/" + name;
+}
+
+SkeletonNode* createFixture()
+{
+    return SkeletonNode::createWithFile(skeletonFile("fixture.json"), skeletonFile("fixture.atlas"));
+}
+
+// Leaves only the named slots showing their attachments.
+void showOnly(SkeletonNode* node, const std::set<std::string>& slots)
+{
+    for (Slot& slot : node->getSkeleton().getSlots())
+    {
+        if (!slots.count(slot.getData().name))
+            slot.setAttachment(nullptr);
+    }
+}
+
+class KeepAlive : public Ref
+{
+};
+
+::testing::AssertionResult rectNear(const Rect& actual, const Rect& expected)
+{
+    const float d[4] = {actual.origin.x - expected.origin.x, actual.origin.y - expected.origin.y,
+                        actual.size.width - expected.size.width, actual.size.height - expected.size.height};
+    for (float v : d)
+    {
+        if (std::fabs(v) > 1e-3f)
+        {
+            return ::testing::AssertionFailure()
+                   << "rect (" << actual.origin.x << ", " << actual.origin.y << ", " << actual.size.width << ", "
+                   << actual.size.height << ") expected (" << expected.origin.x << ", " << expected.origin.y << ", "
+                   << expected.size.width << ", " << expected.size.height << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Without GL; the atlas pages still fill the texture cache, which is emptied afterwards.
+class SkeletonNodeTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { TextureCache::getInstance()->removeAllTextures(); }
+
+    TestEngine engine;
+};
+
+// The fixture node on a running scene.
+class SkeletonNodeOnStage : public SkeletonNodeTest
+{
+protected:
+    void SetUp() override
+    {
+        scene = Scene::create();
+        engine.runScene(scene);
+        node = createFixture();
+        ASSERT_NE(node, nullptr);
+        scene->addChild(node);
+    }
+
+    Scene* scene = nullptr;
+    SkeletonNode* node = nullptr;
+};
+
+TEST_F(SkeletonNodeTest, CreatesFromFilesAndRefusesBrokenOnes)
+{
+    struct Case
+    {
+        const char* label;
+        std::string json;
+        std::string atlas;
+        bool isMade;
+    };
+    const Case cases[] = {
+        {"both files", skeletonFile("fixture.json"), skeletonFile("fixture.atlas"), true},
+        {"missing atlas", skeletonFile("fixture.json"), skeletonFile("no_such.atlas"), false},
+        {"missing json", skeletonFile("no_such.json"), skeletonFile("fixture.atlas"), false},
+        {"json that is not JSON", skeletonFile("fixture.atlas"), skeletonFile("fixture.atlas"), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine.clearLog();
+        SkeletonNode* node = SkeletonNode::createWithFile(c.json, c.atlas);
+        EXPECT_EQ(node != nullptr, c.isMade);
+        if (!node)
+        {
+            EXPECT_EQ(engine.countLogLines("SkeletonNode"), 1);
+            continue;
+        }
+        EXPECT_TRUE(node->ownsSkeletonData());
+        EXPECT_NE(node->getSkeletonData().findAnimation("walk"), nullptr);
+        EXPECT_TRUE(node->isCascadeOpacityEnabled());
+        EXPECT_TRUE(node->isCascadeColorEnabled());
+    }
+}
+
+TEST_F(SkeletonNodeTest, SharedDataStaysAliveThroughItsKeeper)
+{
+    std::unique_ptr<Atlas> atlas = SkeletonFileLoader::loadAtlas(skeletonFile("fixture.atlas"));
+    ASSERT_TRUE(atlas);
+    AttachmentLoader loader(*atlas);
+    SkeletonJson reader(loader);
+    std::unique_ptr<SkeletonData> data = SkeletonFileLoader::loadSkeletonData(reader, skeletonFile("fixture.json"));
+    ASSERT_TRUE(data);
+    auto* keeper = new KeepAlive();
+
+    SkeletonNode* shared = SkeletonNode::createWithData(data.get(), keeper);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->ownsSkeletonData());
+    EXPECT_EQ(&shared->getSkeletonData(), data.get());
+    EXPECT_EQ(keeper->getReferenceCount(), 2);
+    shared->retain();
+    engine.step();
+    shared->release();
+    EXPECT_EQ(keeper->getReferenceCount(), 1);
+    keeper->release();
+
+    SkeletonNode* onAtlas = SkeletonNode::createWithFile(skeletonFile("fixture.json"), atlas.get());
+    ASSERT_NE(onAtlas, nullptr);
+    EXPECT_TRUE(onAtlas->ownsSkeletonData());
+    EXPECT_EQ(SkeletonNode::createWithFile(skeletonFile("fixture.json"), static_cast<const Atlas*>(nullptr)), nullptr);
+    EXPECT_EQ(SkeletonNode::createWithData(nullptr), nullptr);
+    // The node on the borrowed atlas goes before the atlas does.
+    onAtlas->retain();
+    engine.step();
+    onAtlas->release();
+}
+
+TEST_F(SkeletonNodeOnStage, AnimatesAtItsTimeScale)
+{
+    // "walk" turns the body bone from 0 to 90 degrees over 1 s.
+    TrackEntry* walk = node->setAnimation(0, "walk", true);
+    ASSERT_NE(walk, nullptr);
+    const Bone* body = node->findBone("body");
+
+    struct Step
+    {
+        const char* label;
+        std::function<void()> change;
+        int frames;
+        float time;
+    };
+    const Step steps[] = {
+        {"seek, then an update of 0 poses at once", [&] { walk->setTime(0.5f); node->update(0.0f); }, 0, 0.5f},
+        {"time scale 1", [] {}, 15, 0.75f},
+        {"time scale 2", [&] { node->setTimeScale(2.0f); }, 15, 1.25f},
+        {"time scale 0 stops", [&] { node->setTimeScale(0.0f); }, 30, 1.25f},
+        {"negative runs backwards", [&] { node->setTimeScale(-1.0f); }, 6, 1.15f},
+        {"a paused node stands still", [&] { node->setTimeScale(1.0f); node->pause(); }, 30, 1.15f},
+        {"resumed", [&] { node->resume(); }, 30, 1.65f},
+        {"off stage it stands still", [&] { node->retain(); node->removeFromParentAndCleanup(false); }, 30, 1.65f},
+        {"back on stage", [&] { scene->addChild(node); node->release(); }, 6, 1.75f},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.label);
+        s.change();
+        engine.step(s.frames);
+        EXPECT_NEAR(walk->getTime(), s.time, 1e-3);
+        const float local = s.time - static_cast<int>(s.time);
+        EXPECT_NEAR(body->getRotation(), 90.0f * local, 0.1f);
+    }
+}
+
+TEST_F(SkeletonNodeOnStage, CompleteListenerMayReplayItsTrackAndRemoveTheNode)
+{
+    // The autorelease pool lets go: the scene holds the only reference.
+    engine.step();
+    WeakPtr<Node> watch(node);
+    std::vector<std::string> calls;
+    node->setStartListener([this, &calls](int track) {
+        calls.push_back("start " + node->getCurrent(track)->getAnimation().getName());
+    });
+    node->setCompleteListener([this, &calls](int track, int) {
+        calls.push_back("complete");
+        node->setAnimation(track, "idle", false);
+        node->removeFromParent();
+    });
+    // "jump" lasts 0.5 s.
+    node->setAnimation(0, "jump", false);
+    engine.step(40);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start jump", "complete", "start idle"}));
+    EXPECT_FALSE(watch);
+    EXPECT_TRUE(scene->getChildren().empty());
+}
+
+TEST_F(SkeletonNodeTest, BoundingBoxFollowsPositionAndScaleNotRotation)
+{
+    // The body region alone spans (-8, 2) to (8, 18) in skeleton space.
+    struct Case
+    {
+        const char* label;
+        float scaleX;
+        float scaleY;
+        float rotation;
+        Rect box;
+    };
+    const Case cases[] = {
+        {"in place", 1, 1, 0, Rect(92, 52, 16, 16)},
+        {"scaled 2", 2, 2, 0, Rect(84, 54, 32, 32)},
+        {"mirrored in y", 1, -1, 0, Rect(92, 32, 16, 16)},
+        {"mirrored in x and stretched", -2, 0.5f, 0, Rect(84, 51, 32, 8)},
+        {"rotation ignored", 1, 1, 90, Rect(92, 52, 16, 16)},
+        {"scale 0", 0, 1, 0, Rect(100, 52, 0, 16)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonNode* node = createFixture();
+        ASSERT_NE(node, nullptr);
+        showOnly(node, {"body"});
+        node->setPosition(100, 50);
+        node->setScale(c.scaleX, c.scaleY);
+        node->setRotation(c.rotation);
+        EXPECT_TRUE(rectNear(node->getBoundingBox(), c.box));
+    }
+}
+
+TEST_F(SkeletonNodeTest, BoundingBoxAttachmentHitsInTheCurrentPose)
+{
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    // "clickBox" is a 20 x 20 square on the body bone: (-10, 0) to (10, 20).
+    struct Case
+    {
+        const char* label;
+        const char* slot;
+        Vec2 point;
+        bool isHit;
+    };
+    const Case setup[] = {
+        {"inside", "click", Vec2(0, 10), true},
+        {"near a corner", "click", Vec2(9.5f, 19.5f), true},
+        {"right of it", "click", Vec2(10.5f, 10), false},
+        {"below it", "click", Vec2(0, -0.5f), false},
+        {"a region slot", "body", Vec2(0, 10), false},
+        {"a missing slot", "nope", Vec2(0, 10), false},
+    };
+    for (const Case& c : setup)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(node->containsPointInBoundingBox(c.slot, c.point), c.isHit);
+    }
+    // "idle" at its end moves the body 10 to the right.
+    TrackEntry* idle = node->setAnimation(0, "idle", false);
+    ASSERT_NE(idle, nullptr);
+    idle->setTime(1.0f);
+    node->update(0.0f);
+    EXPECT_TRUE(node->containsPointInBoundingBox("click", Vec2(15, 10)));
+    EXPECT_FALSE(node->containsPointInBoundingBox("click", Vec2(-5, 10)));
+}
+
+using SkeletonNodeDrawTest = RenderTest;
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kWhite(255, 255, 255, 255);
+const Color4F kDarkGrey(0.25f, 0.25f, 0.25f, 1);
+
+TEST_F(SkeletonNodeDrawTest, AttachmentsDrawInSlotOrderUnderTheNodeTransformAndTint)
+{
+    // The body picture is white and covers (-8, 2) to (8, 18); the tail bone sits at (-20, 0) with a 16 x 16
+    // mesh around it. "glow" shows the body picture at slot alpha 128/255, blending additively.
+    struct Case
+    {
+        const char* label;
+        const char* skin;
+        std::set<std::string> slots;
+        Vec2 position;
+        float scale;
+        Color3B color;
+        uint8_t opacity;
+        Color4F background;
+        int probeX;
+        int probeY;
+        Color4B expected;
+    };
+    const Color3B white(255, 255, 255);
+    const Color4F black(0, 0, 0, 1);
+    const Case cases[] = {
+        {"region", nullptr, {"body"}, Vec2(32, 20), 1, white, 255, black, 32, 30, kWhite},
+        {"above the region", nullptr, {"body"}, Vec2(32, 20), 1, white, 255, black, 32, 40, kBlack},
+        {"left of the region", nullptr, {"body"}, Vec2(32, 20), 1, white, 255, black, 22, 30, kBlack},
+        {"region scaled 2", nullptr, {"body"}, Vec2(32, 10), 2, white, 255, black, 18, 44, kWhite},
+        {"region tinted", nullptr, {"body"}, Vec2(32, 20), 1, Color3B(255, 0, 128), 255, black, 32, 30,
+         Color4B(255, 0, 128, 255)},
+        {"region at half opacity covers half", nullptr, {"body"}, Vec2(32, 20), 1, white, 128, kDarkGrey, 32, 30,
+         Color4B(160, 160, 160, 255)},
+        {"additive slot adds to all", nullptr, {"glow"}, Vec2(32, 20), 1, white, 255, kDarkGrey, 32, 30,
+         Color4B(192, 192, 192, 255)},
+        {"plain mesh", nullptr, {"tail"}, Vec2(40, 20), 1, white, 255, black, 20, 20, Color4B(0, 255, 255, 255)},
+        {"linked mesh after it", nullptr, {"tail", "ltail"}, Vec2(40, 20), 1, white, 255, black, 20, 20,
+         Color4B(64, 64, 255, 255)},
+        {"the hat slot over the body", "front", {"body", "hat"}, Vec2(32, 20), 1, white, 255, black, 32, 30,
+         Color4B(255, 64, 64, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SkeletonNode* node = createFixture();
+        ASSERT_NE(node, nullptr);
+        if (c.skin)
+        {
+            ASSERT_TRUE(node->setSkin(c.skin));
+        }
+        showOnly(node, c.slots);
+        node->setPosition(c.position);
+        node->setScale(c.scale);
+        node->setColor(c.color);
+        node->setOpacity(c.opacity);
+        renderer()->beginFrame(c.background);
+        node->visit(renderer(), AffineTransform::IDENTITY, true);
+        renderer()->render();
+        EXPECT_TRUE(colorNear(pixelAt(c.probeX, c.probeY), c.expected));
+    }
+}
+
+TEST_F(SkeletonNodeDrawTest, WholeFixtureInItsSetupPose)
+{
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    node->setPosition(32, 24);
+    drawTree(node);
+    // Body (-8, 2)-(8, 18) white, the yellow eye on it (-4, 10)-(4, 18), both under the additive half-white
+    // glow; the red arm up along its bone at (20, 18); the blue linked mesh over the tail mesh at (-20, 0).
+    const struct
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    } probes[] = {
+        {"body under the glow", 26, 28, kWhite},
+        {"eye under the glow", 32, 38, Color4B(255, 255, 128, 255)},
+        {"arm", 52, 42, Color4B(255, 0, 0, 255)},
+        {"linked mesh over the tail", 12, 24, Color4B(64, 64, 255, 255)},
+        {"nothing", 60, 4, kBlack},
+    };
+    for (const auto& p : probes)
+    {
+        SCOPED_TRACE(p.label);
+        EXPECT_TRUE(colorNear(pixelAt(p.x, p.y), p.expected));
+    }
+}
+
+} // namespace
+} // namespace engine
