@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Director.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <cassert>
 #include <cctype>
@@ -44,6 +45,8 @@ void Application::hostEnterBackground()
         g_instance->applicationDidEnterBackground();
     // After the game's own pauses, so they see the sounds as they were; the device then stops mixing.
     AudioEngine::getInstance().pauseForBackground();
+    // No frame may follow before the process is killed.
+    KeyValueStore::getInstance().flushIfDirty();
 }
 
 void Application::hostEnterForeground()

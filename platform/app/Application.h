@@ -36,7 +36,8 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 
     // The host's side of the life cycle, safe to call without an application object.
-    // Entering the background calls applicationDidEnterBackground, then holds every sound's clock. Coming
+    // Entering the background calls applicationDidEnterBackground, then holds every sound's clock and writes
+    // changed settings. Coming
     // back lets the sounds' clocks run, calls applicationWillEnterForeground, then posts the custom event
     // "event_come_to_foreground".
     // A memory warning frees the textures nobody uses.

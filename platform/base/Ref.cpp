@@ -1,6 +1,8 @@
 #include "platform/base/Ref.h"
 
 #include "platform/base/AutoreleasePool.h"
+#include "platform/base/MainThreadQueue.h"
+#include "platform/log/Log.h"
 
 #include <cassert>
 
@@ -33,6 +35,13 @@ void Ref::release()
 
 Ref* Ref::autorelease()
 {
+    // The pool belongs to the main thread; a worker's object is kept (leaked) rather than raced over.
+    assert(MainThreadQueue::isMainThread());
+    if (!MainThreadQueue::isMainThread())
+    {
+        ENGINE_LOG("%s: %s", __func__, "refused off the main thread");
+        return this;
+    }
     AutoreleasePool::getInstance().add(this);
     return this;
 }

@@ -27,6 +27,7 @@ public:
     // Deletes the object when the count reaches 0.
     void release();
     // Hands one reference to the current pool; it is released when the pool drains after the frame.
+    // Main thread only: elsewhere it is refused with a log line and the reference stays with the caller.
     Ref* autorelease();
     int getReferenceCount() const { return m_referenceCount.load(std::memory_order_relaxed); }
 

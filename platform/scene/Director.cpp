@@ -148,9 +148,9 @@ void Director::setNextScene()
     if (oldTransition && next == oldTransition->getInScene())
     {
         // The end of a fade: the new scene already entered when the fade began.
+        oldTransition->finishHandOver();
         oldTransition->onExit();
         oldTransition->cleanup();
-        oldTransition->finishHandOver();
         oldTransition->release();
         return;
     }

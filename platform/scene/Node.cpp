@@ -2,6 +2,7 @@
 
 #include "platform/actions/ActionManager.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/Touch.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
@@ -461,6 +462,16 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
 {
     return convertToWorldSpace(nodePoint + m_anchorPointInPoints);
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const
+{
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const
+{
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2::ZERO;
 }
 
 Rect Node::getBoundingBox() const

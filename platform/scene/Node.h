@@ -15,6 +15,7 @@ namespace engine
 class Action;
 class Renderer;
 class Scene;
+class Touch;
 
 // A node of the scene graph: transform, colour, children ordered by (local z, order of arrival), life-cycle
 // hooks, and the node's own actions, timers and listeners. Main thread only.
@@ -148,6 +149,9 @@ public:
     // Relative to the anchor point instead of the bottom-left corner.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // The touch's world location in this node's space, plain and relative to the anchor.
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // The content rectangle through the node-to-parent transform, as an axis-aligned box in parent space.
     virtual Rect getBoundingBox() const;
     // True when the node's own transform changed since the previous visit.

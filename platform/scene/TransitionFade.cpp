@@ -70,11 +70,23 @@ void TransitionFade::onEnter()
 void TransitionFade::onExit()
 {
     Scene::onExit();
+    if (m_hasHandedOver)
+        return;
+    // Replaced before the fade ended: both scenes leave the stage with it.
+    if (m_outScene)
+        m_outScene->onExit();
+    m_inScene->onExitTransitionDidStart();
+    m_inScene->onExit();
 }
 
 void TransitionFade::cleanup()
 {
     Scene::cleanup();
+    if (m_hasHandedOver)
+        return;
+    if (m_outScene)
+        m_outScene->cleanup();
+    m_inScene->cleanup();
 }
 
 void TransitionFade::update(float dt)
@@ -109,6 +121,7 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
 
 void TransitionFade::finishHandOver()
 {
+    m_hasHandedOver = true;
     if (m_outScene)
     {
         m_outScene->onExit();

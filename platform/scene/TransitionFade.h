@@ -33,6 +33,7 @@ public:
     void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentTransformChanged) override;
 
     // Director side of the hand-over: the old scene's exit, the new scene's finish hook, the old's release.
+    // Replaced before it hands over, the fade takes both scenes off the stage with it.
     void finishHandOver();
 
 protected:
@@ -48,6 +49,7 @@ private:
     float m_duration = 0.0f;
     float m_elapsed = 0.0f;
     bool m_hasFinished = false;
+    bool m_hasHandedOver = false;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/render/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Director.h"
+#include "platform/scene/Node.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/testing/TestFiles.h"
 
@@ -72,7 +73,8 @@ void TestEngine::step(int frames, float dt)
     for (int i = 0; i < frames; ++i)
     {
         Clock::advanceVirtual(dt);
-        Director::getInstance()->mainLoop(dt);
+        if (!m_isInBackground)
+            Director::getInstance()->mainLoop(dt);
     }
 }
 
@@ -116,6 +118,34 @@ void TestEngine::touchCancelled(int finger, const Vec2& world)
     InputView::getInstance()->handleTouchesCancelled({{finger, worldToView(world)}});
 }
 
+namespace
+{
+
+std::vector<ViewTouch> viewTouches(const TestEngine& engine, const TestEngine::Fingers& fingers)
+{
+    std::vector<ViewTouch> touches;
+    for (const auto& finger : fingers)
+        touches.push_back({finger.first, engine.worldToView(finger.second)});
+    return touches;
+}
+
+} // namespace
+
+void TestEngine::touchesBegan(const Fingers& fingers)
+{
+    InputView::getInstance()->handleTouchesBegan(viewTouches(*this, fingers));
+}
+
+void TestEngine::touchesMoved(const Fingers& fingers)
+{
+    InputView::getInstance()->handleTouchesMoved(viewTouches(*this, fingers));
+}
+
+void TestEngine::touchesEnded(const Fingers& fingers)
+{
+    InputView::getInstance()->handleTouchesEnded(viewTouches(*this, fingers));
+}
+
 void TestEngine::tap(const Vec2& world)
 {
     touchBegan(0, world);
@@ -146,11 +176,29 @@ void TestEngine::releaseKey(KeyCode key)
 void TestEngine::enterBackground()
 {
     Application::hostEnterBackground();
+    m_isInBackground = true;
 }
 
 void TestEngine::enterForeground()
 {
+    m_isInBackground = false;
     Application::hostEnterForeground();
+}
+
+Node* TestEngine::findNode(Node* root, const std::string& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->getName() == name)
+        return root;
+    if (Node* found = findNode(root->getOverlayNode(), name))
+        return found;
+    for (Node* child : root->getChildren())
+    {
+        if (Node* found = findNode(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 const std::vector<TestEngine::LogLine>& TestEngine::logLines() const

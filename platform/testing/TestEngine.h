@@ -6,11 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine
 {
 
+class Node;
 class Scene;
 
 namespace test
@@ -40,7 +42,8 @@ public:
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
 
-    // Advances the virtual clocks by dt, then runs one main-loop step of dt.
+    // Advances the virtual clocks by dt, then runs one main-loop step of dt (none while in the background:
+    // the host draws no frames then, but time passes).
     void step(int frames = 1, float dt = kFrameDt);
     // Steps whole frames until at least the given time has passed.
     void stepSeconds(float seconds);
@@ -54,14 +57,24 @@ public:
     void touchMoved(int finger, const Vec2& world);
     void touchEnded(int finger, const Vec2& world);
     void touchCancelled(int finger, const Vec2& world);
+    // Several fingers in one event: (finger, world point) pairs.
+    using Fingers = std::vector<std::pair<int, Vec2>>;
+    void touchesBegan(const Fingers& fingers);
+    void touchesMoved(const Fingers& fingers);
+    void touchesEnded(const Fingers& fingers);
     // Down and up at one point, one frame apart.
     void tap(const Vec2& world);
     // Down at from, moves in equal steps with a frame after each, up at to.
     void drag(const Vec2& from, const Vec2& to, int steps = 10);
     void releaseKey(KeyCode key);
-    // The host's life-cycle calls (the application object's hooks, the foreground event).
+    // The host's life-cycle calls (the application object's hooks, the foreground event); frames stop
+    // between the two.
     void enterBackground();
     void enterForeground();
+
+    // The first node named so in the tree under root (root included, overlay nodes too), depth first;
+    // null when none.
+    static Node* findNode(Node* root, const std::string& name);
 
     const std::vector<LogLine>& logLines() const;
     bool hasLogLine(const std::string& text) const;
@@ -74,6 +87,7 @@ public:
 
 private:
     std::unique_ptr<test::TemporaryFolder> m_scratch;
+    bool m_isInBackground = false;
 };
 
 } // namespace engine

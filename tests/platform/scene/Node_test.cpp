@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,24 @@ TEST(Node, FadeReplacementOrderAndOldSceneGoneAtTheEnd)
     EXPECT_EQ(g_trace, (Trace{"old.onExit", "new.onEnterTransitionDidFinish", "old.cleanup", "old.destroyed"}));
     EXPECT_FALSE(Director::getInstance()->isInTransition());
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getName(), "new");
+}
+
+TEST(Node, SceneReplacedDuringAFadeTakesBothFadingScenesOffTheStage)
+{
+    TestEngine engine;
+    engine.runScene(TracedScene::create("old"));
+    Director::getInstance()->replaceScene(TransitionFade::create(0.8f, TracedScene::create("new"), Color3B::BLACK));
+    engine.step(10);
+    g_trace.clear();
+    Director::getInstance()->replaceScene(TracedScene::create("third"));
+    engine.step();
+    for (const char* expected : {"old.onExit", "old.cleanup", "old.destroyed", "new.onExit", "new.cleanup",
+                                 "new.destroyed", "third.onEnter", "third.onEnterTransitionDidFinish"})
+    {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), expected), g_trace.end());
+    }
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getName(), "third");
 }
 
 TEST(Node, ChildrenSortByZThenArrival)
