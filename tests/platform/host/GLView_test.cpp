@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransitionFade.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/TestGL.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST_F(GLViewTest, DirectorFrameIsDrawnAndSavedAsPng)
 {
     std::unique_ptr<GLView> view = GLView::createHeadless(Size(200, 100));
     if (!view)
-        GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+        VELLI_SKIP_WITHOUT_GL();
     Director* director = Director::getInstance();
     EXPECT_TRUE(director->hasView());
     EXPECT_EQ(director->getRenderer(), view->getRenderer());
@@ -72,7 +73,7 @@ TEST_F(GLViewTest, DesignResolutionMapsWorldPointsToFramePixels)
     // A 2:1 frame under a 1363 x 768 design with no border: scale 1536 / 1363 and the visible area centred.
     std::unique_ptr<GLView> view = GLView::createHeadless(Size(1536, 768));
     if (!view)
-        GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+        VELLI_SKIP_WITHOUT_GL();
     Director* director = Director::getInstance();
     director->setDesignResolutionSize(Size(1363, 768), ResolutionPolicy::NoBorder);
     const Vec2 origin = director->getVisibleOrigin();
@@ -107,7 +108,7 @@ TEST_F(GLViewTest, FadeCoverDrawsTheColour)
 {
     std::unique_ptr<GLView> view = GLView::createHeadless(Size(200, 100));
     if (!view)
-        GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+        VELLI_SKIP_WITHOUT_GL();
     m_engine.runScene(Scene::create());
     TransitionFade* fade = TransitionFade::create(1.0f, Scene::create(), Color3B(255, 255, 255));
     Director::getInstance()->replaceScene(fade);
@@ -125,7 +126,7 @@ TEST_F(GLViewTest, UninstallsOnDestruction)
     {
         std::unique_ptr<GLView> view = GLView::createHeadless(Size(64, 64));
         if (!view)
-            GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+            VELLI_SKIP_WITHOUT_GL();
     }
     EXPECT_EQ(Director::getInstance()->getRenderer(), nullptr);
     EXPECT_FALSE(Director::getInstance()->hasView());

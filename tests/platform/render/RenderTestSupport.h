@@ -11,6 +11,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Node.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/TestGL.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
         FileUtils::getInstance().setSearchPaths({});
         m_view = GLView::createHeadless(Size(kFrameSide, kFrameSide));
         if (!m_view)
-            GTEST_SKIP() << "no headless GL context (EGL on Mesa) on this machine";
+            VELLI_SKIP_WITHOUT_GL();
     }
 
     void TearDown() override
