@@ -101,8 +101,8 @@ public:
     // Music back to its volume unless music is muted, then master volume 1 for every sound but the music
     // unless effects are muted.
     static void resumeGameSound();
-    // Background and foreground: pauses the sounds started here that are playing, and resumes exactly those,
-    // so a sound the game paused itself stays paused.
+    // Background and foreground: pauses every sound that is playing (also those started on the audio engine
+    // directly), and resumes exactly those, so a sound the game paused itself stays paused.
     static void pauseSound3x();
     static void resumeSound();
 
@@ -527,5 +527,4 @@ private:
     static std::vector<int> terminatedIds(std::initializer_list<int> ids);
     static void sendUmengEvent(const std::vector<std::string>& parts);
     static engine::Rect combineNodeBoxes(std::initializer_list<const engine::Node*> nodes);
-    static void trackSound(int id);
 };

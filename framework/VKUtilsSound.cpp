@@ -146,7 +146,6 @@ int VKUtils::playBackgroundMusic(const std::string& path, float volume)
     if (hasMusicTrack())
         audio().stop(state.bgMusicEffectId);
     state.bgMusicEffectId = audio().play(path, true, getIsBGMusicMute() ? 0.0f : volume, true);
-    trackSound(state.bgMusicEffectId);
     return state.bgMusicEffectId;
 }
 
@@ -206,15 +205,13 @@ void VKUtils::resumeGameSound()
 
 void VKUtils::pauseSound3x()
 {
+    // Every sound playing now, those the scenes started on the audio engine directly included; sounds the
+    // game paused itself stay paused through resumeSound.
     VKUtilsState& state = vkUtilsState();
-    for (int id : state.startedSounds)
+    for (int id : audio().getPlayingIds())
     {
-        const int soundState = audio().getState(id);
-        if (soundState == engine::AudioEngine::kStatePlaying || soundState == engine::AudioEngine::kStateInitialising)
-        {
-            audio().pause(id);
-            state.backgroundPausedSounds.push_back(id);
-        }
+        audio().pause(id);
+        state.backgroundPausedSounds.push_back(id);
     }
 }
 
@@ -224,18 +221,6 @@ void VKUtils::resumeSound()
     for (int id : state.backgroundPausedSounds)
         audio().resume(id);
     state.backgroundPausedSounds.clear();
-}
-
-void VKUtils::trackSound(int id)
-{
-    if (id == engine::AudioEngine::kInvalidId)
-        return;
-    std::vector<int>& started = vkUtilsState().startedSounds;
-    // Finished sounds are forgotten as new ones start, so the list holds about the live ones.
-    started.erase(std::remove_if(started.begin(), started.end(),
-                      [](int known) { return audio().getState(known) == engine::AudioEngine::kStateUnknown; }),
-        started.end());
-    started.push_back(id);
 }
 
 void VKUtils::addEffect(const std::string& key, const std::string& path)
@@ -356,7 +341,6 @@ int VKUtils::playEffectForceByIndex(int index, bool loop, float volume)
     if (index < 0 || static_cast<size_t>(index) >= paths.size())
         return engine::AudioEngine::kInvalidId;
     const int id = audio().play(paths[static_cast<size_t>(index)], loop, volume);
-    trackSound(id);
     return id;
 }
 

@@ -29,8 +29,7 @@ struct VKUtilsState
     std::vector<std::string> effectKeyVector;
     std::vector<std::string> effectVector;
     unsigned long effectTimerCounter = 0;
-    // Ids started here that may still be alive, and those pauseSound3x paused.
-    std::vector<int> startedSounds;
+    // The ids pauseSound3x paused.
     std::vector<int> backgroundPausedSounds;
 
     // Utilities.

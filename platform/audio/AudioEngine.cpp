@@ -206,6 +206,18 @@ void AudioEngine::pauseAll(int exceptId)
     }
 }
 
+std::vector<int> AudioEngine::getPlayingIds() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<int> ids;
+    for (const auto& entry : m_instances)
+    {
+        if (!entry.second.isPaused)
+            ids.push_back(entry.first);
+    }
+    return ids;
+}
+
 void AudioEngine::resumeAll(int exceptId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

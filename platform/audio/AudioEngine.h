@@ -83,6 +83,8 @@ public:
     // resumeAll paused ones only.
     void stopAll(int exceptId = kInvalidId);
     void pauseAll(int exceptId = kInvalidId);
+    // Ids that are playing now (not paused), in ascending order.
+    std::vector<int> getPlayingIds() const;
     void resumeAll(int exceptId = kInvalidId);
     // Stops every sound whose id is not in the list (every sound when it is empty).
     void stopAllExcept(const std::vector<int>& keptIds);

@@ -237,14 +237,17 @@ TEST_F(VKUtilsSound, BackgroundPauseKeepsTheGamesOwnPause)
     const int music = VKUtils::playBackgroundMusic(kMusic, 1.0f);
     const int paused = VKUtils::playEffect("button", true);
     const int playing = VKUtils::playEffect("button", true);
+    const int direct = audio().play(kClick, true);
     VKUtils::pauseEffect(paused);
 
     VKUtils::pauseSound3x();
     EXPECT_TRUE(VKUtils::isEffectPaused(music));
     EXPECT_TRUE(VKUtils::isEffectPaused(playing));
+    EXPECT_TRUE(VKUtils::isEffectPaused(direct)) << "a scene's own sound goes quiet too";
     VKUtils::resumeSound();
     EXPECT_TRUE(VKUtils::isEffectPlaying(music));
     EXPECT_TRUE(VKUtils::isEffectPlaying(playing));
+    EXPECT_TRUE(VKUtils::isEffectPlaying(direct));
     EXPECT_TRUE(VKUtils::isEffectPaused(paused));
 }
 
