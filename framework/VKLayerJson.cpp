@@ -140,6 +140,31 @@ bool VKLayerJson::initFromJson(const engine::JsonItem* /*root*/, const char* fil
     return true;
 }
 
+bool VKLayerJson::initFromJsonFile(const char* file)
+{
+    std::unique_ptr<engine::JsonItem> root = readJsonFromFile(file);
+    if (!root)
+        return false;
+    return initFromJson(root.get(), file);
+}
+
+void VKLayerJson::alignListTop(engine::Node* list)
+{
+    if (!list || list->getChildren().empty())
+        return;
+    const engine::Node* first = list->getChildren().front();
+    const float overflow = first->getPositionY() + first->getContentSize().height * (1.0f - first->getAnchorPoint().y)
+        - list->getContentSize().height;
+    if (overflow <= 0.0f)
+        return;
+    for (engine::Node* child : list->getChildren())
+    {
+        child->setPositionY(child->getPositionY() - overflow);
+        if (VKBase* base = VKBase::convertToVKBase(child))
+            base->saveCurrentPosition();
+    }
+}
+
 int VKLayerJson::getSubNodeIndexByKey(const std::string& name) const
 {
     for (size_t i = 0; i < m_subNodeNames.size(); ++i)

@@ -104,6 +104,8 @@ public:
     // every child (with cleanup) and empties the registry; always true. The versions run the layer's own
     // initialisation first (false when it fails) and then read the document.
     virtual bool initFromJson(const engine::JsonItem* root, const char* file);
+    // Reads the file and builds from it (initFromJson); false when it cannot be read or the build fails.
+    virtual bool initFromJsonFile(const char* file);
 
     // --- Registry. Names compare byte for byte (letter case counts); the first entry of a name wins.
     // -1 when no entry has the name.
@@ -150,6 +152,10 @@ public:
 
 protected:
     VKLayerJson() = default;
+
+    // Moves a vertical list's items down so that its first item's top meets the list's top edge, when it
+    // stands above it; framework items save the new position.
+    static void alignListTop(engine::Node* list);
 
 private:
     std::string m_jsonFileName;

@@ -127,14 +127,6 @@ engine::Node* VKLayerJson1x::createJsonNodeByType(const std::string& name, JsonN
     return node;
 }
 
-bool VKLayerJson1x::initFromJsonFile(const char* file)
-{
-    std::unique_ptr<engine::JsonItem> root = readJsonFromFile(file);
-    if (!root)
-        return false;
-    return initFromJson(root.get(), file);
-}
-
 bool VKLayerJson1x::initFromJson(const engine::JsonItem* root, const char* file)
 {
     if (!init())
@@ -217,21 +209,8 @@ engine::Node* VKLayerJson1x::readJsonNode(const engine::JsonItem* item, engine::
             scroll->initWithSubNodes(scroll->isClipAreaEnabled());
     }
     // A vertical list starts with its first item's top at the list's top edge.
-    if (kind == JsonNodeType::ListView && dynamic_cast<VKVScrollLayer*>(node) && !node->getChildren().empty())
-    {
-        const engine::Node* first = node->getChildren().front();
-        const float overflow = first->getPositionY()
-            + first->getContentSize().height * (1.0f - first->getAnchorPoint().y) - node->getContentSize().height;
-        if (overflow > 0.0f)
-        {
-            for (engine::Node* child : node->getChildren())
-            {
-                child->setPositionY(child->getPositionY() - overflow);
-                if (VKBase* base = VKBase::convertToVKBase(child))
-                    base->saveCurrentPosition();
-            }
-        }
-    }
+    if (kind == JsonNodeType::ListView && dynamic_cast<VKVScrollLayer*>(node))
+        alignListTop(node);
     readJsonNodeCompleted(options ? options->getString("name", "") : "", node);
     return node;
 }

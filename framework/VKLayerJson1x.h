@@ -41,8 +41,6 @@ public:
     virtual bool isAnimationLoop(const char* name);
     // True while any of its nodes runs an action of its tag.
     virtual bool isAnimationPlaying(const char* name);
-    // Reads the file and builds from it; false when it cannot be read or the layer's initialisation fails.
-    virtual bool initFromJsonFile(const char* file);
 
     bool isUsingSpriteSheets() const { return m_usesSpriteSheets; }
     // Null for an unknown name.

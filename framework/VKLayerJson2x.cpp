@@ -175,14 +175,6 @@ engine::Node* VKLayerJson2x::createJsonNodeByType(const std::string& name, JsonN
     return node;
 }
 
-bool VKLayerJson2x::initFromJsonFile(const char* file)
-{
-    std::unique_ptr<engine::JsonItem> root = readJsonFromFile(file);
-    if (!root)
-        return false;
-    return initFromJson(root.get(), file);
-}
-
 bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
 {
     if (!init())
@@ -257,19 +249,8 @@ void VKLayerJson2x::readChildren(const engine::JsonItem* item, engine::Node* nod
             scroll->initWithSubNodes(scroll->isClipAreaEnabled());
     }
     // A vertical list starts with its first item's top at the list's top edge.
-    if (kindOf(item) != JsonNodeType::ListView || !isVerticalListView(node) || node->getChildren().empty())
-        return;
-    const engine::Node* first = node->getChildren().front();
-    const float overflow = first->getPositionY() + first->getContentSize().height * (1.0f - first->getAnchorPoint().y)
-        - node->getContentSize().height;
-    if (overflow <= 0.0f)
-        return;
-    for (engine::Node* child : node->getChildren())
-    {
-        child->setPositionY(child->getPositionY() - overflow);
-        if (VKBase* base = VKBase::convertToVKBase(child))
-            base->saveCurrentPosition();
-    }
+    if (kindOf(item) == JsonNodeType::ListView && isVerticalListView(node))
+        alignListTop(node);
 }
 
 engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node)
@@ -709,10 +690,16 @@ VKActionTimeline* VKLayerJson2x::runClone(const char* name, bool stopOthers, boo
         clone->removeOtherAnimationTimeline(name, trimFrames);
     if (target)
         clone->setAnimationTarget(target);
-    (target ? target : this)->runAction(clone);
+    return startClone(clone, target ? target : this, name, loop, callback);
+}
+
+VKActionTimeline* VKLayerJson2x::startClone(VKActionTimeline* clone, engine::Node* runner, const char* name,
+    bool loop, const AnimationCallback& callback)
+{
+    runner->runAction(clone);
     if (callback)
         callback(clone);
-    if (named)
+    if (name && *name)
         clone->play(name, loop);
     else
         clone->gotoFrameAndPlay(0, clone->getDuration(), loop);
@@ -764,14 +751,7 @@ VKActionTimeline* VKLayerJson2x::playAnimationRelative(engine::Node* target, con
         clone->removeOtherAnimationTimeline(name, true);
     clone->setAnimationTarget(runner);
     clone->setPositionFrameRelative(runner);
-    runner->runAction(clone);
-    if (callback)
-        callback(clone);
-    if (named)
-        clone->play(name, loop);
-    else
-        clone->gotoFrameAndPlay(0, clone->getDuration(), loop);
-    return clone;
+    return startClone(clone, runner, name, loop, callback);
 }
 
 void VKLayerJson2x::stopAllAnimation()

@@ -46,8 +46,6 @@ public:
     VKActionTimeline* getActionTimeline() override { return m_actionTimeline; }
 
     bool initFromJson(const engine::JsonItem* root, const char* file) override;
-    // Reads the file and builds from it; false when it cannot be read or the layer's initialisation fails.
-    virtual bool initFromJsonFile(const char* file);
 
     ~VKLayerJson2x() override;
 
@@ -79,6 +77,9 @@ private:
     // Runs a clone of the layout's timeline (see the plays above); name null or empty plays all.
     VKActionTimeline* runClone(const char* name, bool stopOthers, bool loop, engine::Node* target,
         const AnimationCallback& callback, bool removeOthers, bool trimFrames);
+    // Runs the clone on runner, hands it to the callback and plays the named range (all without a name).
+    VKActionTimeline* startClone(VKActionTimeline* clone, engine::Node* runner, const char* name, bool loop,
+        const AnimationCallback& callback);
 
     // Retained; null when the file has no animation.
     VKActionTimeline* m_actionTimeline = nullptr;
