@@ -7,6 +7,7 @@
 #include "framework/VKSprite.h"
 #include "platform/files/FileUtils.h"
 #include "platform/nodes/Label.h"
+#include "platform/render/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
@@ -157,4 +158,21 @@ TEST_F(VKLayerJson1xTest, PlayMovesThroughTheFramesAndEnds)
     m_layer->stopAnimation("move");
     m_engine.step();
     EXPECT_FALSE(m_layer->isAnimationPlaying("move"));
+}
+
+TEST_F(VKLayerJson1xTest, MatchedSheetsMakePicturesSheetFrames)
+{
+    VKLayerJson1x* layer = VKLayerJson1x::create("layout/sheet1x.json");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isUsingSpriteSheets());
+    const char* names[] = {"red", "green"};
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        VKSprite* sprite = layer->getSubSprite(name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(sprite->isFrameMode());
+        EXPECT_EQ(sprite->getSpriteFileName(), std::string(name) + ".png");
+    }
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
