@@ -9,6 +9,8 @@
 #include "framework/VKSkeletonDataCache.h"
 #include "framework/VKSprite.h"
 #include "framework/VKSpriteImageView.h"
+#include "framework/VKHScrollLayer.h"
+#include "framework/VKVScrollLayer.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/files/FileUtils.h"
 #include "platform/json/JsonItem.h"
@@ -384,4 +386,21 @@ TEST_F(VKLayerJsonTest, RebuildWhileALoopingCloneRunsIsSafe)
     m_engine.step(5);
     EXPECT_NE(layer->getSubNode("X"), nullptr);
     EXPECT_EQ(layer->getSubNode("bg"), nullptr);
+}
+
+TEST_F(VKLayerJsonTest, ScrollKindsTakeDirectionPagingAndBackground)
+{
+    VKLayerJson* layer = load("layout/tree2x.json");
+    ASSERT_NE(layer, nullptr);
+    VKScrollLayer* scroll = layer->getSubScrollLayer("scroll");
+    VKScrollLayer* pages = layer->getSubScrollLayer("pages");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(dynamic_cast<VKVScrollLayer*>(scroll), nullptr);
+    EXPECT_NE(dynamic_cast<VKHScrollLayer*>(pages), nullptr);
+    EXPECT_FALSE(scroll->isPaging());
+    EXPECT_TRUE(pages->isPaging());
+    EXPECT_NE(scroll->getProtectedNode()->getChildByTag(32020), nullptr);
+    EXPECT_EQ(scroll->getItemCount(), 1) << "the scroll layer takes its sub-nodes once added";
+    EXPECT_TRUE(scroll->isClipAreaEnabled());
 }
