@@ -371,7 +371,8 @@ engine::Node* VKLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
     node->setLocalZOrder(options->getInt("ZOrder", 0));
     node->setPosition(options->getFloat("x", 0.0f), options->getFloat("y", 0.0f));
     node->setScale(options->getFloat("scaleX", 1.0f), options->getFloat("scaleY", 1.0f));
-    node->setAnchorPoint(engine::Vec2(options->getFloat("anchorPointX", 0.5f), options->getFloat("anchorPointY", 0.5f)));
+    node->setAnchorPoint(
+        engine::Vec2(options->getFloat("anchorPointX", 0.5f), options->getFloat("anchorPointY", 0.5f)));
     node->setRotation(options->getFloat("rotation", 0.0f));
     node->setTag(options->getInt("tag", 0));
     node->setVisible(Json_getBool(options, "visible", true));
