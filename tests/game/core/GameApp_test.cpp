@@ -139,6 +139,9 @@ TEST(GameApp, LaunchForcesChineseFirstInTheSearchPathAndRunsTheSplashAtSixtyFram
     GameRun run;
     engine::KeyValueStore::getInstance().setIntegerForKey("LanguageType", 3);
     engine::FileUtils::getInstance().setSearchPaths({"", "zh-cn/"});
+    engine::GLContextAttributes unset;
+    unset.redBits = unset.greenBits = unset.blueBits = unset.alphaBits = unset.depthBits = unset.stencilBits = 0;
+    engine::Application::setGLContextAttributes(unset);
     ASSERT_TRUE(run.launch());
 
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguage(), 1);
@@ -146,7 +149,8 @@ TEST(GameApp, LaunchForcesChineseFirstInTheSearchPathAndRunsTheSplashAtSixtyFram
     EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), (std::vector<std::string>{"zh-cn/", ""}));
 
     const engine::GLContextAttributes attributes = engine::Application::getGLContextAttributes();
-    EXPECT_EQ(attributes.redBits + attributes.greenBits + attributes.blueBits + attributes.alphaBits, 32);
+    for (int bits : {attributes.redBits, attributes.greenBits, attributes.blueBits, attributes.alphaBits})
+        EXPECT_EQ(bits, 8);
     EXPECT_EQ(attributes.depthBits, 24);
     EXPECT_EQ(attributes.stencilBits, 8);
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
