@@ -1,10 +1,11 @@
+#include "game/core/GameApp.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
+#include "platform/host/SDLWindow.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <chrono>
@@ -121,17 +122,19 @@ int main(int argc, char** argv)
     engine::DesktopPlatformSide platformSide;
     platformSide.loadSettings("platformSide.plist");
     engine::PlatformSide::setCurrent(&platformSide);
+    GameApp app;
+    app.initGLContextAttrs();
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
-    std::unique_ptr<engine::GLView> view =
-        options.isWindow ? engine::GLView::createWindow("Velli", frame) : engine::GLView::createHeadless(frame);
+    std::unique_ptr<engine::GLView> view = options.isWindow ? engine::GLView::createWindow(GameApp::kWindowName, frame)
+                                                            : engine::GLView::createHeadless(frame);
     if (!view)
     {
         engine::Log::print(engine::LogPriority::Error, "velli", "no %s view; running without drawing",
                            options.isWindow ? "window" : "headless");
         director->setFrameSize(frame);
     }
-    director->runWithScene(engine::Scene::create());
+    app.applicationDidFinishLaunching();
 
     const double interval = director->getAnimationInterval();
     const auto frames = static_cast<long>(options.seconds / interval);
@@ -149,6 +152,10 @@ int main(int argc, char** argv)
             next += std::chrono::microseconds(static_cast<long>(interval * 1e6));
             std::this_thread::sleep_until(next);
         }
+        // In the background the frame loop stops, and with it the input pump that would see the window restored.
+        engine::SDLWindow* window = view ? view->getWindow() : nullptr;
+        if (window && !director->isAnimating() && !window->pollEvents())
+            break;
         director->mainLoop(static_cast<float>(interval));
         if (!isScreenshotTaken && frame >= screenshotFrame)
         {

@@ -1,0 +1,25 @@
+// Linked like velli: whatever a scene library registers must reach the registry.
+#include "game/core/GameNumber.h"
+#include "game/core/PLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The probe library's number, beside the game's numbers (1 to 16); each scene library adds its own here.
+const int kRegisteredNumbers[] = {99};
+
+} // namespace
+
+TEST(SceneRegistry, EveryRegisteredNumberIsFoundUnderItsOwnNumber)
+{
+    for (int number : kRegisteredNumbers)
+    {
+        SCOPED_TRACE(number);
+        const PLoader* loader = PLoader::getLoader(static_cast<GameNumber>(number));
+        ASSERT_NE(loader, nullptr);
+        EXPECT_EQ(static_cast<int>(loader->getGameNumber()), number);
+        EXPECT_NE(loader->getCreateSceneSelector(), nullptr);
+    }
+}
