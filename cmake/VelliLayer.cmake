@@ -26,3 +26,26 @@ function(velli_add_tests target dir)
         VELLI_ASSETS="${CMAKE_SOURCE_DIR}/assets")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# velli_link_scene_libraries(<target> [<library>...]): links the game's scene libraries, then the given ones,
+# each as a whole archive. A scene registers itself from a file-scope object that nothing references, which a
+# plain static link would drop. Upper floors come first, so that each one's dependencies follow it within the
+# one whole-archive group; a new scene library goes in front of game_mainmap. Libraries without sources
+# (interface targets) are linked plainly.
+function(velli_link_scene_libraries target)
+    set(whole)
+    foreach(library ${ARGN} game_mainmap game_core)
+        get_target_property(type ${library} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            list(APPEND whole ${library})
+            # A floor above links this one plainly; the override keeps the one whole-archive link.
+            set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${library} WHOLE_ARCHIVE)
+        else()
+            target_link_libraries(${target} PRIVATE ${library})
+        endif()
+    endforeach()
+    if(whole)
+        string(REPLACE ";" "," whole "${whole}")
+        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${whole}>")
+    endif()
+endfunction()
