@@ -10,9 +10,9 @@
 //
 // File format: the first top-level element named "XML_TABLE"; each of its child elements, whatever its
 // name, is a row; each attribute of a row is a column, and the text of the row's first attribute is its
-// key. A row without attributes is skipped and a repeated key keeps its first row. Entities are processed
-// and white space is kept as written. A row with a repeated attribute is not well-formed XML, and the XML
-// reader refuses the whole file. Main thread only.
+// key. A row without attributes is skipped and a repeated key keeps its first row. A repeated attribute
+// name keeps its first value (such a row is not well-formed XML, but only the repeat is dropped, not the
+// file). Entities are processed and white space is kept as written. Main thread only.
 class XmlTable
 {
 public:

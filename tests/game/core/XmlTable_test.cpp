@@ -40,6 +40,61 @@ TEST_F(XmlTableTest, ReadsRowsOfTheFirstTable)
     EXPECT_EQ(countGameLogLines(""), 0);
 }
 
+// Only the repeats go: the first value of each name stays, and so do the other rows and columns. Markup
+// inside comments, CDATA, processing instructions and quoted values is left alone.
+TEST_F(XmlTableTest, RepeatedAttributeKeepsItsFirstValue)
+{
+    XmlTable table;
+    ASSERT_TRUE(table.parse("xml/repeatedAttribute.xml"));
+
+    EXPECT_EQ(keysOf(table),
+        (std::vector<std::string>{"a", "after", "before", "entity", "key", "quoted", "text", "three"}));
+    struct Case
+    {
+        const char* key;
+        const char* column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a", "Name", "first"},
+        {"three", "A", "1"},
+        {"three", "B", "b"},
+        {"entity", "Text", "<x> & \"q\""},
+        {"quoted", "Text", "a \">\" Text=\"no\" b"},
+        {"quoted", "Other", "o"},
+        {"key", "Key", "key"},
+        {"key", "V", "v"},
+        {"before", "Name", "plain"},
+        {"after", "Name", "plain"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.column);
+        ASSERT_NE(table.queryAttribute(c.key), nullptr);
+        EXPECT_EQ(table.queryAttribute(c.key)->convertToString(c.column), c.expected);
+    }
+    EXPECT_EQ(countGameLogLines(""), 0);
+}
+
+// Text the scanner cannot follow is handed on unchanged, so the reader still refuses it.
+TEST_F(XmlTableTest, BrokenTagAfterARepeatIsStillRefused)
+{
+    const char* const texts[] = {
+        "<XML_TABLE><Row Key=\"a\" A=\"1\" A=\"2\"/><Row Key=\"b\" V=\"1/></XML_TABLE>",
+        "<XML_TABLE><Row Key=\"a\" A=\"1\" A=\"2\"/><Row Key=b/></XML_TABLE>",
+        "<XML_TABLE><Row Key=\"a\" A=\"1\" A=\"2\"/><!-- open",
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        m_engine.clearLog();
+        XmlTable table;
+        EXPECT_FALSE(table.parseText(text, "broken"));
+        EXPECT_TRUE(table.queryAttributes().empty());
+        EXPECT_EQ(countGameLogLines("broken table broken"), 1);
+    }
+}
+
 TEST_F(XmlTableTest, KeysAreInByteOrder)
 {
     XmlTable table;
@@ -61,8 +116,6 @@ TEST_F(XmlTableTest, FailureLeavesTableUnchanged)
         {"empty file", "xml/empty.xml"},
         {"not well-formed", "xml/broken.xml"},
         {"root not XML_TABLE", "xml/wrongRoot.xml"},
-        // The reader refuses a repeated attribute, so the whole file is dropped rather than the second value.
-        {"repeated attribute", "xml/repeatedAttribute.xml"},
     };
     for (const Case& c : cases)
     {
