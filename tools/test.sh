@@ -10,6 +10,9 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${VELLI_SANITIZE:-0}" = "1" ]; then
     build=build-asan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DVELLI_SANITIZE=ON -DVELLI_BENCH=OFF)
+    # The leak checker misreads the dynamic TLS of the GL driver Mesa loads at run time and crashes at exit;
+    # not tracking dynamic TLS avoids it.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 fi
 if [ "${VELLI_TSAN:-0}" = "1" ]; then
     build=build-tsan
