@@ -1,4 +1,5 @@
 #include "game/core/GameApp.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/FileUtils.h"
@@ -23,7 +24,8 @@ struct Options
     std::string assets = "assets";
     int width = 1363;
     int height = 768;
-    double seconds = 5.0;
+    // Negative: until the window closes (headless: five seconds).
+    double seconds = -1.0;
     bool isVirtualTime = false;
     bool isWindow = false;
     std::string screenshotPath;
@@ -136,13 +138,19 @@ int main(int argc, char** argv)
     }
     app.applicationDidFinishLaunching();
 
-    const double interval = director->getAnimationInterval();
-    const auto frames = static_cast<long>(options.seconds / interval);
-    const long screenshotFrame = static_cast<long>(options.screenshotAt / interval);
+    if (view && view->getWindow() && !engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Sdl))
+        engine::Log::print(engine::LogPriority::Error, "velli", "no sound device; playing silently");
+
+    // A window runs until it is closed unless a run time is given; a headless run for five seconds.
+    const double seconds = options.seconds >= 0.0 ? options.seconds : (view && view->getWindow() ? -1.0 : 5.0);
     bool isScreenshotTaken = options.screenshotPath.empty();
-    auto next = std::chrono::steady_clock::now();
-    for (long frame = 0; frame < frames && !director->hasEnded(); ++frame)
+    double elapsed = 0.0;
+    auto last = std::chrono::steady_clock::now();
+    auto next = last;
+    while ((seconds < 0.0 || elapsed < seconds) && !director->hasEnded())
     {
+        const double interval = director->getAnimationInterval();
+        double dt = interval;
         if (options.isVirtualTime)
         {
             engine::Clock::advanceVirtual(interval);
@@ -151,13 +159,20 @@ int main(int argc, char** argv)
         {
             next += std::chrono::microseconds(static_cast<long>(interval * 1e6));
             std::this_thread::sleep_until(next);
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            // After a stall the loop starts afresh rather than racing to catch up.
+            if (now - next > std::chrono::milliseconds(250))
+                next = now;
         }
+        elapsed += dt;
         // In the background the frame loop stops, and with it the input pump that would see the window restored.
         engine::SDLWindow* window = view ? view->getWindow() : nullptr;
         if (window && !director->isAnimating() && !window->pollEvents())
             break;
-        director->mainLoop(static_cast<float>(interval));
-        if (!isScreenshotTaken && frame >= screenshotFrame)
+        director->mainLoop(static_cast<float>(dt));
+        if (!isScreenshotTaken && elapsed + 1e-9 >= options.screenshotAt)
         {
             isScreenshotTaken = true;
             if (!view || !view->saveFrameToPng(options.screenshotPath))
@@ -174,6 +189,7 @@ int main(int argc, char** argv)
         return 1;
     }
     engine::KeyValueStore::getInstance().flush();
+    engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Null);
     engine::PlatformSide::setCurrent(nullptr);
     ENGINE_LOG("velli: ran %ld frames", static_cast<long>(director->getTotalFrames()));
     return 0;
