@@ -1,13 +1,16 @@
 #include "platform/nodes/SkeletonNode.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/Image.h"
 #include "platform/render/Texture2D.h"
 #include "platform/skeleton/Atlas.h"
 #include "platform/skeleton/AttachmentLoader.h"
 #include "platform/skeleton/BoundingBoxAttachment.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/SkeletonFileLoader.h"
 #include "platform/skeleton/SkeletonJson.h"
+#include "platform/skeleton/SlotPicture.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,6 +44,7 @@ SkeletonNode::~SkeletonNode()
     // The state and the skeleton point into the data, whose attachments point into the atlas.
     m_state.reset();
     m_skeleton.reset();
+    m_slotPictures.clear();
     m_ownedData.reset();
     m_ownedAtlas.reset();
     m_ownedLoader.reset();
@@ -208,6 +212,80 @@ void SkeletonNode::setSlotsToSetupPose()
 void SkeletonNode::updateWorldTransform()
 {
     m_skeleton->updateWorldTransform();
+}
+
+bool SkeletonNode::setSlotPicture(const std::string& slotName, std::unique_ptr<SlotPicture> picture)
+{
+    Slot* slot = m_skeleton->findSlot(slotName);
+    if (!slot || !picture)
+    {
+        ENGINE_LOG("SkeletonNode: no slot %s or no picture for it", slotName.c_str());
+        return false;
+    }
+    // The new picture may have taken its placement from the old one, so the old one goes only now.
+    disposeSlotPicture(*slot);
+    slot->setAttachment(&picture->getAttachment());
+    m_slotPictures.push_back(std::move(picture));
+    return true;
+}
+
+bool SkeletonNode::disposeSlotPicture(const std::string& slotName)
+{
+    Slot* slot = m_skeleton->findSlot(slotName);
+    return slot && disposeSlotPicture(*slot);
+}
+
+bool SkeletonNode::disposeSlotPicture(Slot& slot)
+{
+    const auto shown = std::find_if(m_slotPictures.begin(), m_slotPictures.end(), [&slot](const auto& picture) {
+        return &picture->getAttachment() == slot.getAttachment();
+    });
+    if (shown == m_slotPictures.end())
+        return false;
+    slot.setAttachment(nullptr);
+    m_slotPictures.erase(shown);
+    return true;
+}
+
+bool SkeletonNode::writeAttachmentPixels(const Attachment* attachment, const Image* picture)
+{
+    AttachmentPixelRect rect;
+    if (!SlotPicture::findPixelRect(attachment, rect))
+    {
+        ENGINE_LOG("SkeletonNode: no region or mesh attachment to write pixels into");
+        return false;
+    }
+    const char* name = attachment->getName().c_str();
+    auto* texture = dynamic_cast<Texture2D*>(rect.texture.texture);
+    if (!texture || rect.isRotated)
+    {
+        ENGINE_LOG("SkeletonNode: cannot write pixels into %s (%s)", name, texture ? "rotated" : "no texture");
+        return false;
+    }
+    if (!picture || picture->getWidth() != rect.width || picture->getHeight() != rect.height)
+    {
+        ENGINE_LOG("SkeletonNode: picture for %s is not %dx%d", name, rect.width, rect.height);
+        return false;
+    }
+    const uint8_t* pixels = picture->getData();
+    std::vector<uint8_t> premultiplied;
+    if (texture->hasPremultipliedAlpha() && !picture->hasPremultipliedAlpha())
+    {
+        premultiplied.assign(pixels, pixels + picture->getDataLength());
+        for (size_t i = 0; i + 3 < premultiplied.size(); i += 4)
+        {
+            const unsigned alpha = premultiplied[i + 3];
+            for (size_t c = 0; c < 3; ++c)
+                premultiplied[i + c] = static_cast<uint8_t>((premultiplied[i + c] * alpha + 127) / 255);
+        }
+        pixels = premultiplied.data();
+    }
+    if (!texture->updateWithData(pixels, rect.x, rect.y, rect.width, rect.height))
+    {
+        ENGINE_LOG("SkeletonNode: writing pixels into %s failed", name);
+        return false;
+    }
+    return true;
 }
 
 Rect SkeletonNode::getBoundingBox() const

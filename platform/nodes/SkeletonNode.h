@@ -16,7 +16,9 @@ namespace engine
 
 class Atlas;
 class AttachmentLoader;
+class Image;
 class SkeletonData;
+class SlotPicture;
 
 // A node that shows one posed skeleton and plays its animations: a Skeleton and an AnimationState of its
 // own over skeleton data that is either shared (kept alive through a Ref the node retains) or loaded by the
@@ -75,6 +77,22 @@ public:
     void setSlotsToSetupPose();
     void updateWorldTransform();
 
+    // --- Slot pictures.
+    // Shows the picture's attachment in the slot; the node keeps the picture until disposeSlotPicture or its
+    // own destruction. A picture this node put on the slot earlier is disposed now when the slot still shows
+    // it (one that an animation has replaced stays until the node goes). False and a log line for a missing
+    // slot or a null picture; the picture is then dropped and the slot unchanged.
+    bool setSlotPicture(const std::string& slotName, std::unique_ptr<SlotPicture> picture);
+    // When the slot shows one of this node's pictures: disposes it, leaves the slot showing nothing and
+    // answers true. False for a missing slot or any other attachment, which stays.
+    bool disposeSlotPicture(const std::string& slotName);
+    // Writes the picture over the attachment's rectangle in its page texture, so every skeleton drawn from
+    // that page shows it. The picture must be exactly the rectangle's size (SlotPicture::findPixelRect);
+    // it is premultiplied on the way when the page is premultiplied and the picture is not. False and a log
+    // line, nothing written, for no region or mesh attachment, a page without a texture, a rotated region
+    // (its pixels lie turned in the page), a picture of another size, or no GL.
+    static bool writeAttachmentPixels(const Attachment* attachment, const Image* picture);
+
     // --- Geometry.
     // The box around the region and mesh attachments in the current pose, scaled by the node's X and Y
     // scale (a negative one mirrors it) and moved by its position; the rotation is ignored. Parent space.
@@ -108,6 +126,7 @@ protected:
 private:
     bool readOwnData(const std::string& jsonFile, const Atlas& atlas);
     bool initPose();
+    bool disposeSlotPicture(Slot& slot);
 
     // Only what the node loaded itself; disposed data first, then the atlas, then the loader.
     std::unique_ptr<Atlas> m_ownedAtlas;
@@ -118,6 +137,7 @@ private:
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<AnimationState> m_state;
     float m_timeScale = 1.0f;
+    std::vector<std::unique_ptr<SlotPicture>> m_slotPictures;
 
     // Drawing storage, kept between frames.
     SkeletonDrawList m_drawList;

@@ -1,12 +1,16 @@
 #include "platform/nodes/SkeletonNode.h"
 
+#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/Animation.h"
 #include "platform/skeleton/Atlas.h"
 #include "platform/skeleton/AttachmentLoader.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/SkeletonFileLoader.h"
 #include "platform/skeleton/SkeletonJson.h"
+#include "platform/skeleton/SlotPicture.h"
 #include "platform/testing/TestEngine.h"
 
 #include "tests/platform/render/RenderTestSupport.h"
@@ -47,6 +51,15 @@ void showOnly(SkeletonNode* node, const std::set<std::string>& slots)
 class KeepAlive : public Ref
 {
 };
+
+// A picture of one colour, straight (not premultiplied) alpha.
+void fillImage(Image& image, int width, int height, const Color4B& color)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), width, height, false));
+}
 
 ::testing::AssertionResult rectNear(const Rect& actual, const Rect& expected)
 {
@@ -280,6 +293,80 @@ TEST_F(SkeletonNodeTest, BoundingBoxAttachmentHitsInTheCurrentPose)
     EXPECT_FALSE(node->containsPointInBoundingBox("click", Vec2(-5, 10)));
 }
 
+TEST_F(SkeletonNodeTest, SlotPictureSetTwiceDisposesTheFirst)
+{
+    // Each picture's atlas holds its page texture while the picture lives, so a texture's reference count
+    // tells whether the picture made on it is still there.
+    auto* first = new KeepAlive();
+    auto* second = new KeepAlive();
+    AtlasTextures::addNamedTexture("first.png", {first, 32, 16, false});
+    AtlasTextures::addNamedTexture("second.png", {second, 32, 16, false});
+    const int firstAlone = first->getReferenceCount();
+    const int secondAlone = second->getReferenceCount();
+
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    node->retain();
+    Slot* arm = node->findSlot("arm");
+    const Attachment* armRegion = arm->getAttachment();
+    // Placed like whatever the slot shows now, as a caller that has no better reference does.
+    auto show = [node, arm](const char* key) {
+        return node->setSlotPicture("arm", SlotPicture::create(key, "RGBA8888", false, arm->getAttachment()));
+    };
+    struct Step
+    {
+        const char* label;
+        std::function<bool()> change;
+        bool answer;
+        int firstPictures;
+        int secondPictures;
+        Ref* shownTexture;
+    };
+    const Step steps[] = {
+        {"first picture", [&] { return show("first.png"); }, true, 1, 0, first},
+        {"second replaces and disposes it", [&] { return show("second.png"); }, true, 0, 1, second},
+        {"the slot shows its own region again", [&] { return node->setAttachment("arm", "arm"); }, true, 0, 1,
+         nullptr},
+        {"a picture no longer shown stays", [&] { return show("first.png"); }, true, 1, 1, first},
+        {"dispose the shown one", [&] { return node->disposeSlotPicture("arm"); }, true, 0, 1, nullptr},
+        {"nothing left to dispose", [&] { return node->disposeSlotPicture("arm"); }, false, 0, 1, nullptr},
+        {"a missing slot drops the picture",
+         [&] { return node->setSlotPicture("nope", SlotPicture::create("first.png", "RGBA8888", false, armRegion)); },
+         false, 0, 1, nullptr},
+        {"no picture", [&] { return node->setSlotPicture("arm", nullptr); }, false, 0, 1, nullptr},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.label);
+        EXPECT_EQ(s.change(), s.answer);
+        EXPECT_EQ(first->getReferenceCount() - firstAlone, s.firstPictures);
+        EXPECT_EQ(second->getReferenceCount() - secondAlone, s.secondPictures);
+        const Attachment* shown = arm->getAttachment();
+        if (!s.shownTexture)
+        {
+            EXPECT_TRUE(shown == nullptr || shown->getName() != "vkattachment");
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getName(), "vkattachment");
+        EXPECT_EQ(static_cast<const RegionAttachment*>(shown)->getRegion()->page->texture.texture, s.shownTexture);
+        // Every picture inherits the arm region's placement, also through an earlier picture.
+        EXPECT_FLOAT_EQ(static_cast<const RegionAttachment*>(shown)->getX(), 8.0f);
+    }
+    // A skeleton attachment is never disposed.
+    ASSERT_TRUE(node->setAttachment("arm", "arm"));
+    EXPECT_FALSE(node->disposeSlotPicture("arm"));
+    EXPECT_EQ(arm->getAttachment(), armRegion);
+
+    // The node disposes the pictures it still keeps.
+    engine.step();
+    node->release();
+    EXPECT_EQ(second->getReferenceCount(), secondAlone);
+    AtlasTextures::clearNamedTextures();
+    first->release();
+    second->release();
+}
+
 using SkeletonNodeDrawTest = RenderTest;
 
 const Color4B kBlack(0, 0, 0, 255);
@@ -344,12 +431,23 @@ TEST_F(SkeletonNodeDrawTest, AttachmentsDrawInSlotOrderUnderTheNodeTransformAndT
     }
 }
 
-TEST_F(SkeletonNodeDrawTest, WholeFixtureInItsSetupPose)
+TEST_F(SkeletonNodeDrawTest, WholeFixtureInItsSetupPoseOnScreenAndInAScreenshot)
 {
     SkeletonNode* node = createFixture();
     ASSERT_NE(node, nullptr);
     node->setPosition(32, 24);
     drawTree(node);
+    const std::string path = FileUtils::getInstance().getTemporaryPath() + "skeleton_frame.png";
+    ASSERT_TRUE(m_view->saveFrameToPng(path));
+    Image screenshot;
+    ASSERT_TRUE(screenshot.initWithImageFile(path, false));
+    ASSERT_EQ(screenshot.getWidth(), kFrameSide);
+    ASSERT_EQ(screenshot.getHeight(), kFrameSide);
+    // The file's row 0 is the frame's top.
+    auto shotAt = [&screenshot](int x, int y) {
+        const uint8_t* p = screenshot.getData() + (static_cast<size_t>(kFrameSide - 1 - y) * kFrameSide + x) * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
     // Body (-8, 2)-(8, 18) white, the yellow eye on it (-4, 10)-(4, 18), both under the additive half-white
     // glow; the red arm up along its bone at (20, 18); the blue linked mesh over the tail mesh at (-20, 0).
     const struct
@@ -365,6 +463,89 @@ TEST_F(SkeletonNodeDrawTest, WholeFixtureInItsSetupPose)
         {"linked mesh over the tail", 12, 24, Color4B(64, 64, 255, 255)},
         {"nothing", 60, 4, kBlack},
     };
+    for (const auto& p : probes)
+    {
+        SCOPED_TRACE(p.label);
+        EXPECT_TRUE(colorNear(pixelAt(p.x, p.y), p.expected));
+        EXPECT_TRUE(colorNear(shotAt(p.x, p.y), p.expected));
+    }
+}
+
+TEST_F(SkeletonNodeDrawTest, PixelsWrittenIntoAPageShowInEverySkeletonOnIt)
+{
+    // Two nodes with atlases of their own, whose pages are the one texture the cache holds for the file.
+    SkeletonNode* left = createFixture();
+    SkeletonNode* right = createFixture();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const Attachment* body = left->findSlot("body")->getAttachment();
+    const Attachment* tail = left->findSlot("tail")->getAttachment();
+    AttachmentPixelRect leftRect;
+    AttachmentPixelRect rightRect;
+    ASSERT_TRUE(SlotPicture::findPixelRect(body, leftRect));
+    ASSERT_TRUE(SlotPicture::findPixelRect(right->findSlot("body")->getAttachment(), rightRect));
+    ASSERT_NE(dynamic_cast<Texture2D*>(leftRect.texture.texture), nullptr);
+    EXPECT_EQ(leftRect.texture.texture, rightRect.texture.texture);
+    EXPECT_TRUE(leftRect.texture.isPremultiplied);
+    ASSERT_TRUE(left->setSkin("back"));
+    const Attachment* rotated = left->getAttachment("eye", "eye_open");
+    const Attachment* clickBox = left->findSlot("click")->getAttachment();
+
+    // Red at half alpha goes into the premultiplied page as (128, 0, 0, 128).
+    Image halfRed;
+    fillImage(halfRed, 16, 16, Color4B(255, 0, 0, 128));
+    Image blue;
+    fillImage(blue, 16, 16, Color4B(0, 0, 255, 255));
+    Image upright;
+    fillImage(upright, 8, 16, Color4B(0, 255, 0, 255));
+    Image small;
+    fillImage(small, 8, 8, Color4B(0, 255, 0, 255));
+    struct Case
+    {
+        const char* label;
+        const Attachment* attachment;
+        const Image* picture;
+        bool isWritten;
+    };
+    const Case cases[] = {
+        {"region", body, &halfRed, true},
+        {"mesh", tail, &blue, true},
+        {"rotated region, even at its packed size", rotated, &upright, false},
+        {"picture of another size", body, &small, false},
+        {"no picture", body, nullptr, false},
+        {"bounding box", clickBox, &blue, false},
+        {"no attachment", nullptr, &blue, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        m_engine->clearLog();
+        EXPECT_EQ(SkeletonNode::writeAttachmentPixels(c.attachment, c.picture), c.isWritten);
+        EXPECT_EQ(m_engine->countLogLines("SkeletonNode"), c.isWritten ? 0 : 1);
+    }
+
+    Node* root = Node::create();
+    root->addChild(left);
+    root->addChild(right);
+    left->setPosition(24, 20);
+    right->setPosition(56, 20);
+    // Over black: the region shows (128, 0, 0), the mesh blue; the tails lie at x 4 and 36, the bodies
+    // (x 16..32 and 48..64, y 22..38) over them.
+    const struct
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    } probes[] = {
+        {"left body", 24, 30, Color4B(128, 0, 0, 255)},
+        {"right body", 56, 30, Color4B(128, 0, 0, 255)},
+        {"left tail", 6, 20, Color4B(0, 0, 255, 255)},
+        {"right tail", 36, 14, Color4B(0, 0, 255, 255)},
+    };
+    showOnly(left, {"body", "tail"});
+    showOnly(right, {"body", "tail"});
+    drawTree(root);
     for (const auto& p : probes)
     {
         SCOPED_TRACE(p.label);
