@@ -369,6 +369,15 @@ TEST_F(SkeletonNodeTest, SlotPictureSetTwiceDisposesTheFirst)
 
 using SkeletonNodeDrawTest = RenderTest;
 
+// A frame pixel, (0, 0) at the bottom left, and the colour expected there.
+struct Probe
+{
+    const char* label;
+    int x;
+    int y;
+    Color4B expected;
+};
+
 const Color4B kBlack(0, 0, 0, 255);
 const Color4B kWhite(255, 255, 255, 255);
 const Color4F kDarkGrey(0.25f, 0.25f, 0.25f, 1);
@@ -450,20 +459,14 @@ TEST_F(SkeletonNodeDrawTest, WholeFixtureInItsSetupPoseOnScreenAndInAScreenshot)
     };
     // Body (-8, 2)-(8, 18) white, the yellow eye on it (-4, 10)-(4, 18), both under the additive half-white
     // glow; the red arm up along its bone at (20, 18); the blue linked mesh over the tail mesh at (-20, 0).
-    const struct
-    {
-        const char* label;
-        int x;
-        int y;
-        Color4B expected;
-    } probes[] = {
+    const Probe probes[] = {
         {"body under the glow", 26, 28, kWhite},
         {"eye under the glow", 32, 38, Color4B(255, 255, 128, 255)},
         {"arm", 52, 42, Color4B(255, 0, 0, 255)},
         {"linked mesh over the tail", 12, 24, Color4B(64, 64, 255, 255)},
         {"nothing", 60, 4, kBlack},
     };
-    for (const auto& p : probes)
+    for (const Probe& p : probes)
     {
         SCOPED_TRACE(p.label);
         EXPECT_TRUE(colorNear(pixelAt(p.x, p.y), p.expected));
@@ -531,13 +534,7 @@ TEST_F(SkeletonNodeDrawTest, PixelsWrittenIntoAPageShowInEverySkeletonOnIt)
     right->setPosition(56, 20);
     // Over black: the region shows (128, 0, 0), the mesh blue; the tails lie at x 4 and 36, the bodies
     // (x 16..32 and 48..64, y 22..38) over them.
-    const struct
-    {
-        const char* label;
-        int x;
-        int y;
-        Color4B expected;
-    } probes[] = {
+    const Probe probes[] = {
         {"left body", 24, 30, Color4B(128, 0, 0, 255)},
         {"right body", 56, 30, Color4B(128, 0, 0, 255)},
         {"left tail", 6, 20, Color4B(0, 0, 255, 255)},
@@ -546,7 +543,7 @@ TEST_F(SkeletonNodeDrawTest, PixelsWrittenIntoAPageShowInEverySkeletonOnIt)
     showOnly(left, {"body", "tail"});
     showOnly(right, {"body", "tail"});
     drawTree(root);
-    for (const auto& p : probes)
+    for (const Probe& p : probes)
     {
         SCOPED_TRACE(p.label);
         EXPECT_TRUE(colorNear(pixelAt(p.x, p.y), p.expected));
