@@ -272,12 +272,7 @@ bool SkeletonNode::writeAttachmentPixels(const Attachment* attachment, const Ima
     if (texture->hasPremultipliedAlpha() && !picture->hasPremultipliedAlpha())
     {
         premultiplied.assign(pixels, pixels + picture->getDataLength());
-        for (size_t i = 0; i + 3 < premultiplied.size(); i += 4)
-        {
-            const unsigned alpha = premultiplied[i + 3];
-            for (size_t c = 0; c < 3; ++c)
-                premultiplied[i + c] = static_cast<uint8_t>((premultiplied[i + c] * alpha + 127) / 255);
-        }
+        Image::premultiplyAlpha(premultiplied);
         pixels = premultiplied.data();
     }
     if (!texture->updateWithData(pixels, rect.x, rect.y, rect.width, rect.height))

@@ -134,10 +134,12 @@ bool decodeJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>* out, i
     return true;
 }
 
-void premultiply(std::vector<uint8_t>* pixels)
+} // namespace
+
+void Image::premultiplyAlpha(std::vector<uint8_t>& rgba)
 {
-    uint8_t* p = pixels->data();
-    const size_t count = pixels->size() / 4;
+    uint8_t* p = rgba.data();
+    const size_t count = rgba.size() / 4;
     for (size_t i = 0; i < count; ++i, p += 4)
     {
         const unsigned a = p[3];
@@ -146,8 +148,6 @@ void premultiply(std::vector<uint8_t>* pixels)
         p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
     }
 }
-
-} // namespace
 
 Image* Image::create()
 {
@@ -204,7 +204,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t length, bool premultip
         return false;
     }
     if (premultiplyAlpha && format == Format::Png)
-        premultiply(&pixels);
+        Image::premultiplyAlpha(pixels);
     m_data.swap(pixels);
     m_width = width;
     m_height = height;

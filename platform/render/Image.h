@@ -43,6 +43,8 @@ public:
     uint8_t* getData() { return m_data.data(); }
     size_t getDataLength() const { return m_data.size(); }
     bool hasPremultipliedAlpha() const { return m_isPremultiplied; }
+    // Multiplies rgb by alpha in place, rounding to nearest, for RGBA 8888 pixels. Safe on any thread.
+    static void premultiplyAlpha(std::vector<uint8_t>& rgba);
     Format getFileFormat() const { return m_format; }
     bool isEmpty() const { return m_data.empty(); }
 
