@@ -56,6 +56,19 @@ T* autoreleaseIfInitialised(T* object, bool isInitialised)
     return object;
 }
 
+// Points a retaining member at another object: the new one retained, the old one released.
+template <class T>
+void assignRetained(T*& member, T* object)
+{
+    if (object == member)
+        return;
+    if (object)
+        object->retain();
+    if (member)
+        member->release();
+    member = object;
+}
+
 // Weak handle: reads null once the object is destroyed. Copy on the main thread only.
 template <class T>
 class WeakPtr

@@ -154,13 +154,7 @@ void Scale9Sprite::setBlendFunc(const BlendFunc& blend)
 
 void Scale9Sprite::setGLProgramState(GLProgramState* state)
 {
-    if (state == m_programState)
-        return;
-    if (state)
-        state->retain();
-    if (m_programState)
-        m_programState->release();
-    m_programState = state;
+    assignRetained(m_programState, state);
 }
 
 void Scale9Sprite::updateColor()

@@ -269,13 +269,7 @@ GLProgram* Sprite::getGLProgram() const
 
 void Sprite::setGLProgramState(GLProgramState* state)
 {
-    if (state == m_programState)
-        return;
-    if (state)
-        state->retain();
-    if (m_programState)
-        m_programState->release();
-    m_programState = state;
+    assignRetained(m_programState, state);
 }
 
 void Sprite::setOpacityModifyRGB(bool modify)

@@ -233,13 +233,7 @@ void Node::setGlobalZOrder(float z)
 
 void Node::setUserObject(Ref* object)
 {
-    if (object == m_userObject)
-        return;
-    if (object)
-        object->retain();
-    if (m_userObject)
-        m_userObject->release();
-    m_userObject = object;
+    assignRetained(m_userObject, object);
 }
 
 void Node::addChild(Node* child)
