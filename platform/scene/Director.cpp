@@ -219,8 +219,6 @@ void Director::mainLoop(float dt)
         m_scheduler->update(tickDt);
         // Sounds advance on the frame clock; their finish callbacks run here, after the timers.
         AudioEngine::getInstance().update(tickDt);
-        if (m_afterTick)
-            m_afterTick(tickDt);
     }
     if (m_nextScene)
         setNextScene();
@@ -233,8 +231,6 @@ void Director::mainLoop(float dt)
     AutoreleasePool::getInstance().drain();
     // Settings changed during the frame become durable now, at most one write per frame.
     KeyValueStore::getInstance().flushIfDirty();
-    if (m_afterFrame)
-        m_afterFrame();
     ++m_totalFrames;
 }
 
@@ -279,8 +275,6 @@ void Director::reset()
     m_totalFrames = 0;
     m_purgeHook = nullptr;
     m_inputPump = nullptr;
-    m_afterTick = nullptr;
-    m_afterFrame = nullptr;
     m_drawHook = nullptr;
 }
 

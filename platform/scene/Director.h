@@ -85,14 +85,12 @@ public:
     void purgeCachedData();
     void setPurgeCachedDataHook(const std::function<void()>& hook) { m_purgeHook = hook; }
 
-    // One frame: input queued by the host is dispatched, the scheduler ticks dt, a pending scene replacement
-    // takes effect, the scene is visited and drawn, the autorelease pool drains.
+    // One frame: input queued by the host is dispatched, the scheduler ticks dt, sounds advance (their finish
+    // callbacks run), a pending scene replacement takes effect, the scene is visited and drawn, the
+    // autorelease pool drains and changed settings are written.
     void mainLoop(float dt);
     // Input waiting for the next frame; the host installs it (touches, keys).
     void setInputPump(const std::function<void()>& pump) { m_inputPump = pump; }
-    // After tick, before drawing; the audio engine and key-value store hook in here.
-    void setAfterTickHook(const std::function<void(float)>& hook) { m_afterTick = hook; }
-    void setAfterFrameHook(const std::function<void()>& hook) { m_afterFrame = hook; }
     // Draws the frame (clear, visit with the renderer, flush, swap); without it the scene is visited with no
     // renderer so transforms still update. The scene may be null.
     void setDrawHook(const std::function<void(Scene*)>& hook) { m_drawHook = hook; }
@@ -131,8 +129,6 @@ private:
 
     std::function<void()> m_purgeHook;
     std::function<void()> m_inputPump;
-    std::function<void(float)> m_afterTick;
-    std::function<void()> m_afterFrame;
     std::function<void(Scene*)> m_drawHook;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/scene/Director.h"
 
+#include "platform/scheduler/Scheduler.h"
 #include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,13 @@ TEST(Director, StoppedAnimationNeitherTicksNorDrawsAndRestartsWithZeroDelta)
     Director* director = Director::getInstance();
     float lastDt = -1.0f;
     int ticks = 0;
-    director->setAfterTickHook([&](float dt) {
-        lastDt = dt;
-        ++ticks;
-    });
+    int target = 0;
+    director->getScheduler()->scheduleUpdate(
+        [&](float dt) {
+            lastDt = dt;
+            ++ticks;
+        },
+        &target, 0, false);
     engine.step();
     EXPECT_EQ(lastDt, 0.0f) << "the first frame has dt 0";
     engine.step();
