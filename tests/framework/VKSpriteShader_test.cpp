@@ -357,7 +357,8 @@ TEST_F(VKSpriteShaderTest, EffectSurvivesEveryPictureChange)
         sprite->setGrayEnabled(c.grey, false);
         c.change(sprite);
         EXPECT_EQ(sprite->getSpriteFileName(), c.file);
-        EXPECT_EQ(sprite->getGLProgram(), c.grey ? VKSpriteShaderGray::getShader() : VKSpriteShader::getShader("multiply"));
+        engine::GLProgram* expected = c.grey ? VKSpriteShaderGray::getShader() : VKSpriteShader::getShader("multiply");
+        EXPECT_EQ(sprite->getGLProgram(), expected);
         EXPECT_TRUE(engine::colorNear(drawAndRead(sprite), c.expected, 2));
     }
 }
