@@ -136,6 +136,18 @@ bool VKSprite::initWithSpriteFrame(engine::SpriteFrame* frame)
     return engine::Sprite::initWithSpriteFrame(frame);
 }
 
+void VKSprite::setTexture(const std::string& file)
+{
+    // Checked first: a failed loadSpriteTexture would still take the name.
+    if (!engine::TextureCache::getInstance()->addImage(file))
+    {
+        logLoadFailure("setTexture", file);
+        return;
+    }
+    m_frameMode = false;
+    loadSpriteTexture(file.c_str(), false, true);
+}
+
 void VKSprite::setSpriteFileName(const char* file)
 {
     m_spriteFileName = file ? file : "";

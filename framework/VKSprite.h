@@ -56,6 +56,11 @@ public:
     virtual bool initWithSpriteFrameName(const char* name);
     // Also switches frame mode on.
     bool initWithSpriteFrame(engine::SpriteFrame* frame) override;
+    // A picture file given by name (a layout's texture keyframe): loaded at once through loadSpriteTexture,
+    // so the remembered file follows and later suffix swaps, unloads and reloads use it; frame mode goes off.
+    // A file that cannot be loaded leaves the sprite as it was, with a log line.
+    void setTexture(const std::string& file) override;
+    using engine::Sprite::setTexture;
 
     // --- Node kind.
     // Nothing when loaded. In frame mode the remembered name is looked up in the sprite-frame cache (anchor,

@@ -19,7 +19,7 @@ void VKSpriteBlendEquation::visit(engine::Renderer* renderer, const engine::Affi
 {
     if (!renderer)
     {
-        engine::Sprite::visit(renderer, parentTransform, parentTransformChanged);
+        VKSprite::visit(renderer, parentTransform, parentTransformChanged);
         return;
     }
     // The commands run later in the frame; the node may be gone by then.
@@ -28,7 +28,7 @@ void VKSpriteBlendEquation::visit(engine::Renderer* renderer, const engine::Affi
         if (VKSpriteBlendEquation* node = self.get())
             node->onBeforeVisitScissor();
     });
-    engine::Sprite::visit(renderer, parentTransform, parentTransformChanged);
+    VKSprite::visit(renderer, parentTransform, parentTransformChanged);
     renderer->addCustomCommand(getGlobalZOrder(), [self]() {
         if (VKSpriteBlendEquation* node = self.get())
             node->onAfterVisitScissor();

@@ -60,7 +60,7 @@ void VKSpriteShader::setMaskTexture(engine::Texture2D* texture)
 
 bool VKSpriteShader::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated)
 {
-    if (!engine::Sprite::initWithTexture(texture, rect, rotated))
+    if (!VKSprite::initWithTexture(texture, rect, rotated))
         return false;
     engine::GLProgram* program = addShader(getShaderName(), getShaderFrag());
     m_maskLocation = program ? program->getUniformLocation("u_mask") : -1;
@@ -70,6 +70,9 @@ bool VKSpriteShader::initWithTexture(engine::Texture2D* texture, const engine::R
         m_ownStateId = state->getId();
     }
     onInitShaderEnded();
+    // The kind's state replaced whatever program the node had; a grey node must stay grey.
+    if (isGrayEnabled())
+        applyGrayProgram(this, true);
     return true;
 }
 
@@ -84,7 +87,7 @@ void VKSpriteShader::draw(engine::Renderer* renderer, const engine::AffineTransf
                 node->onDraw(transform, flags);
         });
     }
-    engine::Sprite::draw(renderer, transform, transformChanged);
+    VKSprite::draw(renderer, transform, transformChanged);
 }
 
 void VKSpriteShader::onDraw(const engine::AffineTransform& transform, uint32_t flags)

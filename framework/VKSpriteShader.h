@@ -33,10 +33,11 @@ public:
     engine::Texture2D* getMaskTexture() const { return m_maskTexture; }
 
     // The engine's initialisation, then the kind's program with a program state of this node's own, then
-    // onInitShaderEnded (which resets the kind's parameters to their defaults). Every texture initialisation,
-    // a re-initialisation included, ends here. False (no program set) when the engine's part fails.
+    // onInitShaderEnded (which resets the kind's parameters to their defaults); a grey node then gets the grey
+    // program back. Every texture initialisation ends here, so do VKSprite's picture changes (lazy,
+    // synchronous and asynchronous loads, suffix swaps). False (no program set) when the engine's part fails.
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) override;
-    using engine::Sprite::initWithTexture;
+    using VKSprite::initWithTexture;
 
     // Queues the parameter command (onDraw) just before the sprite's quad.
     void draw(engine::Renderer* renderer, const engine::AffineTransform& transform, bool transformChanged) override;

@@ -20,5 +20,5 @@ engine::GLProgram* VKSpriteShaderGray::getShader()
 
 void VKSpriteShaderGray::onInit()
 {
-    setGLProgram(getShader());
+    setGrayEnabled(true, true);
 }

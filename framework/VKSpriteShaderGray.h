@@ -1,15 +1,17 @@
 #pragma once
 
-#include "platform/nodes/Sprite.h"
+#include "framework/VKSprite.h"
 
 namespace engine
 {
 class GLProgram;
 }
 
-// A picture drawn grey, and the owner of the grey program that greyed framework nodes draw with: the
-// luminance 0.299 r + 0.587 g + 0.114 b of texel times vertex colour, with that alpha. Main thread only.
-class VKSpriteShaderGray : public engine::Sprite
+// A framework picture (VKSprite) drawn grey, and the owner of the grey program that greyed framework nodes draw
+// with: the luminance 0.299 r + 0.587 g + 0.114 b of texel times vertex colour, with that alpha. It is grey
+// through VKBase's grey state, so it stays grey through picture changes; its clone is a plain (colour)
+// VKSprite. Main thread only.
+class VKSpriteShaderGray : public VKSprite
 {
 public:
     // Autoreleased, already grey; null and a log line when the picture cannot be loaded.
@@ -20,6 +22,6 @@ public:
 protected:
     VKSpriteShaderGray() = default;
 
-    // Gives the node the grey program.
+    // Greys the node and its children (VKBase's grey state, recursive).
     virtual void onInit();
 };

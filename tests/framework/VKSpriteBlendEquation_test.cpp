@@ -72,6 +72,8 @@ TEST_F(VKSpriteBlendEquationTest, EquationHoldsForTheSubtreeOnly)
         sprite->setBlendGlFuncSubtract();
         setMode(sprite, c.mode);
         EXPECT_EQ(sprite->getMode(), c.mode);
+        // The protected node (a framework sprite's) is part of the subtree too.
+        sprite->getProtectedNode()->addChild(EquationProbe::create(&seen));
         sprite->addChild(EquationProbe::create(&seen));
         root->addChild(sprite);
         root->addChild(EquationProbe::create(&seen));
@@ -80,9 +82,10 @@ TEST_F(VKSpriteBlendEquationTest, EquationHoldsForTheSubtreeOnly)
         root->visit(renderer(), engine::AffineTransform::IDENTITY, true);
         renderer()->addCustomCommand(0.0f, []() { glBlendEquation(GL_FUNC_ADD); });
         renderer()->render();
-        ASSERT_EQ(seen.size(), 2u);
+        ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[0], c.inside);
-        EXPECT_EQ(seen[1], c.after);
+        EXPECT_EQ(seen[1], c.inside);
+        EXPECT_EQ(seen[2], c.after);
     }
 }
 
@@ -145,6 +148,7 @@ TEST_F(VKSpriteBlendEquationTest, MissingPictureStillGivesAnEmptyNode)
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getTexture(), nullptr);
     EXPECT_EQ(sprite->getContentSize().width, 0.0f);
+    EXPECT_EQ(sprite->getSpriteFileName(), "effects/missing.png");
     drawTree(sprite);
     EXPECT_GE(m_engine->countLogLines("effects/missing.png"), 1);
 }

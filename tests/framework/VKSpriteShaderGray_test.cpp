@@ -7,6 +7,8 @@
 #include "platform/render/GLProgram.h"
 #include "platform/render/GLProgramCache.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -103,6 +105,37 @@ TEST_F(VKSpriteShaderGrayTest, GreyFrameworkNodeAndItsPlainPictures)
     EXPECT_EQ(child->getGLProgram(), standard());
     drawTree(picture);
     EXPECT_TRUE(engine::colorNear(pixelAt(32, 32), Color4B(255, 0, 0, 255), 1));
+}
+
+TEST_F(VKSpriteShaderGrayTest, StaysGreyThroughPictureChangesUntilGreyIsTurnedOff)
+{
+    VKSpriteShaderGray* sprite = VKSpriteShaderGray::create("framework/a.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->isGrayEnabled());
+    sprite->setPosition(32, 32);
+    const struct
+    {
+        const char* label;
+        std::function<void()> change;
+        Color4B expected;
+    } steps[] = {
+        {"lazy load of the red picture",
+            [sprite] {
+                sprite->unloadSpriteTexture();
+                sprite->loadSpriteTexture(false);
+            },
+            Color4B(76, 76, 76, 255)},
+        {"suffix swap to the green one", [sprite] { sprite->loadSpriteTextureAddSuffix("_sel", "", false); },
+            Color4B(150, 150, 150, 255)},
+        {"grey off", [sprite] { sprite->setGrayEnabled(false, false); }, Color4B(0, 255, 0, 255)},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.label);
+        step.change();
+        drawTree(sprite);
+        EXPECT_TRUE(engine::colorNear(pixelAt(32, 32), step.expected, 1));
+    }
 }
 
 TEST(VKSpriteShaderGrayNoGL, GreyingWithoutGLKeepsThePicture)

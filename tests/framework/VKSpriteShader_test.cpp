@@ -1,9 +1,11 @@
 #include "framework/VKSpriteShader.h"
 
+#include "framework/VKSpriteBlendEquation.h"
 #include "framework/VKSpriteShaderBlur.h"
 #include "framework/VKSpriteShaderBlurQuick.h"
 #include "framework/VKSpriteShaderColor.h"
 #include "framework/VKSpriteShaderColorHSL.h"
+#include "framework/VKSpriteShaderGray.h"
 #include "framework/VKSpriteShaderHue.h"
 #include "framework/VKSpriteShaderLuminosity.h"
 #include "framework/VKSpriteShaderMosaic.h"
@@ -18,12 +20,13 @@
 #include "platform/render/GLProgramCache.h"
 #include "platform/render/GLProgramState.h"
 #include "platform/render/Texture2D.h"
+#include "platform/scene/Scene.h"
 
 #include <algorithm>
 #include <cstdlib>
-
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 namespace
 {
@@ -303,6 +306,104 @@ TEST_F(VKSpriteShaderTest, MosaicDividesCeilingSquaredTexelsByTheBlockArea)
         sprite->setMosaic(c.block);
         EXPECT_TRUE(engine::colorNear(drawAndRead(sprite), c.expected, 2));
     }
+}
+
+TEST_F(VKSpriteShaderTest, EffectSurvivesEveryPictureChange)
+{
+    // The asynchronous row runs a tick, and with it any texture deletions an earlier test's teardown queued
+    // (that context is gone, the names are reused in this one): they must run before this test makes textures.
+    m_engine->step();
+    // Multiplied by a mask of half grey, every picture shows at half its colour; without the effect it would
+    // show at full colour.
+    engine::Texture2D* mask = vktest::solidTexture("effects/halfgrey", Color4B(128, 128, 128, 255));
+    ASSERT_NE(mask, nullptr);
+    engine::TestEngine* testEngine = m_engine.get();
+    const struct
+    {
+        const char* label;
+        bool grey;
+        std::function<void(VKSpriteShader*)> change;
+        const char* file;
+        Color4B expected;
+    } cases[] = {
+        {"lazy load", false,
+            [](VKSpriteShader* s) {
+                s->unloadSpriteTexture();
+                s->loadSpriteTexture(false);
+            },
+            "framework/a.png", Color4B(128, 0, 0, 255)},
+        {"asynchronous load", false,
+            [testEngine](VKSpriteShader* s) {
+                s->loadSpriteTexture("framework/disabled.png", true, true);
+                ASSERT_TRUE(engine::TextureCache::getInstance()->waitForLoader(5000));
+                testEngine->step();
+            },
+            "framework/disabled.png", Color4B(64, 64, 64, 255)},
+        {"suffix swap", false, [](VKSpriteShader* s) { s->loadSpriteTextureAddSuffix("_sel", "", false); },
+            "framework/a_sel.png", Color4B(0, 128, 0, 255)},
+        {"file by name (texture keyframe)", false, [](VKSpriteShader* s) { s->setTexture("framework/pressed.png"); },
+            "framework/pressed.png", Color4B(0, 0, 128, 255)},
+        // The grey program ignores the mask: the luminance of green.
+        {"grey node, suffix swap", true, [](VKSpriteShader* s) { s->loadSpriteTextureAddSuffix("_sel", "", false); },
+            "framework/a_sel.png", Color4B(150, 150, 150, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKSpriteShaderMultiply* sprite = VKSpriteShaderMultiply::create("framework/a.png");
+        ASSERT_NE(sprite, nullptr);
+        engine::RefGuard keep(sprite);
+        sprite->setMaskTexture(mask);
+        sprite->setGrayEnabled(c.grey, false);
+        c.change(sprite);
+        EXPECT_EQ(sprite->getSpriteFileName(), c.file);
+        engine::GLProgram* expected = c.grey ? VKSpriteShaderGray::getShader() : VKSpriteShader::getShader("multiply");
+        EXPECT_EQ(sprite->getGLProgram(), expected);
+        EXPECT_TRUE(engine::colorNear(drawAndRead(sprite), c.expected, 2));
+    }
+}
+
+TEST(VKSpriteShaderNodeKind, EffectSpritesAreClickableAndCloneAsPlainSprites)
+{
+    engine::TestEngine testEngine(engine::Size(200, 200));
+    engine::Scene* scene = engine::Scene::create();
+    testEngine.runScene(scene);
+    const struct
+    {
+        const char* label;
+        std::function<VKSprite*()> create;
+    } kinds[] = {
+        {"blend equation", [] { return VKSpriteBlendEquation::create("framework/a.png"); }},
+        {"shader kind", [] { return VKSpriteShaderMosaic::create("framework/a.png"); }},
+        {"grey", [] { return VKSpriteShaderGray::create("framework/a.png"); }},
+    };
+    float x = 50.0f;
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.label);
+        VKSprite* sprite = kind.create();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getSpriteFileName(), "framework/a.png");
+        int clicks = 0;
+        sprite->setOnClick([&clicks](engine::Node*, VKTouchEvent*) { ++clicks; });
+        sprite->setPosition(x, 100);
+        scene->addChild(sprite);
+        testEngine.step();
+        testEngine.touchBegan(0, engine::Vec2(x, 100));
+        testEngine.touchEnded(0, engine::Vec2(x, 100));
+        EXPECT_EQ(clicks, 1);
+
+        sprite->setOpacity(90);
+        auto* copy = dynamic_cast<VKSprite*>(sprite->clone(true, false));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(typeid(*copy) == typeid(VKSprite));
+        EXPECT_EQ(copy->getSpriteFileName(), "framework/a.png");
+        EXPECT_EQ(copy->getTexture(), sprite->getTexture());
+        EXPECT_EQ(copy->getOpacity(), 90);
+        EXPECT_FALSE(copy->isGrayEnabled());
+        x += 50.0f;
+    }
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST(VKSpriteShaderNoGL, KindsAreMadeWithoutAProgram)

@@ -7,6 +7,9 @@
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/timeline/ActionTimeline.h"
+#include "platform/timeline/NodeTimeline.h"
+#include "platform/timeline/TextureFrame.h"
 #include "tests/platform/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +295,56 @@ TEST_F(VKSpriteTest, CloneOfALazySpriteStaysLazy)
     EXPECT_EQ(copy->getProtectedNode()->getChildrenCount(), 1u);
     copy->loadSpriteTexture(false);
     EXPECT_EQ(copy->getTexture(), textureOf("framework/a.png"));
+}
+
+TEST_F(VKSpriteTest, TextureKeyframeMovesTheRememberedFile)
+{
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
+    constexpr int kTag = 41;
+    struct Case
+    {
+        const char* label;
+        VKSprite* sprite;
+    };
+    const Case cases[] = {
+        {"loaded file", VKSprite::create("framework/pressed.png", true)},
+        {"lazy", VKSprite::spriteWithoutLoad("framework/pressed.png")},
+        {"sheet frame", VKSprite::createWithSpriteFrameName("green.png")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(c.sprite, nullptr);
+        engine::Node* root = engine::Node::create();
+        root->addChild(c.sprite);
+        engine::ActionTimeline::setNodeActionTag(c.sprite, kTag);
+        c.sprite->setAnchorPoint(Vec2(0, 1));
+        auto* action = engine::ActionTimeline::create();
+        auto* timeline = engine::NodeTimeline::create();
+        timeline->setActionTag(kTag);
+        engine::TextureFrame* frame = engine::TextureFrame::create();
+        frame->setTextureName("framework/a.png");
+        timeline->addFrame(frame);
+        action->addTimeline(timeline);
+        action->startWithTarget(root);
+        action->gotoFrameAndPause(0);
+
+        EXPECT_EQ(c.sprite->getSpriteFileName(), "framework/a.png");
+        EXPECT_TRUE(c.sprite->isSpriteLoaded());
+        EXPECT_FALSE(c.sprite->isFrameMode());
+        EXPECT_EQ(c.sprite->getTexture(), textureOf("framework/a.png"));
+        EXPECT_EQ(c.sprite->getTextureRect(), Rect(0, 0, 8, 8));
+        EXPECT_EQ(c.sprite->getAnchorPoint(), Vec2(0, 1));
+        // Later picture changes start from the keyframe's file.
+        c.sprite->loadSpriteTextureAddSuffix("_sel", "", false);
+        EXPECT_EQ(c.sprite->getTexture(), textureOf("framework/a_sel.png"));
+    }
+
+    VKSprite* sprite = VKSprite::create("framework/a.png", true);
+    sprite->setTexture("framework/missing.png");
+    EXPECT_TRUE(engine.hasLogLine("setTexture: can't load framework/missing.png"));
+    EXPECT_EQ(sprite->getSpriteFileName(), "framework/a.png");
+    EXPECT_EQ(sprite->getTexture(), textureOf("framework/a.png"));
 }
 
 TEST_F(VKSpriteTest, ContentRectsFollowTheTransform)
