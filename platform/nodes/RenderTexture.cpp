@@ -45,6 +45,7 @@ bool RenderTexture::init(int width, int height, bool hasDepthStencil)
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GL_CHECK(glGenFramebuffers(1, &m_framebuffer));
+    m_contextGeneration = currentGLContextGeneration();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer));
     GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0));
     if (hasDepthStencil)
@@ -85,7 +86,7 @@ RenderTexture::~RenderTexture()
 {
     if (m_sprite)
         m_sprite->release();
-    if (isGLContextCurrent())
+    if (isGLContextOfGeneration(m_contextGeneration))
     {
         if (m_framebuffer)
             GL_CHECK(glDeleteFramebuffers(1, &m_framebuffer));

@@ -53,6 +53,7 @@ private:
     int m_height = 0;
     bool m_hasDepthStencil = false;
     unsigned int m_framebuffer = 0;
+    unsigned int m_contextGeneration = 0;
     unsigned int m_depthStencil = 0;
     Texture2D* m_texture = nullptr;
     Sprite* m_sprite = nullptr;

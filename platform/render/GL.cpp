@@ -15,6 +15,7 @@ namespace
 std::mutex g_contextMutex;
 bool g_hasContext = false;
 std::thread::id g_contextThread;
+unsigned int g_generation = 0;
 
 } // namespace
 
@@ -23,6 +24,7 @@ void markGLContextCurrent()
     std::lock_guard<std::mutex> lock(g_contextMutex);
     g_hasContext = true;
     g_contextThread = std::this_thread::get_id();
+    ++g_generation;
 }
 
 void markGLContextGone()
@@ -35,6 +37,18 @@ bool isGLContextCurrent()
 {
     std::lock_guard<std::mutex> lock(g_contextMutex);
     return g_hasContext && g_contextThread == std::this_thread::get_id();
+}
+
+unsigned int currentGLContextGeneration()
+{
+    std::lock_guard<std::mutex> lock(g_contextMutex);
+    return g_generation;
+}
+
+bool isGLContextOfGeneration(unsigned int generation)
+{
+    std::lock_guard<std::mutex> lock(g_contextMutex);
+    return g_hasContext && g_contextThread == std::this_thread::get_id() && g_generation == generation;
 }
 
 bool checkGLError(const char* call, const char* file, int line)

@@ -11,6 +11,11 @@ void markGLContextCurrent();
 void markGLContextGone();
 // True on the thread that made the context current, while it exists.
 bool isGLContextCurrent();
+// Counts the contexts made current; GL names belong to the generation they were made in, and a name of an
+// older context must never be deleted in a newer one, which may have reused it.
+unsigned int currentGLContextGeneration();
+// isGLContextCurrent() for the context of that generation.
+bool isGLContextOfGeneration(unsigned int generation);
 
 // Logs "GL error 0x.... after <call> at <file>:<line>" for every pending error; answers whether there was one.
 bool checkGLError(const char* call, const char* file, int line);

@@ -80,7 +80,7 @@ GLProgram::GLProgram() : m_id(g_nextProgramId.fetch_add(1)) {}
 
 GLProgram::~GLProgram()
 {
-    if (m_program != 0 && isGLContextCurrent())
+    if (m_program != 0 && isGLContextOfGeneration(m_contextGeneration))
         GL_CHECK(glDeleteProgram(m_program));
 }
 
@@ -135,6 +135,7 @@ bool GLProgram::link(const std::string& vertexSource, const std::string& fragmen
         return false;
     }
     m_program = program;
+    m_contextGeneration = currentGLContextGeneration();
     m_projectionLocation = glGetUniformLocation(program, "u_projection");
     m_modelViewLocation = glGetUniformLocation(program, "u_modelView");
     m_textureLocation = glGetUniformLocation(program, "u_texture");

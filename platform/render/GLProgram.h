@@ -59,6 +59,7 @@ private:
 
     uint32_t m_id = 0;
     unsigned int m_program = 0;
+    unsigned int m_contextGeneration = 0;
     int m_projectionLocation = -1;
     int m_modelViewLocation = -1;
     int m_textureLocation = -1;

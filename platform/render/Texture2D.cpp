@@ -47,14 +47,15 @@ Texture2D::~Texture2D()
     if (m_name == 0)
         return;
     const unsigned int name = m_name;
-    if (isGLContextCurrent())
+    const unsigned int generation = m_contextGeneration;
+    if (isGLContextOfGeneration(generation))
     {
         GL_CHECK(glDeleteTextures(1, &name));
         return;
     }
-    // Released last on a worker: the GL thread frees the name.
-    MainThreadQueue::getInstance().post([name]() {
-        if (isGLContextCurrent())
+    // Released last on a worker: the GL thread frees the name, unless its context has gone meanwhile.
+    MainThreadQueue::getInstance().post([name, generation]() {
+        if (isGLContextOfGeneration(generation))
             GL_CHECK(glDeleteTextures(1, &name));
     });
 }
@@ -89,6 +90,7 @@ Texture2D* Texture2D::createEmpty(int pixelsWide, int pixelsHigh)
     texture->m_pixelsHigh = pixelsHigh;
     texture->m_isPremultiplied = true;
     GL_CHECK(glGenTextures(1, &texture->m_name));
+    texture->m_contextGeneration = currentGLContextGeneration();
     GL_CHECK(glActiveTexture(GL_TEXTURE0));
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, texture->m_name));
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
@@ -123,6 +125,7 @@ void Texture2D::upload()
     if (pixels.empty() || !isGLContextCurrent())
         return;
     GL_CHECK(glGenTextures(1, &m_name));
+    m_contextGeneration = currentGLContextGeneration();
     GL_CHECK(glActiveTexture(GL_TEXTURE0));
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, m_name));
     // Rows of any width are tightly packed.

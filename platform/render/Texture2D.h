@@ -67,6 +67,7 @@ private:
 
     uint32_t m_id = 0;
     unsigned int m_name = 0;
+    unsigned int m_contextGeneration = 0;
     int m_pixelsWide = 0;
     int m_pixelsHigh = 0;
     bool m_isPremultiplied = false;

@@ -1,8 +1,14 @@
 #include "platform/render/GL.h"
 
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/MainThreadQueue.h"
+#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
+
 #include "tests/platform/render/RenderTestSupport.h"
 
 #include <thread>
+#include <vector>
 
 namespace engine
 {
@@ -33,6 +39,34 @@ TEST_F(GLTest, ContextBelongsToItsThread)
     EXPECT_FALSE(isCurrentElsewhere);
     m_view.reset();
     EXPECT_FALSE(isGLContextCurrent());
+}
+
+TEST_F(GLTest, NameOfAnEarlierContextIsNeverDeletedInALaterOne)
+{
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    auto makeTexture = [&red]() {
+        Image* image = Image::create();
+        EXPECT_TRUE(image->initWithRawData(red.data(), 1, 1, true));
+        Texture2D* texture = Texture2D::createWithImage(image);
+        texture->retain();
+        AutoreleasePool::getInstance().drain();
+        return texture;
+    };
+    Texture2D* old = makeTexture();
+    const unsigned int oldName = old->getName();
+    ASSERT_NE(oldName, 0u);
+    m_view.reset();
+    m_view = GLView::createHeadless(Size(kFrameSide, kFrameSide));
+    ASSERT_TRUE(m_view);
+    Texture2D* current = makeTexture();
+    const unsigned int name = current->getName();
+
+    // The old texture goes last on a worker, as a skeleton's losing copy would let it.
+    std::thread([old]() { old->release(); }).join();
+    MainThreadQueue::getInstance().runPending();
+    EXPECT_EQ(glIsTexture(name), GL_TRUE) << "the later context's texture (name " << name << ", the old one was "
+                                          << oldName << ") must survive";
+    current->release();
 }
 
 } // namespace
