@@ -148,6 +148,11 @@ void VKSprite::setTexture(const std::string& file)
     loadSpriteTexture(file.c_str(), false, true);
 }
 
+void VKSprite::setWholeTexture(const std::string& file)
+{
+    setTexture(file);
+}
+
 void VKSprite::setSpriteFileName(const char* file)
 {
     m_spriteFileName = file ? file : "";

@@ -60,6 +60,8 @@ public:
     // so the remembered file follows and later suffix swaps, unloads and reloads use it; frame mode goes off.
     // A file that cannot be loaded leaves the sprite as it was, with a log line.
     void setTexture(const std::string& file) override;
+    // The same: the framework's loading always shows the whole picture (an image view in its scale-9 picture).
+    void setWholeTexture(const std::string& file) override;
     using engine::Sprite::setTexture;
 
     // --- Node kind.

@@ -168,6 +168,18 @@ void Sprite::setTexture(const std::string& filename)
     setTexture(texture);
 }
 
+void Sprite::setWholeTexture(const std::string& filename)
+{
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture)
+    {
+        ENGINE_LOG("Sprite: can't load %s", filename.c_str());
+        return;
+    }
+    setTexture(texture);
+    setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
 void Sprite::setTexture(Texture2D* texture)
 {
     if (texture != m_texture)

@@ -45,6 +45,9 @@ public:
     // --- Texture and rect. Setting a texture keeps the rect unless the sprite had none (then the whole
     // texture); a missing file leaves the sprite unchanged (logged).
     virtual void setTexture(const std::string& filename);
+    // Shows the whole picture of the file, whatever part of the old one was shown (a layout's texture
+    // keyframe). Kinds that draw their picture another way override it.
+    virtual void setWholeTexture(const std::string& filename);
     virtual void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return m_texture; }
     // Rect in texture pixels; sets the content size to the rect's size.

@@ -3,8 +3,6 @@
 #include "platform/nodes/Sprite.h"
 #include "platform/render/SpriteFrame.h"
 #include "platform/render/SpriteFrameCache.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/TextureCache.h"
 
 namespace engine
 {
@@ -24,13 +22,8 @@ void TextureFrame::onEnter(Keyframe*, int)
         sprite->setSpriteFrame(frame);
         return;
     }
-    Texture2D* texture = TextureCache::getInstance()->addImage(m_textureName);
-    if (!texture)
-        return;
-    // Through setTexture, so that a sprite kind remembering its file follows; the frame then shows the
-    // whole picture, whatever part of the old one was shown.
-    sprite->setTexture(m_textureName);
-    sprite->setSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2(), texture->getContentSize())));
+    // Through the sprite kind, so that one remembering its file (or drawing its picture elsewhere) follows.
+    sprite->setWholeTexture(m_textureName);
 }
 
 TextureFrame* TextureFrame::clone() const
