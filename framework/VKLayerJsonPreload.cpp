@@ -26,7 +26,8 @@ namespace
 constexpr const char* kLogTag = "VKUtils";
 constexpr const char* kPollKey = "onCheckPreloadTimer";
 constexpr const char* kAllLoadedKey = "onAsyncLoadImageAllCompleted";
-constexpr int kWorkerCount = 2;
+// Read once, by the constructor.
+int workerCount = 2;
 
 engine::Scheduler* scheduler()
 {
@@ -48,9 +49,14 @@ VKLayerJsonPreload* VKLayerJsonPreload::getInstance()
     return instance;
 }
 
+void VKLayerJsonPreload::setWorkerCount(int count)
+{
+    workerCount = std::max(1, count);
+}
+
 VKLayerJsonPreload::VKLayerJsonPreload()
 {
-    for (int i = 0; i < kWorkerCount; ++i)
+    for (int i = 0; i < workerCount; ++i)
         std::thread([this]() { parseJsonThreadRun(); }).detach();
 }
 

@@ -78,6 +78,9 @@ public:
 
     // Made on first use; never destroyed (its workers are never joined).
     static VKLayerJsonPreload* getInstance();
+    // Worker threads the instance starts (default 2, at least 1). Only has effect before the first
+    // getInstance(); later calls change nothing. For comparing worker counts, one count per process.
+    static void setWorkerCount(int count);
 
     // A layout file of either export version. The callback, when set, gets (file, userData).
     void asyncPreload(const std::string& file, void* userData, const Callback& callback = nullptr);
