@@ -1,0 +1,87 @@
+#include "framework/VKLayerJson.h"
+#include "framework/VKSprite.h"
+#include "tests/platform/render/RenderTestSupport.h"
+
+#include "platform/base/AutoreleasePool.h"
+#include "platform/render/Image.h"
+#include "platform/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using engine::Color4B;
+
+// A fixture 2.x layout built with VKLayerJson, shown in a running scene, drawn on the EGL context and saved
+// as PNG: a coloured panel, a clipping panel holding a sprite twice its size, and a tinted sprite.
+class LayoutScreenshotTest : public engine::RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        engine::RenderTest::SetUp();
+        engine::FileUtils::getInstance().setSearchPaths({std::string(VELLI_TEST_DATA) + "/framework/data/", ""});
+    }
+    // The nodes left in the autorelease pool and the textures go while their context is current: freed later,
+    // their texture names would be deleted in the next test's context, taking other textures with them.
+    void TearDown() override
+    {
+        engine::AutoreleasePool::getInstance().drain();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::RenderTest::TearDown();
+    }
+};
+
+TEST_F(LayoutScreenshotTest, FixtureLayoutShownAndSaved)
+{
+    VKLayerJson* layout = VKLayerJson::create("screenshot/scene2x.json");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->getSubSprite("tinted"), nullptr);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layout);
+    m_engine->runScene(scene);
+    ASSERT_TRUE(layout->isRunning());
+
+    drawTree(scene);
+    const std::string path = engine::FileUtils::getInstance().getTemporaryPath() + "layout_scene.png";
+    ASSERT_TRUE(m_view->saveFrameToPng(path));
+    engine::Image screenshot;
+    ASSERT_TRUE(screenshot.initWithImageFile(path, false));
+    ASSERT_EQ(screenshot.getWidth(), kFrameSide);
+    ASSERT_EQ(screenshot.getHeight(), kFrameSide);
+    // The file's row 0 is the frame's top.
+    auto shotAt = [&screenshot](int x, int y) {
+        const uint8_t* p = screenshot.getData() + (static_cast<size_t>(kFrameSide - 1 - y) * kFrameSide + x) * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+
+    // The panel "window" covers x 8..32, y 32..56; unclipped, its 64 x 64 sprite would reach x -12..52,
+    // y 12..76.
+    const Color4B black(0, 0, 0, 255);
+    const struct
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    } probes[] = {
+        {"ground panel's colour", 32, 12, Color4B(0, 0, 255, 255)},
+        {"above the ground", 32, 28, black},
+        {"sprite inside the clipping panel", 20, 44, Color4B(255, 255, 255, 255)},
+        {"sprite right of the clipping panel", 36, 44, black},
+        {"sprite below the clipping panel", 20, 29, black},
+        {"tinted sprite", 48, 44, Color4B(255, 128, 0, 255)},
+        {"empty corner", 60, 60, black},
+    };
+    for (const auto& p : probes)
+    {
+        SCOPED_TRACE(p.label);
+        EXPECT_TRUE(engine::colorNear(shotAt(p.x, p.y), p.expected));
+        EXPECT_TRUE(engine::colorNear(pixelAt(p.x, p.y), p.expected));
+    }
+}
+
+} // namespace
