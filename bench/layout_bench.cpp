@@ -101,7 +101,8 @@ BENCHMARK(BM_LargeLayoutParse)->Unit(benchmark::kMillisecond);
 
 // Reading, parsing and building the node tree (VKLayerJson::create); the layer is freed outside the timing.
 // The picture is decoded once, before the timing; afterwards every sprite finds it in the texture cache.
-// build_over_parse divides this time by the parse alone, measured in the same iterations outside the timing.
+// build_over_parse divides this time by the parse alone, measured in the same iterations outside the timing;
+// tree_over_parse is the same for the building alone (this time less the parse).
 void BM_LargeLayoutParseAndBuild(benchmark::State& state)
 {
     TestEngine engine;
@@ -139,6 +140,7 @@ void BM_LargeLayoutParseAndBuild(benchmark::State& state)
         state.SkipWithError("the layout built nothing");
     state.counters["nodes"] = nodes;
     state.counters["build_over_parse"] = parseSeconds > 0.0 ? buildSeconds / parseSeconds : 0.0;
+    state.counters["tree_over_parse"] = parseSeconds > 0.0 ? (buildSeconds - parseSeconds) / parseSeconds : 0.0;
 }
 BENCHMARK(BM_LargeLayoutParseAndBuild)->Unit(benchmark::kMillisecond);
 
