@@ -3,7 +3,6 @@
 #include "tests/framework/VKEffectsTestSupport.h"
 
 #include "platform/nodes/LayerColor.h"
-#include "platform/base/AutoreleasePool.h"
 #include "platform/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +16,7 @@ using engine::Color4B;
 
 // A small framework scene drawn on the EGL context and saved as PNG: a sprite, a grey sprite and a clipped
 // layer, each checked both on screen and in the file read back.
-class FrameworkScreenshotTest : public engine::RenderTest
-{
-protected:
-    // The nodes left in the autorelease pool and the textures go while their context is current: freed later,
-    // their texture names would be deleted in the next test's context, taking other textures with them.
-    void TearDown() override
-    {
-        engine::AutoreleasePool::getInstance().drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::RenderTest::TearDown();
-    }
-};
+using FrameworkScreenshotTest = engine::RenderTest;
 
 TEST_F(FrameworkScreenshotTest, SpriteGreySpriteAndClippedLayer)
 {

@@ -2,7 +2,6 @@
 #include "framework/VKSprite.h"
 #include "tests/platform/render/RenderTestSupport.h"
 
-#include "platform/base/AutoreleasePool.h"
 #include "platform/render/Image.h"
 #include "platform/scene/Scene.h"
 
@@ -24,14 +23,6 @@ protected:
     {
         engine::RenderTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({std::string(VELLI_TEST_DATA) + "/framework/data/", ""});
-    }
-    // The nodes left in the autorelease pool and the textures go while their context is current: freed later,
-    // their texture names would be deleted in the next test's context, taking other textures with them.
-    void TearDown() override
-    {
-        engine::AutoreleasePool::getInstance().drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::RenderTest::TearDown();
     }
 };
 

@@ -2,6 +2,7 @@
 
 // Shared by the rendering and node tests: a test engine with a headless GL view and pixel read-back.
 
+#include "platform/base/AutoreleasePool.h"
 #include "platform/base/Color.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
@@ -55,10 +56,11 @@ protected:
 
     void TearDown() override
     {
-        m_view.reset();
-        // A test that went on in the null-GL mode may have cached more.
+        // What the test left in the pool and the caches goes while its context still exists.
+        AutoreleasePool::getInstance().drain();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
+        m_view.reset();
         m_engine.reset();
     }
 
