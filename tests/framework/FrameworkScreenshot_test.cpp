@@ -42,26 +42,9 @@ TEST_F(FrameworkScreenshotTest, SpriteGreySpriteAndClippedLayer)
     root->addChild(clipped);
 
     drawTree(root);
-    const std::string path = engine::FileUtils::getInstance().getTemporaryPath() + "framework_scene.png";
-    ASSERT_TRUE(m_view->saveFrameToPng(path));
-    engine::Image screenshot;
-    ASSERT_TRUE(screenshot.initWithImageFile(path, false));
-    ASSERT_EQ(screenshot.getWidth(), kFrameSide);
-    ASSERT_EQ(screenshot.getHeight(), kFrameSide);
-    // The file's row 0 is the frame's top.
-    auto shotAt = [&screenshot](int x, int y) {
-        const uint8_t* p = screenshot.getData() + (static_cast<size_t>(kFrameSide - 1 - y) * kFrameSide + x) * 4;
-        return Color4B(p[0], p[1], p[2], p[3]);
-    };
 
     const Color4B black(0, 0, 0, 255);
-    const struct
-    {
-        const char* label;
-        int x;
-        int y;
-        Color4B expected;
-    } probes[] = {
+    expectScreenshot("framework_scene.png", {
         {"sprite", 16, 48, Color4B(200, 40, 40, 255)},
         {"grey sprite", 48, 48, Color4B(141, 141, 141, 255)},
         {"between the sprites", 32, 48, black},
@@ -70,13 +53,7 @@ TEST_F(FrameworkScreenshotTest, SpriteGreySpriteAndClippedLayer)
         {"right of the clip", 60, 16, black},
         {"below the clip", 32, 4, black},
         {"above the clip, still on the colour layer", 32, 28, black},
-    };
-    for (const auto& p : probes)
-    {
-        SCOPED_TRACE(p.label);
-        EXPECT_TRUE(engine::colorNear(shotAt(p.x, p.y), p.expected));
-        EXPECT_TRUE(engine::colorNear(pixelAt(p.x, p.y), p.expected));
-    }
+    });
 }
 
 } // namespace

@@ -37,28 +37,11 @@ TEST_F(LayoutScreenshotTest, FixtureLayoutShownAndSaved)
     ASSERT_TRUE(layout->isRunning());
 
     drawTree(scene);
-    const std::string path = engine::FileUtils::getInstance().getTemporaryPath() + "layout_scene.png";
-    ASSERT_TRUE(m_view->saveFrameToPng(path));
-    engine::Image screenshot;
-    ASSERT_TRUE(screenshot.initWithImageFile(path, false));
-    ASSERT_EQ(screenshot.getWidth(), kFrameSide);
-    ASSERT_EQ(screenshot.getHeight(), kFrameSide);
-    // The file's row 0 is the frame's top.
-    auto shotAt = [&screenshot](int x, int y) {
-        const uint8_t* p = screenshot.getData() + (static_cast<size_t>(kFrameSide - 1 - y) * kFrameSide + x) * 4;
-        return Color4B(p[0], p[1], p[2], p[3]);
-    };
 
     // The panel "window" covers x 8..32, y 32..56; unclipped, its 64 x 64 sprite would reach x -12..52,
     // y 12..76.
     const Color4B black(0, 0, 0, 255);
-    const struct
-    {
-        const char* label;
-        int x;
-        int y;
-        Color4B expected;
-    } probes[] = {
+    expectScreenshot("layout_scene.png", {
         {"ground panel's colour", 32, 12, Color4B(0, 0, 255, 255)},
         {"above the ground", 32, 28, black},
         {"sprite inside the clipping panel", 20, 44, Color4B(255, 255, 255, 255)},
@@ -66,13 +49,7 @@ TEST_F(LayoutScreenshotTest, FixtureLayoutShownAndSaved)
         {"sprite below the clipping panel", 20, 29, black},
         {"tinted sprite", 48, 44, Color4B(255, 128, 0, 255)},
         {"empty corner", 60, 60, black},
-    };
-    for (const auto& p : probes)
-    {
-        SCOPED_TRACE(p.label);
-        EXPECT_TRUE(engine::colorNear(shotAt(p.x, p.y), p.expected));
-        EXPECT_TRUE(engine::colorNear(pixelAt(p.x, p.y), p.expected));
-    }
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/base/Color.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
+#include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
@@ -18,6 +19,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
+#include <string>
 
 namespace engine
 {
@@ -81,6 +84,34 @@ protected:
         if (p.size() < 4)
             return Color4B(0, 0, 0, 0);
         return Color4B(p[0], p[1], p[2], p[3]);
+    }
+
+    struct PixelProbe
+    {
+        const char* label;
+        int x;
+        int y;
+        Color4B expected;
+    };
+    // Saves the frame as a PNG in the temporary folder, reads the file back and checks every probe (frame
+    // pixels, (0, 0) at the bottom left) both in the file and on screen.
+    void expectScreenshot(const std::string& fileName, const std::vector<PixelProbe>& probes)
+    {
+        const std::string path = FileUtils::getInstance().getTemporaryPath() + fileName;
+        ASSERT_TRUE(m_view->saveFrameToPng(path));
+        Image screenshot;
+        ASSERT_TRUE(screenshot.initWithImageFile(path, false));
+        ASSERT_EQ(screenshot.getWidth(), kFrameSide);
+        ASSERT_EQ(screenshot.getHeight(), kFrameSide);
+        for (const PixelProbe& probe : probes)
+        {
+            SCOPED_TRACE(probe.label);
+            // The file's row 0 is the frame's top.
+            const uint8_t* p = screenshot.getData() +
+                               (static_cast<size_t>(kFrameSide - 1 - probe.y) * kFrameSide + probe.x) * 4;
+            EXPECT_TRUE(colorNear(Color4B(p[0], p[1], p[2], p[3]), probe.expected));
+            EXPECT_TRUE(colorNear(pixelAt(probe.x, probe.y), probe.expected));
+        }
     }
 
     std::unique_ptr<TestEngine> m_engine;
