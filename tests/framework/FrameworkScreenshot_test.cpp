@@ -3,7 +3,6 @@
 #include "tests/framework/VKEffectsTestSupport.h"
 
 #include "platform/nodes/LayerColor.h"
-#include "platform/render/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 #include "framework/VKSprite.h"
 #include "tests/platform/render/RenderTestSupport.h"
 
-#include "platform/render/Image.h"
 #include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
