@@ -17,6 +17,10 @@ fi
 if [ "${VELLI_TSAN:-0}" = "1" ]; then
     build=build-tsan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DVELLI_TSAN=ON -DVELLI_BENCH=OFF)
+    # The software GL driver draws on threads of its own, whose locking the thread checker cannot see; one
+    # drawing thread and a suppression for the driver keep its reports to our own code.
+    export LP_NUM_THREADS=0
+    export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS }suppressions=$(pwd)/tools/tsan.supp"
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
