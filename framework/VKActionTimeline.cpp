@@ -289,7 +289,9 @@ float VKActionTimeline::getAnimationDuration(const char* name) const
         const AnimationInfo* info = getAnimationInfo(name);
         frames = info ? info->endIndex - info->startIndex : 0;
     }
-    return static_cast<float>(frames) / (60.0f * getTimeSpeed());
+    // A stopped timeline (speed 0, set from code) takes its frames at speed 1 rather than dividing by zero.
+    const float speed = getTimeSpeed() > 0.0f ? getTimeSpeed() : 1.0f;
+    return static_cast<float>(frames) / (60.0f * speed);
 }
 
 void VKActionTimeline::removeOtherAnimationTimeline(const char* name, bool trimFrames)

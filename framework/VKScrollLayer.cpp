@@ -19,6 +19,7 @@
 #include "platform/scene/Director.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 namespace
@@ -225,11 +226,24 @@ void VKScrollLayer::initWithItems(const std::vector<VKScrollItem*>& items, const
     m_itemSpace = std::max(itemSpace, 0.0f);
     const bool noPressEffect = effectOpacity == 255 && effectColor == engine::Color3B::WHITE;
 
-    // Retain the new list before letting go of the old one: the two may share items.
+    // Retain the new list before letting go of the old one: the two may share items, and the contents of
+    // shared items are children that the removal below would otherwise free.
+    std::vector<VKScrollItem*> kept;
+    std::deque<engine::RefGuard> keptContents;
     for (VKScrollItem* item : items)
+    {
+        if (!item || !item->getContentNode())
+        {
+            engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: %s", __func__,
+                "item without content skipped");
+            continue;
+        }
         item->retain();
+        keptContents.emplace_back(item->getContentNode());
+        kept.push_back(item);
+    }
     clearItems();
-    m_items = items;
+    m_items = kept;
     removeAllChildrenWithCleanup(true);
     if (m_items.empty())
         return;

@@ -4,6 +4,8 @@
 #include "game/core/CommonTemplate.h"
 #include "platform/scene/Director.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -47,7 +49,8 @@ GameNumber Common::getGameNumber(const std::string& name)
     }
     if (name.size() < 2)
         return static_cast<GameNumber>(0);
-    const long number = std::strtol(name.c_str() + 1, nullptr, 10);
+    long number = std::strtol(name.c_str() + 1, nullptr, 10);
+    number = std::max<long>(INT_MIN, std::min<long>(INT_MAX, number));
     return static_cast<GameNumber>(static_cast<int>(number));
 }
 

@@ -13,8 +13,14 @@ namespace engine
 // Copies RapidJSON's tree into plain items so lookups keep file order and the first of duplicate keys.
 struct JsonBuilder
 {
-    static void fill(JsonItem& item, const rapidjson::Value& value)
+    // Deeper documents are refused: nothing the game reads comes near it, and the copy recurses.
+    static constexpr int kMaxDepth = 256;
+
+    // False when the document is nested deeper than kMaxDepth.
+    static bool fill(JsonItem& item, const rapidjson::Value& value, int depth)
     {
+        if (depth > kMaxDepth)
+            return false;
         switch (value.GetType())
         {
         case rapidjson::kNullType: item.m_kind = JsonKind::Null; break;
@@ -32,7 +38,10 @@ struct JsonBuilder
             item.m_kind = JsonKind::Array;
             item.m_children.resize(value.Size());
             for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
-                fill(item.m_children[i], value[i]);
+            {
+                if (!fill(item.m_children[i], value[i], depth + 1))
+                    return false;
+            }
             break;
         case rapidjson::kObjectType:
         {
@@ -42,11 +51,13 @@ struct JsonBuilder
             for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member, ++i)
             {
                 item.m_children[i].m_key.assign(member->name.GetString(), member->name.GetStringLength());
-                fill(item.m_children[i], member->value);
+                if (!fill(item.m_children[i], member->value, depth + 1))
+                    return false;
             }
             break;
         }
         }
+        return true;
     }
 };
 
@@ -58,8 +69,16 @@ std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::
             *error = "empty input";
         return nullptr;
     }
+    // A byte-order mark that some editors write goes before the text.
+    if (length >= 3 && static_cast<unsigned char>(data[0]) == 0xEF && static_cast<unsigned char>(data[1]) == 0xBB &&
+        static_cast<unsigned char>(data[2]) == 0xBF)
+    {
+        data += 3;
+        length -= 3;
+    }
     rapidjson::Document document;
-    document.Parse(data, length);
+    // Iterative, so a deeply nested file cannot exhaust the stack of the thread that reads it.
+    document.Parse<rapidjson::kParseIterativeFlag>(data, length);
     if (document.HasParseError())
     {
         if (error)
@@ -68,7 +87,12 @@ std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::
         return nullptr;
     }
     auto root = std::make_unique<JsonItem>();
-    JsonBuilder::fill(*root, document);
+    if (!JsonBuilder::fill(*root, document, 0))
+    {
+        if (error)
+            *error = "nested deeper than " + std::to_string(JsonBuilder::kMaxDepth) + " levels";
+        return nullptr;
+    }
     return root;
 }
 

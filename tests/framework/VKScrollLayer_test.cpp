@@ -671,3 +671,22 @@ TEST_F(VKScrollLayerTest, LazyLoadingShowsThePageAndItsNeighboursOnly)
 }
 
 } // namespace
+
+TEST_F(VKScrollLayerTest, RebuildFromItemsItAlreadyShowsKeepsTheirContent)
+{
+    VKHScrollLayer* layer = VKHScrollLayer::create();
+    std::vector<VKScrollItem*> items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back(VKScrollItem::create(VKTestNode::create(Size(100, 100)), 100, 100));
+    layer->initWithItems(items, Rect(0, 0, 200, 100), nullptr, false, 255, engine::Color3B::WHITE, false, false,
+        false, 0, 0);
+    scene->addChild(layer);
+    engine.step();
+    // The same items again, after the frame that emptied the autorelease pool: only the layer keeps them.
+    layer->initWithItems(items, Rect(0, 0, 200, 100), nullptr, false, 255, engine::Color3B::WHITE, false, false,
+        false, 0, 0);
+    ASSERT_EQ(layer->getChildrenCount(), 3u);
+    for (VKScrollItem* item : items)
+        EXPECT_EQ(item->getContentNode()->getParent(), layer);
+    engine.step();
+}

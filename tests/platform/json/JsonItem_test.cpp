@@ -103,3 +103,19 @@ TEST(JsonItem, MalformedInputAnswersNullWithReason)
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST(JsonItem, DeepNestingIsRefusedAndAByteOrderMarkSkipped)
+{
+    std::string error;
+    // Deep enough to overflow a worker's stack if anything recursed over it.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(JsonItem::parse(deep.data(), deep.size(), &error), nullptr);
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    const std::string fine = std::string(200, '[') + std::string(200, ']');
+    EXPECT_NE(JsonItem::parse(fine.data(), fine.size()), nullptr);
+
+    const std::string marked = "\xEF\xBB\xBF{\"Name\": \"root\"}";
+    auto root = JsonItem::parse(marked.data(), marked.size());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getString("name", ""), std::string("root"));
+}
