@@ -108,6 +108,7 @@ protected:
     // it puts the default (true) back.
     bool takeNextLoadPremultiplied();
     void setSpriteLoaded(bool loaded) { m_spriteLoaded = loaded; }
+    void setFrameMode(bool frameMode) { m_frameMode = frameMode; }
     // Copies the picture-independent state of clone onto copy: file name, frame mode, loaded flag, copied
     // properties, opacity and colour.
     void copySpriteState(VKSprite* copy, bool withTouch);

@@ -2,6 +2,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/nodes/Scale9Sprite.h"
+#include "platform/render/SpriteFrame.h"
+#include "platform/render/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
 
 VKSpriteImageView* VKSpriteImageView::create()
@@ -40,6 +42,33 @@ bool VKSpriteImageView::initWithFile(const std::string& file, const engine::Rect
         return false;
     showPicture(texture, rect);
     return loadTextureAfter(file.c_str());
+}
+
+bool VKSpriteImageView::initWithSpriteFrameName(const char* name)
+{
+    if (!init())
+        return false;
+    const std::string frameName = name ? name : "";
+    setFrameMode(true);
+    if (!showFrame(frameName))
+    {
+        setSpriteFileName(frameName.c_str());
+        return false;
+    }
+    return loadTextureAfter(frameName.c_str());
+}
+
+bool VKSpriteImageView::showFrame(const std::string& name)
+{
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame || !frame->getTexture())
+    {
+        engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: no sheet frame %s", "VKSpriteImageView",
+            name.c_str());
+        return false;
+    }
+    showPicture(frame->getTexture(), frame->getRect());
+    return true;
 }
 
 engine::Texture2D* VKSpriteImageView::loadPicture(const std::string& file, bool premultiplied)
@@ -117,6 +146,15 @@ void VKSpriteImageView::loadSpriteTexture(bool async)
     if (isSpriteLoaded())
         return;
     const bool premultiplied = takeNextLoadPremultiplied();
+    if (isFrameMode())
+    {
+        // A frame the cache lacks keeps the picture shown, as a missing file does.
+        if (m_scale9Sprite && showFrame(m_spriteFileName))
+            loadTextureAfter(m_spriteFileName.c_str());
+        else
+            setSpriteLoaded(true);
+        return;
+    }
     // A file that can't be loaded keeps the picture shown, as a sprite does.
     engine::Texture2D* texture = loadPicture(m_spriteFileName, premultiplied);
     if (!texture)
@@ -195,7 +233,10 @@ VKBase* VKSpriteImageView::clone(bool withTouch, bool clonePlainChildren)
         return nullptr;
     if (!m_spriteFileName.empty() && isSpriteLoaded())
     {
-        if (!copy->initWithFile(m_spriteFileName, true))
+        // A sheet frame is a frame name, not a file.
+        const bool isInitialised = isFrameMode() ? copy->initWithSpriteFrameName(m_spriteFileName.c_str())
+                                                 : copy->initWithFile(m_spriteFileName, true);
+        if (!isInitialised)
             copy->init();
         copy->setContentSize(m_keptContentSize);
     }

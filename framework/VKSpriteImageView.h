@@ -22,6 +22,9 @@ public:
     bool init() override;
     bool initWithFile(const std::string& file, bool premultiplied) override;
     bool initWithFile(const std::string& file, const engine::Rect& rect, bool premultiplied) override;
+    // A sheet frame (frame mode): the frame's part of its sheet is the scale-9 picture, and later picture
+    // changes look their names up as frames too.
+    bool initWithSpriteFrameName(const char* name) override;
     // Marks file as loaded and takes the picture's size as the content size (the kept size instead while
     // keepContentSize is on and a size is kept); the picture gets white and full opacity. Answers true.
     virtual bool loadTextureAfter(const char* file);
@@ -65,6 +68,8 @@ protected:
 private:
     // Null (logged) when the file can't be loaded.
     static engine::Texture2D* loadPicture(const std::string& file, bool premultiplied);
+    // Shows the named sheet frame; false and a log line when the sprite-frame cache has none.
+    bool showFrame(const std::string& name);
     // The scale-9 sprite shows rect of texture (all of it for a zero rect), anchored at its bottom left.
     void showPicture(engine::Texture2D* texture, const engine::Rect& rect);
 

@@ -1,6 +1,8 @@
 #include "framework/VKSpriteImageView.h"
 
 #include "platform/nodes/Scale9Sprite.h"
+#include "platform/render/SpriteFrame.h"
+#include "platform/render/SpriteFrameCache.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
 #include "platform/testing/TestEngine.h"
@@ -165,6 +167,35 @@ TEST_F(VKSpriteImageViewTest, CloneTakesTheFileTheKeptSizeAndTheStretching)
             EXPECT_EQ(copy->getContentSize(), Size(30, 20));
         }
     }
+}
+
+TEST_F(VKSpriteImageViewTest, SheetFramesStayFramesThroughPictureChangesAndClones)
+{
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"));
+    engine::Texture2D* sheet = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("green.png")->getTexture();
+    VKSpriteImageView* view = VKSpriteImageView::create();
+    ASSERT_TRUE(view->initWithSpriteFrameName("green.png"));
+    EXPECT_TRUE(view->isFrameMode());
+    EXPECT_EQ(view->getContentSize(), Size(16, 16));
+    EXPECT_EQ(view->getScale9Sprite()->getTexture(), sheet) << "the picture is the frame's part of its sheet";
+    const Rect green = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("green.png")->getRect();
+    const Rect red = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png")->getRect();
+    EXPECT_EQ(view->getScale9Sprite()->getTextureRect(), green);
+
+    // A pressed picture named as a frame shows that frame, and the normal one comes back.
+    view->loadSpriteTextureAddSuffix("|", "red.png", false);
+    EXPECT_EQ(view->getSpriteFileName(), "red.png");
+    EXPECT_EQ(view->getScale9Sprite()->getTextureRect(), red);
+    view->loadSpriteTextureAddSuffix("|", "green.png", false);
+
+    auto* copy = dynamic_cast<VKSpriteImageView*>(view->clone(false, false));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isFrameMode());
+    EXPECT_EQ(copy->getSpriteFileName(), "green.png");
+    EXPECT_EQ(copy->getContentSize(), Size(16, 16));
+    ASSERT_NE(copy->getScale9Sprite(), nullptr);
+    EXPECT_EQ(copy->getScale9Sprite()->getTextureRect(), green);
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 
 TEST_F(VKSpriteImageViewTest, CloneWithAWholeFilePressedPictureKeepsItsPicture)
