@@ -1,5 +1,7 @@
 #include "game/core/Common.h"
 
+#include "game/core/SoundTemplate.h"
+
 #include "framework/VKUtils.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/scene/Director.h"
@@ -70,5 +72,28 @@ TEST(Common, BannerGoesToTheTopOrTheBottom)
     EXPECT_EQ(side.actions()[2].text, top) << "the banner stays where it was last asked for";
 
     engine::PlatformSide::setCurrent(nullptr);
+    VKUtils::resetForTests();
+}
+
+TEST(Common, LoadCommonEffectRegistersEveryCommonSoundOfTheTable)
+{
+    engine::TestEngine engine;
+    VKUtils::resetForTests();
+    SoundTemplate::reset();
+    Common::sound.reset();
+
+    Common::loadCommonEffect();
+    // Effect keys are the files' base names; every "Common" row and no other section is registered.
+    EXPECT_NE(VKUtils::getEffectIndexByKey("button"), -1);
+    EXPECT_NE(VKUtils::getEffectIndexByKey("button1"), -1);
+    EXPECT_NE(VKUtils::getEffectIndexByKey("common_01"), -1);
+    EXPECT_EQ(engine.countLogLines("Not found sound file"), 0);
+    const SoundTemplate* bgm = SoundTemplate::Tem("BGM:bgm1");
+    ASSERT_NE(bgm, nullptr);
+    const std::string bgmFile = bgm->Name.substr(bgm->Name.rfind('/') + 1);
+    EXPECT_EQ(VKUtils::getEffectIndexByKey(bgmFile.substr(0, bgmFile.rfind('.'))), -1);
+
+    Common::sound.reset();
+    SoundTemplate::reset();
     VKUtils::resetForTests();
 }
