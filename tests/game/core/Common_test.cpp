@@ -1,8 +1,7 @@
 #include "game/core/Common.h"
 
-#include "game/core/SoundTemplate.h"
-
 #include "framework/VKUtils.h"
+#include "game/core/SoundTemplate.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/scene/Director.h"
 #include "platform/testing/TestEngine.h"
