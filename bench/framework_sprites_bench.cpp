@@ -1,4 +1,4 @@
-#include "framework/VKSprite.h"
+#include "framework/nodes/VKSprite.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
 #include "platform/render/Renderer.h"

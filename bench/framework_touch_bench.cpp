@@ -1,4 +1,4 @@
-#include "framework/VKLayer.h"
+#include "framework/nodes/VKLayer.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 

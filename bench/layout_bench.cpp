@@ -1,4 +1,4 @@
-#include "framework/VKLayerJson.h"
+#include "framework/layout/VKLayerJson.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/files/FileUtils.h"
 #include "platform/json/JsonItem.h"

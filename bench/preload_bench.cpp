@@ -1,5 +1,5 @@
-#include "framework/VKLayerJsonPreload.h"
-#include "framework/VKSkeletonDataCache.h"
+#include "framework/layout/VKLayerJsonPreload.h"
+#include "framework/skeleton/VKSkeletonDataCache.h"
 #include "platform/files/FileUtils.h"
 #include "platform/json/JsonItem.h"
 #include "platform/log/Log.h"

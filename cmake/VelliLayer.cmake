@@ -1,5 +1,5 @@
 # velli_add_layer(<target> <dir> [DEPS ...]): one static library per floor, built from every .cpp under <dir>.
-# Headers are included from the source root ("framework/VKSprite.h").
+# Headers are included from the source root ("framework/nodes/VKSprite.h").
 function(velli_add_layer target dir)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)

@@ -1,6 +1,6 @@
 #include "game/core/GameApp.h"
 
-#include "framework/VKUtils.h"
+#include "framework/services/VKUtils.h"
 #include "game/core/Common.h"
 #include "game/core/ConfigLanguageSetting.h"
 #include "game/core/Splash.h"

@@ -1,6 +1,6 @@
 #include "game/core/GameAppTimer.h"
 
-#include "framework/VKUtils.h"
+#include "framework/services/VKUtils.h"
 #include "game/core/CommonTemplate.h"
 #include "platform/scene/Director.h"
 #include "platform/scheduler/Scheduler.h"

@@ -1,6 +1,6 @@
 #include "game/core/Splash.h"
 
-#include "framework/VKUtils.h"
+#include "framework/services/VKUtils.h"
 #include "game/core/PLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Director.h"

@@ -1,7 +1,7 @@
 // For tests/framework only: a minimal framework node kind over a plain engine node.
 #pragma once
 
-#include "framework/VKBase.h"
+#include "framework/nodes/VKBase.h"
 #include "platform/scene/Node.h"
 
 #include <string>

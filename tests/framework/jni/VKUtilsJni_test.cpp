@@ -1,4 +1,4 @@
-#include "framework/VKUtils.h"
+#include "framework/services/VKUtils.h"
 
 #include "platform/bridge/JniPlatformSide.h"
 #include "platform/events/EventCustom.h"

@@ -1,6 +1,6 @@
 #include "game/core/Common.h"
 
-#include "framework/VKUtils.h"
+#include "framework/services/VKUtils.h"
 #include "game/core/SoundTemplate.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/scene/Director.h"

@@ -1,6 +1,6 @@
 #include "game/core/Splash.h"
 
-#include "framework/VKUtils.h"
+#include "framework/services/VKUtils.h"
 #include "game/core/PLoader.h"
 #include "platform/base/Ref.h"
 #include "platform/bridge/DesktopPlatformSide.h"

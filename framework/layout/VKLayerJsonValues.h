@@ -1,0 +1,32 @@
+#pragma once
+// Internal to the layout readers (framework/layout/VKLayerJson*.cpp, framework/layout/VKActionTimeline.cpp).
+
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+
+#include <string>
+
+namespace engine
+{
+class JsonItem;
+}
+
+// Value readers shared by the 2.x layout reader and its timeline reader. Every read of an absent item or
+// key answers the default.
+namespace VKLayerJsonValues
+{
+
+// Cut toward zero to two decimals in float arithmetic, as the editor's values are meant (12.349 -> 12.34).
+float cutTwoDecimals(float value);
+// item.key read as a float and cut to two decimals.
+float readCutFloat(const engine::JsonItem* item, const char* key, float defaultValue);
+// The object item.objectKey with the two floats xKey and yKey, each cut to two decimals and defaulting to
+// the matching part of defaultValue.
+engine::Vec2 readCutVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue);
+// The object item.key with "R", "G", "B" (each 255 when absent); white when the object is absent.
+engine::Color3B readColor(const engine::JsonItem* item, const char* key);
+// The text "Path" of the object item.key; empty when absent.
+std::string readFilePath(const engine::JsonItem* item, const char* key);
+
+} // namespace VKLayerJsonValues
