@@ -42,15 +42,15 @@ struct StencilState
 StencilState readStencilState()
 {
     StencilState s;
-    s.isEnabled = glIsEnabled(GL_STENCIL_TEST);
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask);
-    glGetIntegerv(GL_STENCIL_FUNC, &s.func);
-    glGetIntegerv(GL_STENCIL_REF, &s.ref);
-    glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
-    glGetIntegerv(GL_STENCIL_FAIL, &s.fail);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.depthFail);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.pass);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depthWrite);
+    GL_CHECK(s.isEnabled = glIsEnabled(GL_STENCIL_TEST));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_FUNC, &s.func));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_REF, &s.ref));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_FAIL, &s.fail));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.depthFail));
+    GL_CHECK(glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.pass));
+    GL_CHECK(glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depthWrite));
     return s;
 }
 

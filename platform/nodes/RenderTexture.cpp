@@ -43,7 +43,7 @@ bool RenderTexture::init(int width, int height, bool hasDepthStencil)
     m_hasDepthStencil = hasDepthStencil;
 
     GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
     GL_CHECK(glGenFramebuffers(1, &m_framebuffer));
     m_contextGeneration = currentGLContextGeneration();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer));
@@ -56,7 +56,8 @@ bool RenderTexture::init(int width, int height, bool hasDepthStencil)
         GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil));
         GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil));
     }
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GLenum status = 0;
+    GL_CHECK(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
     if (status == GL_FRAMEBUFFER_COMPLETE)
     {
         // A new picture starts transparent.
@@ -134,7 +135,8 @@ void RenderTexture::beginPass(bool isClearing, float r, float g, float b, float 
         if (!isClearing)
             return;
         // The clear covers the whole picture whatever scissor box the frame had.
-        const bool wasScissoring = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        GLboolean wasScissoring = GL_FALSE;
+        GL_CHECK(wasScissoring = glIsEnabled(GL_SCISSOR_TEST));
         GL_CHECK(glDisable(GL_SCISSOR_TEST));
         GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
         GL_CHECK(glClearColor(r, g, b, a));
@@ -174,7 +176,7 @@ void RenderTexture::clear(float r, float g, float b, float a)
 Image* RenderTexture::createImage() const
 {
     GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GL_CHECK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer));
     const std::vector<uint8_t> pixels = Renderer::readPixels(0, 0, m_width, m_height);
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous)));

@@ -40,30 +40,31 @@ std::string infoLog(GLuint object, bool isProgram)
 {
     GLint length = 0;
     if (isProgram)
-        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+        GL_CHECK(glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length));
     else
-        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+        GL_CHECK(glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length));
     std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
     if (isProgram)
-        glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        GL_CHECK(glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data()));
     else
-        glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        GL_CHECK(glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data()));
     return std::string(log.data());
 }
 
 GLuint compile(GLenum stage, const std::string& source)
 {
-    const GLuint shader = glCreateShader(stage);
+    GLuint shader = 0;
+    GL_CHECK(shader = glCreateShader(stage));
     const char* parts[2] = {stage == GL_VERTEX_SHADER ? kVertexPrefix : kFragmentPrefix, source.c_str()};
     GL_CHECK(glShaderSource(shader, 2, parts, nullptr));
     GL_CHECK(glCompileShader(shader));
     GLint isCompiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &isCompiled);
+    GL_CHECK(glGetShaderiv(shader, GL_COMPILE_STATUS, &isCompiled));
     if (isCompiled != GL_TRUE)
     {
         ENGINE_LOG("GLProgram: %s shader does not compile: %s", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
                    infoLog(shader, false).c_str());
-        glDeleteShader(shader);
+        GL_CHECK(glDeleteShader(shader));
         return 0;
     }
     return shader;
@@ -112,33 +113,34 @@ bool GLProgram::link(const std::string& vertexSource, const std::string& fragmen
     if (vertex == 0 || fragment == 0)
     {
         if (vertex)
-            glDeleteShader(vertex);
+            GL_CHECK(glDeleteShader(vertex));
         if (fragment)
-            glDeleteShader(fragment);
+            GL_CHECK(glDeleteShader(fragment));
         return false;
     }
-    const GLuint program = glCreateProgram();
+    GLuint program = 0;
+    GL_CHECK(program = glCreateProgram());
     GL_CHECK(glAttachShader(program, vertex));
     GL_CHECK(glAttachShader(program, fragment));
     GL_CHECK(glBindAttribLocation(program, kAttribPosition, "a_position"));
     GL_CHECK(glBindAttribLocation(program, kAttribColor, "a_color"));
     GL_CHECK(glBindAttribLocation(program, kAttribTexCoord, "a_texCoord"));
     GL_CHECK(glLinkProgram(program));
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    GL_CHECK(glDeleteShader(vertex));
+    GL_CHECK(glDeleteShader(fragment));
     GLint isLinked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &isLinked);
+    GL_CHECK(glGetProgramiv(program, GL_LINK_STATUS, &isLinked));
     if (isLinked != GL_TRUE)
     {
         ENGINE_LOG("GLProgram: link failed: %s", infoLog(program, true).c_str());
-        glDeleteProgram(program);
+        GL_CHECK(glDeleteProgram(program));
         return false;
     }
     m_program = program;
     m_contextGeneration = currentGLContextGeneration();
-    m_projectionLocation = glGetUniformLocation(program, "u_projection");
-    m_modelViewLocation = glGetUniformLocation(program, "u_modelView");
-    m_textureLocation = glGetUniformLocation(program, "u_texture");
+    GL_CHECK(m_projectionLocation = glGetUniformLocation(program, "u_projection"));
+    GL_CHECK(m_modelViewLocation = glGetUniformLocation(program, "u_modelView"));
+    GL_CHECK(m_textureLocation = glGetUniformLocation(program, "u_texture"));
     GL_CHECK(glUseProgram(program));
     if (m_textureLocation >= 0)
         GL_CHECK(glUniform1i(m_textureLocation, 0));
@@ -149,14 +151,18 @@ int GLProgram::getUniformLocation(const std::string& name) const
 {
     if (m_program == 0)
         return -1;
-    return glGetUniformLocation(m_program, name.c_str());
+    GLint location = -1;
+    GL_CHECK(location = glGetUniformLocation(m_program, name.c_str()));
+    return location;
 }
 
 int GLProgram::getAttribLocation(const std::string& name) const
 {
     if (m_program == 0)
         return -1;
-    return glGetAttribLocation(m_program, name.c_str());
+    GLint location = -1;
+    GL_CHECK(location = glGetAttribLocation(m_program, name.c_str()));
+    return location;
 }
 
 void GLProgram::use() const

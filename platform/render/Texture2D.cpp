@@ -26,8 +26,12 @@ bool hasNpotSupport()
     static int support = -1;
     if (support < 0)
     {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const GLubyte* versionText = nullptr;
+        const GLubyte* extensionText = nullptr;
+        GL_CHECK(versionText = glGetString(GL_VERSION));
+        GL_CHECK(extensionText = glGetString(GL_EXTENSIONS));
+        const char* version = reinterpret_cast<const char*>(versionText);
+        const char* extensions = reinterpret_cast<const char*>(extensionText);
         // "OpenGL ES 3.x" contexts support NPOT repeat in full.
         const bool isEs3 = version && std::strstr(version, "OpenGL ES 3") != nullptr;
         support = (isEs3 || (extensions && std::strstr(extensions, "GL_OES_texture_npot"))) ? 1 : 0;

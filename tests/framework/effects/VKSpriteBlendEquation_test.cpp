@@ -26,7 +26,7 @@ public:
         std::vector<int>* seen = m_seen;
         renderer->addCustomCommand(getGlobalZOrder(), [seen]() {
             GLint equation = 0;
-            glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+            GL_CHECK(glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation));
             seen->push_back(equation);
         });
     }
@@ -78,9 +78,9 @@ TEST_F(VKSpriteBlendEquationTest, EquationHoldsForTheSubtreeOnly)
         root->addChild(sprite);
         root->addChild(EquationProbe::create(&seen));
         renderer()->beginFrame();
-        renderer()->addCustomCommand(0.0f, []() { glBlendEquation(GL_FUNC_REVERSE_SUBTRACT); });
+        renderer()->addCustomCommand(0.0f, []() { GL_CHECK(glBlendEquation(GL_FUNC_REVERSE_SUBTRACT)); });
         root->visit(renderer(), engine::AffineTransform::IDENTITY, true);
-        renderer()->addCustomCommand(0.0f, []() { glBlendEquation(GL_FUNC_ADD); });
+        renderer()->addCustomCommand(0.0f, []() { GL_CHECK(glBlendEquation(GL_FUNC_ADD)); });
         renderer()->render();
         ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[0], c.inside);

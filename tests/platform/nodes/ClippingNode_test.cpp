@@ -58,7 +58,9 @@ TEST_F(ClippingNodeTest, AlphaThresholdDecidesWhichStencilTexelsClip)
             EXPECT_TRUE(colorNear(pixelAt(check.first.x, check.first.y), check.second ? kRed : kBlack, 0));
         }
         EXPECT_EQ(stencil->getGLProgramState(), ownState);
-        EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        GLboolean isStencilOn = GL_TRUE;
+        GL_CHECK(isStencilOn = glIsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(isStencilOn);
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(RenderTextureTest, DepthStencilBufferClearsAndStencils)
     GLint stencilBits = 0;
     target->beginWithClear(0, 0, 0, 1, 1.0f, 0);
     renderer()->addCustomCommand(0.0f, [&stencilBits]() {
-        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        GL_CHECK(glGetIntegerv(GL_STENCIL_BITS, &stencilBits));
         // Mark the left half in the stencil, then paint only where it is marked.
         GL_CHECK(glEnable(GL_SCISSOR_TEST));
         GL_CHECK(glScissor(0, 0, kSide / 2, kSide));

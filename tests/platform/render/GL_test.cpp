@@ -64,8 +64,10 @@ TEST_F(GLTest, NameOfAnEarlierContextIsNeverDeletedInALaterOne)
     // The old texture goes last on a worker, as a skeleton's losing copy would let it.
     std::thread([old]() { old->release(); }).join();
     MainThreadQueue::getInstance().runPending();
-    EXPECT_EQ(glIsTexture(name), GL_TRUE) << "the later context's texture (name " << name << ", the old one was "
-                                          << oldName << ") must survive";
+    GLboolean isTexture = GL_FALSE;
+    GL_CHECK(isTexture = glIsTexture(name));
+    EXPECT_EQ(isTexture, GL_TRUE) << "the later context's texture (name " << name << ", the old one was " << oldName
+                                  << ") must survive";
     current->release();
 }
 

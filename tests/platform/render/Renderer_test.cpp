@@ -153,8 +153,10 @@ struct ScissorScope
 void pushClip(Renderer* renderer, ScissorScope* scope, const Rect& worldRect)
 {
     renderer->addCustomCommand(0.0f, [renderer, scope, worldRect]() {
-        scope->wasEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-        glGetIntegerv(GL_SCISSOR_BOX, scope->box);
+        GLboolean wasEnabled = GL_FALSE;
+        GL_CHECK(wasEnabled = glIsEnabled(GL_SCISSOR_TEST));
+        scope->wasEnabled = wasEnabled == GL_TRUE;
+        GL_CHECK(glGetIntegerv(GL_SCISSOR_BOX, scope->box));
         Rect clip = worldRect;
         if (scope->wasEnabled)
         {
@@ -210,7 +212,9 @@ TEST_F(RendererTest, NestedScissorDrawsTheIntersectionAndRestoresTheOuterBox)
         SCOPED_TRACE(c.label);
         EXPECT_TRUE(colorNear(pixelAt(c.x, c.y), c.expected, 0));
     }
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    GLboolean isScissorOn = GL_TRUE;
+    GL_CHECK(isScissorOn = glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(isScissorOn);
 }
 
 TEST_F(RendererTest, InnerScissorAloneShowsOnlyTheIntersection)
