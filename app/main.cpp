@@ -22,8 +22,8 @@ namespace
 struct Options
 {
     std::string assets = "assets";
-    int width = 1363;
-    int height = 768;
+    int width = static_cast<int>(engine::Director::kDesignWidth);
+    int height = static_cast<int>(engine::Director::kDesignHeight);
     // Negative: until the window closes (headless: five seconds).
     double seconds = -1.0;
     bool isVirtualTime = false;

@@ -20,9 +20,9 @@ using namespace engine;
 // how many draw calls the frame takes.
 void BM_TwoThousandFrameworkSpritesOfOneSheet(benchmark::State& state)
 {
-    TestEngine engine(Size(1363, 768));
+    TestEngine engine;
     FileUtils::getInstance().setAssetRoot(VELLI_ASSETS);
-    std::unique_ptr<GLView> view = GLView::createHeadless(Size(1363, 768));
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(Director::kDesignWidth, Director::kDesignHeight));
     if (!view)
     {
         state.SkipWithError("no headless GL context");

@@ -20,7 +20,7 @@ constexpr float kCellHeight = 45.0f;
 // added first (asked last, after 299 misses).
 void BM_TapOnThreeHundredFrameworkNodes(benchmark::State& state)
 {
-    TestEngine engine(Size(1363, 768));
+    TestEngine engine;
     Scene* scene = Scene::create();
     long clicks = 0;
     for (int i = 0; i < kColumns * kRows; ++i)

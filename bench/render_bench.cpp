@@ -31,9 +31,9 @@ std::string assetRoot()
 // calls the frame takes (consecutive sprites of one texture, program and blend share one).
 void BM_FiveThousandSpritesOfOneSheet(benchmark::State& state)
 {
-    TestEngine engine(Size(1363, 768));
+    TestEngine engine;
     FileUtils::getInstance().setAssetRoot(assetRoot());
-    std::unique_ptr<GLView> view = GLView::createHeadless(Size(1363, 768));
+    std::unique_ptr<GLView> view = GLView::createHeadless(Size(Director::kDesignWidth, Director::kDesignHeight));
     if (!view)
     {
         state.SkipWithError("no headless GL context");
@@ -74,7 +74,7 @@ BENCHMARK(BM_FiveThousandSpritesOfOneSheet)->Unit(benchmark::kMillisecond);
 // callback, and how many frames the main loop ran meanwhile.
 void BM_LargePngDecodedWhileTheLoopSteps(benchmark::State& state)
 {
-    TestEngine engine(Size(1363, 768));
+    TestEngine engine;
     std::unique_ptr<GLView> view = GLView::createHeadless(Size(64, 64));
     if (!view)
     {

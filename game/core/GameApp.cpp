@@ -91,7 +91,7 @@ void GameApp::setUpScreen()
     // Asked before the design resolution exists, so it measures the frame. The widened window that FixedHeight
     // gives is wider still, so the answer would not change if asked again.
     const bool isWide = Common::isWideScreenDevice();
-    const engine::Size design(kDesignWidth, kDesignHeight);
+    const engine::Size design(engine::Director::kDesignWidth, engine::Director::kDesignHeight);
     director->setDesignResolutionSize(design, isWide ? engine::ResolutionPolicy::FixedHeight
                                                      : engine::ResolutionPolicy::NoBorder);
     const engine::Size reference = isWide ? design : director->getVisibleSize();

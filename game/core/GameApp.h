@@ -12,7 +12,7 @@ class GLView;
 }
 
 // The reference size over the window's design size, set at launch (1 until then). The reference size is the
-// visible size, or exactly 1363 x 768 on a wide screen. Screenshots of a scene are scaled by them.
+// visible size, or exactly the design size on a wide screen. Screenshots of a scene are scaled by them.
 extern float TO_SCALE_WIDTH;
 extern float TO_SCALE_HEIGHT;
 
@@ -22,8 +22,6 @@ class GameApp : public engine::Application
 {
 public:
     static constexpr const char* kWindowName = "Zentor Game";
-    static constexpr float kDesignWidth = 1363.0f;
-    static constexpr float kDesignHeight = 768.0f;
     // Away at least this long, the start-up jobs run again after the return.
     static constexpr int64_t kSessionResumeMs = 60000;
 

@@ -264,7 +264,7 @@ void Director::reset()
     delete oldScheduler;
     delete oldEventDispatcher;
     AutoreleasePool::getInstance().drain();
-    m_frameSize = Size(1363.0f, 768.0f);
+    m_frameSize = Size(kDesignWidth, kDesignHeight);
     m_hasDesignResolution = false;
     updateDesignResolution();
     m_animationInterval = 1.0 / 60.0;

@@ -26,6 +26,10 @@ enum class ResolutionPolicy
 class Director
 {
 public:
+    // The game's design size in points; also the frame size until the host sets one.
+    static constexpr float kDesignWidth = 1363.0f;
+    static constexpr float kDesignHeight = 768.0f;
+
     static Director* getInstance();
 
     Scheduler* getScheduler() const { return m_scheduler; }
@@ -109,12 +113,12 @@ private:
     EventDispatcher* m_eventDispatcher = nullptr;
     Renderer* m_renderer = nullptr;
 
-    Size m_frameSize{1363.0f, 768.0f};
+    Size m_frameSize{kDesignWidth, kDesignHeight};
     bool m_hasView = false;
     Size m_designSize;
     ResolutionPolicy m_policy = ResolutionPolicy::NoBorder;
     bool m_hasDesignResolution = false;
-    Size m_winSize{1363.0f, 768.0f};
+    Size m_winSize{kDesignWidth, kDesignHeight};
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
 

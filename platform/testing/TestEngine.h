@@ -3,6 +3,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/events/EventKeyboard.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Director.h"
 
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ public:
         std::string text;
     };
 
-    explicit TestEngine(const Size& frameSize = Size(1363.0f, 768.0f));
+    explicit TestEngine(const Size& frameSize = Size(Director::kDesignWidth, Director::kDesignHeight));
     ~TestEngine();
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;

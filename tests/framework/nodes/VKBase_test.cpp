@@ -691,8 +691,9 @@ protected:
     // A node under both fingers whatever its scale and rotation; the first finger rests at (100, 300).
     VKTestNode* addWideNode()
     {
-        VKTestNode* node = addNode(Vec2(0, 0), engine::Size(1363, 768));
-        node->setCustomizeTouchRect(engine::Rect(0, 0, 1363, 768), false);
+        const engine::Size window(engine::Director::kDesignWidth, engine::Director::kDesignHeight);
+        VKTestNode* node = addNode(Vec2(0, 0), window);
+        node->setCustomizeTouchRect(engine::Rect(Vec2(0, 0), window), false);
         record(node);
         return node;
     }
@@ -706,7 +707,7 @@ protected:
 
 TEST_F(VKBaseTwoFingers, ZoomFactorFollowsTheFingerDistanceAndClamps)
 {
-    const float halfWindow = 1363.0f / 2.0f;
+    const float halfWindow = engine::Director::kDesignWidth / 2.0f;
     struct Case
     {
         const char* label;
@@ -837,7 +838,8 @@ TEST_F(VKBaseTwoFingers, ZeroSizeNodeKeepsItsAnchor)
 {
     VKTestNode* node = addNode(Vec2(100, 100), engine::Size(0, 0));
     record(node);
-    node->setCustomizeTouchRect(engine::Rect(0, 0, 1363, 768), false);
+    const engine::Size window(engine::Director::kDesignWidth, engine::Director::kDesignHeight);
+    node->setCustomizeTouchRect(engine::Rect(Vec2(0, 0), window), false);
     node->setZoomAble(true, true);
     engine.touchBegan(0, Vec2(200, 200));
     engine.touchBegan(1, Vec2(300, 400));

@@ -25,7 +25,8 @@ protected:
     {
         engine::Director* director = engine::Director::getInstance();
         director->setFrameSize(engine::Size(2746, 1500));
-        director->setDesignResolutionSize(engine::Size(1363, 768), engine::ResolutionPolicy::NoBorder);
+        director->setDesignResolutionSize(engine::Size(engine::Director::kDesignWidth, engine::Director::kDesignHeight),
+                                          engine::ResolutionPolicy::NoBorder);
     }
 };
 

@@ -35,7 +35,8 @@ namespace
 class GameRun
 {
 public:
-    explicit GameRun(const Size& frame = Size(1363, 768)) : m_engine(frame)
+    explicit GameRun(const Size& frame = Size(engine::Director::kDesignWidth, engine::Director::kDesignHeight))
+        : m_engine(frame)
     {
         startOver();
         engine::PlatformSide::setCurrent(&m_side);

@@ -119,7 +119,8 @@ TEST_F(InputViewTest, TouchCarriesWorldViewPreviousAndStartLocations)
 {
     Director* director = Director::getInstance();
     director->setFrameSize(Size(1536.0f, 768.0f));
-    director->setDesignResolutionSize(Size(1363.0f, 768.0f), ResolutionPolicy::NoBorder);
+    director->setDesignResolutionSize(Size(Director::kDesignWidth, Director::kDesignHeight),
+                                      ResolutionPolicy::NoBorder);
     Touch copy;
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](Touch*, EventTouch*) { return true; };

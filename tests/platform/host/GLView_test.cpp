@@ -75,7 +75,8 @@ TEST_F(GLViewTest, DesignResolutionMapsWorldPointsToFramePixels)
     if (!view)
         VELLI_SKIP_WITHOUT_GL();
     Director* director = Director::getInstance();
-    director->setDesignResolutionSize(Size(1363, 768), ResolutionPolicy::NoBorder);
+    director->setDesignResolutionSize(Size(Director::kDesignWidth, Director::kDesignHeight),
+                                      ResolutionPolicy::NoBorder);
     const Vec2 origin = director->getVisibleOrigin();
     Scene* scene = Scene::create();
     LayerColor* corner = LayerColor::create(Color4B(255, 0, 0, 255), 10, 10);

@@ -19,7 +19,7 @@ TEST(Director, DesignResolutionForCommonFrames)
         Vec2 origin;
         Rect viewport;
     };
-    const Size design(1363.0f, 768.0f);
+    const Size design(Director::kDesignWidth, Director::kDesignHeight);
     const Case cases[] = {
         {"16:9 no border", Size(1920, 1080), ResolutionPolicy::NoBorder, design,
          Size(1363.0f, 766.6875f), Vec2(0.0f, 0.6563f), Rect(0.0f, -0.9244f, 1920.0f, 1081.849f)},
@@ -53,12 +53,13 @@ TEST(Director, DesignResolutionForCommonFrames)
 TEST(Director, ViewPixelsMapToWorldWithYUp)
 {
     TestEngine engine(Size(2726, 1536));
-    Director::getInstance()->setDesignResolutionSize(Size(1363, 768), ResolutionPolicy::NoBorder);
+    Director::getInstance()->setDesignResolutionSize(Size(Director::kDesignWidth, Director::kDesignHeight),
+                                                     ResolutionPolicy::NoBorder);
     const Vec2 topLeft = Director::getInstance()->convertViewToWorld(Vec2(0, 0));
     const Vec2 bottomRight = Director::getInstance()->convertViewToWorld(Vec2(2726, 1536));
     EXPECT_NEAR(topLeft.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(topLeft.y, 768.0f, 1e-3f);
-    EXPECT_NEAR(bottomRight.x, 1363.0f, 1e-3f);
+    EXPECT_NEAR(topLeft.y, Director::kDesignHeight, 1e-3f);
+    EXPECT_NEAR(bottomRight.x, Director::kDesignWidth, 1e-3f);
     EXPECT_NEAR(bottomRight.y, 0.0f, 1e-3f);
 }
 

@@ -33,7 +33,8 @@ TEST(TestEngine, TouchesArriveAtTheirWorldPointsUnderEveryDesignPolicy)
     {
         SCOPED_TRACE(c.label);
         TestEngine engine(c.frame);
-        Director::getInstance()->setDesignResolutionSize(Size(1363, 768), c.policy);
+        Director::getInstance()->setDesignResolutionSize(Size(Director::kDesignWidth, Director::kDesignHeight),
+                                                         c.policy);
         engine.runScene(Scene::create());
         Vec2 began, ended;
         auto* listener = EventListenerTouchOneByOne::create();
