@@ -11,6 +11,8 @@ packages=(
     libsndfile1-dev libsdl2-dev
     fonts-wqy-microhei fonts-dejavu-core
     python3 openjdk-17-jdk-headless
+    # The fuzz build (tools/fuzz.sh): clang, its libFuzzer and sanitizer runtimes, and the symbolizer.
+    clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
