@@ -16,7 +16,7 @@ import re
 import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
-SCANNED_FOLDERS = ("platform", "framework", "game", "tests", "bench", "app")
+SCANNED_FOLDERS = ("platform", "framework", "game", "tests", "bench", "fuzz", "app")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
 
@@ -79,12 +79,12 @@ def check_file(root, path, faults):
     if top == "app":
         return
 
-    if top == "bench":
+    if top in ("bench", "fuzz"):
         subjects = [floor_of(target) for _, _, target in includes if floor_of(target)]
         if not subjects:
             return
         floor = subjects[0]
-        role = "benchmark of " + floor[1]
+        role = ("benchmark of " if top == "bench" else "fuzz target of ") + floor[1]
     elif top == "tests":
         floor = floor_of(path[len("tests/"):])
         if floor is None:
@@ -98,7 +98,7 @@ def check_file(root, path, faults):
 
     for number, text, target in includes:
         if is_test_path(target):
-            if top not in ("tests", "bench"):
+            if top not in ("tests", "bench", "fuzz"):
                 faults.append('%s:%d: %s includes test code "%s"' % (path, number, role, text))
                 continue
             target_floor = floor_of(target[len("tests/"):])

@@ -204,8 +204,12 @@ std::string VKUtils::createFileNameSuffix(const std::string& prefix, int a, int 
 std::vector<std::string> VKUtils::createFileList(const std::string& prefix, int count, int first, int digits)
 {
     std::vector<std::string> list;
-    for (int i = 0; i < count; ++i)
-        list.push_back(createFileName(prefix, first + i, digits));
+    // Numbers past the int range have no name: the list ends at INT_MAX rather than wrapping.
+    const long long last = static_cast<long long>(first) + count - 1;
+    if (count > 0 && last > INT_MAX)
+        vkUtilsLog("createFileList", "list ends at the largest number, first " + std::to_string(first));
+    for (long long n = first; n <= last && n <= INT_MAX; ++n)
+        list.push_back(createFileName(prefix, static_cast<int>(n), digits));
     return list;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,15 @@ TEST_F(VKUtilsText, FileNames)
     EXPECT_EQ(VKUtils::createFileNameSuffix("f", 1, 12, 2), "f01-12.png");
     const std::string longPrefix(150, 'p');
     EXPECT_EQ(VKUtils::createFileList(longPrefix, 2, 9, 2), (Texts{longPrefix + "09.png", longPrefix + "10.png"}));
+}
+
+TEST_F(VKUtilsText, FileListEndsAtTheLargestNumberInsteadOfOverflowing)
+{
+    EXPECT_EQ(VKUtils::createFileList("f", 3, INT_MAX - 1, 1),
+              (Texts{"f" + std::to_string(INT_MAX - 1) + ".png", "f" + std::to_string(INT_MAX) + ".png"}));
+    EXPECT_EQ(VKUtils::createFileList("f", 1, INT_MAX, 1), (Texts{"f" + std::to_string(INT_MAX) + ".png"}));
+    EXPECT_TRUE(VKUtils::createFileList("f", 0, INT_MAX, 1).empty());
+    EXPECT_TRUE(VKUtils::createFileList("f", -5, 1, 1).empty());
 }
 
 TEST_F(VKUtilsText, FileSuffixes)
