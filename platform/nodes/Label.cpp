@@ -411,10 +411,11 @@ void Label::rasterise()
         return;
 
     const int outline = m_outlineSize;
-    // Clamped to the picture before any integer conversion, so no offset or size can overflow below.
+    // Clamped well past the picture limit before any integer conversion, so no sum below can overflow and
+    // an oversized picture is still seen as such.
     const auto pictureInt = [](float value) {
-        const float limit = static_cast<float>(kMaxPictureSide);
-        return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -limit, limit));
+        constexpr float kLimit = 16.0f * kMaxPictureSide;
+        return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -kLimit, kLimit));
     };
     const int dx = m_hasShadow ? pictureInt(std::round(m_shadowOffset.width)) : 0;
     const int dy = m_hasShadow ? pictureInt(std::round(m_shadowOffset.height)) : 0;
