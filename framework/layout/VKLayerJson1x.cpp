@@ -2,6 +2,8 @@
 
 #include "framework/nodes/VKButton.h"
 #include "framework/layout/VKJsonAnimation.h"
+#include "framework/layout/VKLayerJsonKinds.h"
+#include "framework/layout/VKLayerJsonValues.h"
 #include "framework/scroll/VKScrollLayer.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "framework/nodes/VKSprite.h"
@@ -29,33 +31,9 @@ namespace
 
 constexpr const char* kLogTag = "VKUtils";
 
-struct ClassKind
-{
-    const char* classname;
-    JsonNodeType kind;
-};
-
-constexpr ClassKind kClassKinds[] = {
-    {"Panel", JsonNodeType::Layer},
-    {"ImageView", JsonNodeType::Sprite},
-    {"Button", JsonNodeType::Button},
-    {"Label", JsonNodeType::Label},
-    {"QJSpineView", JsonNodeType::Skeleton},
-    {"LabelBMFont", JsonNodeType::BMFontLabel},
-    {"ScrollView", JsonNodeType::ScrollView},
-    {"ListView", JsonNodeType::ListView},
-    {"PageView", JsonNodeType::PageView},
-};
-
 JsonNodeType kindOf(const engine::JsonItem* item)
 {
-    const char* classname = item ? item->getString("classname", "") : "";
-    for (const ClassKind& entry : kClassKinds)
-    {
-        if (std::strcmp(classname, entry.classname) == 0)
-            return entry.kind;
-    }
-    return JsonNodeType::Unknown;
+    return VKLayerJsonKinds::kindOf1x(item ? item->getString("classname", "") : "");
 }
 
 uint8_t readByte(const engine::JsonItem* item, const char* key)
@@ -92,6 +70,16 @@ engine::TweenType tweenTypeOf1x(int number)
     default:
         return number >= 1 && number <= 22 ? engine::tweenTypeFromNumber(number) : engine::TweenType::Linear;
     }
+}
+
+engine::Size readSize(const engine::JsonItem* options)
+{
+    return engine::Size(options->getFloat("width", 0.0f), options->getFloat("height", 0.0f));
+}
+
+bool ignoresSize(const engine::JsonItem* options)
+{
+    return VKLayerJson::Json_getBool(options, "ignoreSize", true);
 }
 
 // The offset a child gets from its parent's anchor: the old export places children from the parent's anchor.
@@ -229,145 +217,58 @@ engine::Node* VKLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
     JsonNodeType itemKind)
 {
     const JsonNodeType kind = kindOf(options);
-    const std::string name = options->getString("name", "");
     const bool isRoot = node == this;
-    const bool ignoreSize = Json_getBool(options, "ignoreSize", true);
-    const engine::Size size(options->getFloat("width", 0.0f), options->getFloat("height", 0.0f));
-
     // The item's classname made the node; settings of another class are skipped.
     if (isRoot || kind != itemKind)
     {
-        if (auto* layer = dynamic_cast<VKLayer*>(node); layer && kind == JsonNodeType::Layer)
+        if (kind == JsonNodeType::Layer)
+            readJsonNodeOptionsLayer(options, node);
+    }
+    else
+    {
+        switch (kind)
         {
-            layer->setContentSize(size);
-            if (Json_getBool(options, "clipAble", false))
-                layer->setClipArea(engine::Rect(0.0f, 0.0f, size.width, size.height), false);
+        case JsonNodeType::Layer:
+            readJsonNodeOptionsLayer(options, node);
+            break;
+        case JsonNodeType::Sprite:
+            readJsonNodeOptionsSprite(options, node);
+            break;
+        case JsonNodeType::Button:
+            readJsonNodeOptionsButton(options, node);
+            break;
+        case JsonNodeType::ScrollView:
+        case JsonNodeType::ListView:
+        case JsonNodeType::PageView:
+            node = readJsonNodeOptionsScrollLayer(options, kind);
+            break;
+        case JsonNodeType::Label:
+            readJsonNodeOptionsLabel(options, node);
+            break;
+        case JsonNodeType::BMFontLabel:
+            readJsonNodeOptionsBMFont(options, node);
+            break;
+        case JsonNodeType::Skeleton:
+            node = readJsonNodeOptionsSpine(options);
+            break;
+        default:
+            break;
         }
-    }
-    else if (kind == JsonNodeType::Sprite || kind == JsonNodeType::Button)
-    {
-        auto* sprite = dynamic_cast<VKSprite*>(node);
-        if (!sprite)
-            return node;
-        if (kind == JsonNodeType::Sprite)
-        {
-            readPicture(sprite, readPath(options, "fileNameData"));
-        }
-        else if (auto* button = dynamic_cast<VKButton*>(sprite))
-        {
-            const std::string normal = readPath(options, "normalData");
-            readPicture(button, normal);
-            if (!normal.empty())
-                button->setNormalFileName(normal);
-            const std::string pressed = readPath(options, "pressedData");
-            if (!pressed.empty())
-            {
-                button->setSelectedFileName(pressed.c_str());
-                button->noClickMoveEffect();
-            }
-            const std::string disabled = readPath(options, "disabledData");
-            if (!disabled.empty())
-                button->setDisabledFileName(disabled.c_str());
-            const engine::JsonItem* text = options->find("text");
-            const engine::JsonItem* font = options->find("fontName");
-            if (text && font)
-            {
-                button->setTitle(text->getText().c_str(), font->getText().c_str(),
-                    options->getFloat("fontSize", 20.0f), readColor(options, "textColorR", "textColorG", "textColorB"));
-            }
-        }
-        sprite->setColor(readColor(options, "colorR", "colorG", "colorB"));
-        sprite->setOpacity(readByte(options, "opacity"));
-        sprite->setFlippedX(Json_getBool(options, "flipX", false));
-        sprite->setFlippedY(Json_getBool(options, "flipY", false));
-        if (!ignoreSize)
-            sprite->setContentSize(size);
-    }
-    else if (kind == JsonNodeType::Layer)
-    {
-        if (auto* layer = dynamic_cast<VKLayer*>(node))
-        {
-            layer->setContentSize(size);
-            if (Json_getBool(options, "clipAble", false))
-                layer->setClipArea(engine::Rect(0.0f, 0.0f, size.width, size.height), false);
-        }
-    }
-    else if (kind == JsonNodeType::ScrollView || kind == JsonNodeType::ListView || kind == JsonNodeType::PageView)
-    {
-        const bool horizontal = options->getInt("direction", 2) != 1;
-        auto* scroll = dynamic_cast<VKScrollLayer*>(createJsonNodeByType(name, kind, nullptr, nullptr, horizontal));
-        if (!scroll)
-            return nullptr;
-        scroll->setContentSize(size);
-        if (Json_getBool(options, "editorClipAble", false))
-            scroll->setClipEnabled(true);
-        scroll->setPaging(kind == JsonNodeType::PageView);
-        node = scroll;
-    }
-    else if (kind == JsonNodeType::Label)
-    {
-        auto* label = dynamic_cast<engine::Label*>(node);
-        if (!label)
-            return node;
-        engine::TTFConfig config = label->getTTFConfig();
-        config.fontSize = options->getInt("fontSize", 20);
-        config.fontFilePath = options->getString("fontName", "");
-        const int areaWidth = options->getInt("areaWidth", 0);
-        const int areaHeight = options->getInt("areaHeight", 0);
-        if (areaWidth != 0 && areaHeight != 0)
-            label->setDimensions(static_cast<float>(areaWidth), static_cast<float>(areaHeight));
-        label->setTextColor(engine::Color4B(readColor(options, "colorR", "colorG", "colorB"), 255));
-        label->setOpacity(readByte(options, "opacity"));
-        label->setHorizontalAlignment(
-            static_cast<engine::TextHAlignment>(std::clamp(options->getInt("hAlignment", 1), 0, 2)));
-        label->setVerticalAlignment(
-            static_cast<engine::TextVAlignment>(std::clamp(options->getInt("vAlignment", 1), 0, 2)));
-        label->setString(options->getString("text", ""));
-        if (config.fontFilePath.empty())
-            label->setSystemFontSize(static_cast<float>(config.fontSize));
-        else
-            label->setTTFConfig(config);
-    }
-    else if (kind == JsonNodeType::BMFontLabel)
-    {
-        auto* label = dynamic_cast<engine::Label*>(node);
-        if (!label)
-            return node;
-        label->setColor(readColor(options, "colorR", "colorG", "colorB"));
-        label->setOpacity(readByte(options, "opacity"));
-        const std::string font = readPath(options, "fileNameData");
-        if (!font.empty())
-            label->setBMFontFilePath(font, engine::Vec2(0.0f, 0.0f));
-        label->setString(options->getString("text", ""));
-        if (!ignoreSize)
-            label->setContentSize(size);
-    }
-    else if (kind == JsonNodeType::Skeleton)
-    {
-        const char* property = options->getString("customProperty", "");
-        std::unique_ptr<engine::JsonItem> custom = engine::JsonItem::parse(property, std::strlen(property));
-        const char* json = custom ? custom->getString("JsonFile", "") : "";
-        const char* atlas = custom ? custom->getString("AtlasFile", "") : "";
-        if (!*json || !*atlas)
-        {
-            engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", "VKLayerJson1x skeleton without files",
-                name.c_str());
-            return nullptr;
-        }
-        auto* skeleton = dynamic_cast<VKSkeletonAnimation*>(createJsonNodeByType(name, kind, json, atlas, false));
-        if (!skeleton)
-            return nullptr;
-        const std::string skin = custom->getString("Skin", "");
-        if (!skin.empty())
-            skeleton->setSkin(skin);
-        const std::string animation = custom->getString("Animation", "");
-        if (!animation.empty())
-            skeleton->playAnimation(animation, Json_getBool(custom.get(), "AniLoop", false), 0);
-        node = skeleton;
     }
     if (!node)
         return nullptr;
+    readJsonNodeOptionsGeneral(options, node);
+    if (!isRoot)
+    {
+        const std::string name = options->getString("name", "");
+        addSubNode(name, node);
+        node->setName(name);
+    }
+    return node;
+}
 
+void VKLayerJson1x::readJsonNodeOptionsGeneral(const engine::JsonItem* options, engine::Node* node)
+{
     node->setLocalZOrder(options->getInt("ZOrder", 0));
     node->setPosition(options->getFloat("x", 0.0f), options->getFloat("y", 0.0f));
     node->setScale(options->getFloat("scaleX", 1.0f), options->getFloat("scaleY", 1.0f));
@@ -376,16 +277,148 @@ engine::Node* VKLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
     node->setRotation(options->getFloat("rotation", 0.0f));
     node->setTag(options->getInt("tag", 0));
     node->setVisible(Json_getBool(options, "visible", true));
-    if (auto* skeleton = dynamic_cast<VKSkeletonAnimation*>(node); skeleton && !ignoreSize)
-        skeleton->setTouchAbleSize(size);
+    if (auto* skeleton = dynamic_cast<VKSkeletonAnimation*>(node); skeleton && !ignoresSize(options))
+        skeleton->setTouchAbleSize(readSize(options));
     if (VKBase* base = VKBase::convertToVKBase(node))
         base->saveCurrentProperties();
-    if (!isRoot)
+}
+
+void VKLayerJson1x::readJsonNodeOptionsLayer(const engine::JsonItem* options, engine::Node* node)
+{
+    auto* layer = dynamic_cast<VKLayer*>(node);
+    if (!layer)
+        return;
+    const engine::Size size = readSize(options);
+    layer->setContentSize(size);
+    if (Json_getBool(options, "clipAble", false))
+        layer->setClipArea(engine::Rect(0.0f, 0.0f, size.width, size.height), false);
+}
+
+void VKLayerJson1x::readJsonNodeOptionsSprite(const engine::JsonItem* options, engine::Node* node)
+{
+    auto* sprite = dynamic_cast<VKSprite*>(node);
+    if (!sprite)
+        return;
+    readPicture(sprite, readPath(options, "fileNameData"));
+    readSpriteLook(options, sprite);
+}
+
+void VKLayerJson1x::readJsonNodeOptionsButton(const engine::JsonItem* options, engine::Node* node)
+{
+    auto* button = dynamic_cast<VKButton*>(node);
+    if (!button)
+        return;
+    const std::string normal = readPath(options, "normalData");
+    readPicture(button, normal);
+    if (!normal.empty())
+        button->setNormalFileName(normal);
+    const std::string pressed = readPath(options, "pressedData");
+    if (!pressed.empty())
     {
-        addSubNode(name, node);
-        node->setName(name);
+        button->setSelectedFileName(pressed.c_str());
+        button->noClickMoveEffect();
     }
-    return node;
+    const std::string disabled = readPath(options, "disabledData");
+    if (!disabled.empty())
+        button->setDisabledFileName(disabled.c_str());
+    const engine::JsonItem* text = options->find("text");
+    const engine::JsonItem* font = options->find("fontName");
+    if (text && font)
+    {
+        button->setTitle(text->getText().c_str(), font->getText().c_str(), options->getFloat("fontSize", 20.0f),
+            readColor(options, "textColorR", "textColorG", "textColorB"));
+    }
+    readSpriteLook(options, button);
+}
+
+void VKLayerJson1x::readSpriteLook(const engine::JsonItem* options, VKSprite* sprite)
+{
+    sprite->setColor(readColor(options, "colorR", "colorG", "colorB"));
+    sprite->setOpacity(readByte(options, "opacity"));
+    sprite->setFlippedX(Json_getBool(options, "flipX", false));
+    sprite->setFlippedY(Json_getBool(options, "flipY", false));
+    if (!ignoresSize(options))
+        sprite->setContentSize(readSize(options));
+}
+
+engine::Node* VKLayerJson1x::readJsonNodeOptionsScrollLayer(const engine::JsonItem* options, JsonNodeType kind)
+{
+    const bool horizontal = options->getInt("direction", 2) != 1;
+    auto* scroll = dynamic_cast<VKScrollLayer*>(
+        createJsonNodeByType(options->getString("name", ""), kind, nullptr, nullptr, horizontal));
+    if (!scroll)
+        return nullptr;
+    scroll->setContentSize(readSize(options));
+    if (Json_getBool(options, "editorClipAble", false))
+        scroll->setClipEnabled(true);
+    scroll->setPaging(kind == JsonNodeType::PageView);
+    return scroll;
+}
+
+void VKLayerJson1x::readJsonNodeOptionsLabel(const engine::JsonItem* options, engine::Node* node)
+{
+    auto* label = dynamic_cast<engine::Label*>(node);
+    if (!label)
+        return;
+    engine::TTFConfig config = label->getTTFConfig();
+    config.fontSize = options->getInt("fontSize", 20);
+    config.fontFilePath = options->getString("fontName", "");
+    const int areaWidth = options->getInt("areaWidth", 0);
+    const int areaHeight = options->getInt("areaHeight", 0);
+    if (areaWidth != 0 && areaHeight != 0)
+        label->setDimensions(static_cast<float>(areaWidth), static_cast<float>(areaHeight));
+    label->setTextColor(engine::Color4B(readColor(options, "colorR", "colorG", "colorB"), 255));
+    label->setOpacity(readByte(options, "opacity"));
+    label->setHorizontalAlignment(
+        static_cast<engine::TextHAlignment>(std::clamp(options->getInt("hAlignment", 1), 0, 2)));
+    label->setVerticalAlignment(
+        static_cast<engine::TextVAlignment>(std::clamp(options->getInt("vAlignment", 1), 0, 2)));
+    label->setString(options->getString("text", ""));
+    if (config.fontFilePath.empty())
+        label->setSystemFontSize(static_cast<float>(config.fontSize));
+    else
+        label->setTTFConfig(config);
+}
+
+void VKLayerJson1x::readJsonNodeOptionsBMFont(const engine::JsonItem* options, engine::Node* node)
+{
+    auto* label = dynamic_cast<engine::Label*>(node);
+    if (!label)
+        return;
+    label->setColor(readColor(options, "colorR", "colorG", "colorB"));
+    label->setOpacity(readByte(options, "opacity"));
+    const std::string font = readPath(options, "fileNameData");
+    if (!font.empty())
+        label->setBMFontFilePath(font, engine::Vec2(0.0f, 0.0f));
+    label->setString(options->getString("text", ""));
+    if (!ignoresSize(options))
+        label->setContentSize(readSize(options));
+}
+
+engine::Node* VKLayerJson1x::readJsonNodeOptionsSpine(const engine::JsonItem* options)
+{
+    const std::string name = options->getString("name", "");
+    const char* property = options->getString("customProperty", "");
+    std::unique_ptr<engine::JsonItem> custom = engine::JsonItem::parse(property, std::strlen(property));
+    const char* json = custom ? custom->getString("JsonFile", "") : "";
+    const char* atlas = custom ? custom->getString("AtlasFile", "") : "";
+    if (!*json || !*atlas)
+    {
+        engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", "VKLayerJson1x skeleton without files",
+            name.c_str());
+        return nullptr;
+    }
+    auto* skeleton = dynamic_cast<VKSkeletonAnimation*>(createJsonNodeByType(name, JsonNodeType::Skeleton, json,
+        atlas, false));
+    if (!skeleton)
+        return nullptr;
+    const std::string skin = custom->getString("Skin", "");
+    if (!skin.empty())
+        skeleton->setSkin(skin);
+    const std::string animation = custom->getString("Animation", "");
+    if (!animation.empty())
+        skeleton->playAnimation(animation, Json_getBool(custom.get(), "AniLoop", false), 0);
+    return skeleton;
 }
 
 void VKLayerJson1x::readAllJsonAnimation(const engine::JsonItem* root)
@@ -403,7 +436,7 @@ void VKLayerJson1x::readJsonAnimation(const engine::JsonItem* item)
     if (!nameItem || !actionNodes || actionNodes->getChildCount() == 0)
         return;
     const bool loop = Json_getBool(item, "loop", false);
-    const float unitTime = item->getFloat("unittime", 0.1f);
+    const float unitTime = VKLayerJsonValues::readFiniteFloat(item, "unittime", 0.1f);
     auto animation = std::make_unique<VKJsonAnimation>(nameItem->getText(), loop);
     for (int i = 0; i < actionNodes->getChildCount(); ++i)
     {
@@ -415,17 +448,18 @@ void VKLayerJson1x::readJsonAnimation(const engine::JsonItem* item)
         const engine::Vec2 offset = parentAnchorOffset(node->getParent());
         const engine::JsonItem* frames = actionNode->find("actionframelist");
         std::vector<engine::FiniteTimeAction*> steps;
-        int previous = 0;
+        // Wide enough that the difference of any two int frame ids cannot overflow.
+        long long previous = 0;
         for (int f = 0; frames && f < frames->getChildCount(); ++f)
         {
             const engine::JsonItem* frame = frames->getChild(f);
-            const int frameId = frame->getInt("frameid", 0);
+            const long long frameId = frame->getInt("frameid", 0);
             if (frameId < previous)
             {
-                engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s %d",
+                engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s %lld",
                     "VKLayerJson1x frame before the previous one", nameItem->getText().c_str(), frameId);
             }
-            const float seconds = static_cast<float>(std::max(frameId - previous, 0)) * unitTime;
+            const float seconds = static_cast<float>(std::max(frameId - previous, 0LL)) * unitTime;
             previous = std::max(previous, frameId);
             const engine::Vec2 position(frame->getFloat("positionx", 0.0f), frame->getFloat("positiony", 0.0f));
             engine::ActionInterval* spawn = engine::Spawn::create(engine::MoveTo::create(seconds, position + offset),

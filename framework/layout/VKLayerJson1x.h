@@ -55,7 +55,21 @@ protected:
 private:
     engine::Node* createAndReadJsonNode(const engine::JsonItem* item);
     engine::Node* readJsonNode(const engine::JsonItem* item, engine::Node* node);
+    // The options of one widget: its kind's settings (only when its classname is the item's), then the
+    // general ones; registers the node unless it is the layer. Answers the node to keep, or null to drop it.
     engine::Node* readJsonNodeOptions(const engine::JsonItem* options, engine::Node* node, JsonNodeType itemKind);
+    // --- One reader per kind. Each acts only on a node of its class; those that make their node answer it
+    // (null when it cannot be made).
+    void readJsonNodeOptionsGeneral(const engine::JsonItem* options, engine::Node* node);
+    void readJsonNodeOptionsLayer(const engine::JsonItem* options, engine::Node* node);
+    void readJsonNodeOptionsSprite(const engine::JsonItem* options, engine::Node* node);
+    void readJsonNodeOptionsButton(const engine::JsonItem* options, engine::Node* node);
+    engine::Node* readJsonNodeOptionsScrollLayer(const engine::JsonItem* options, JsonNodeType kind);
+    void readJsonNodeOptionsLabel(const engine::JsonItem* options, engine::Node* node);
+    void readJsonNodeOptionsBMFont(const engine::JsonItem* options, engine::Node* node);
+    engine::Node* readJsonNodeOptionsSpine(const engine::JsonItem* options);
+    // Colour, opacity, flips and (unless "ignoreSize") the size of a picture or button.
+    void readSpriteLook(const engine::JsonItem* options, VKSprite* sprite);
     void readPicture(VKSprite* sprite, const std::string& path);
     void readAllJsonAnimation(const engine::JsonItem* root);
     void readJsonAnimation(const engine::JsonItem* item);

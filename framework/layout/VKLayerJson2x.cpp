@@ -2,6 +2,7 @@
 
 #include "framework/layout/VKActionTimeline.h"
 #include "framework/nodes/VKButton.h"
+#include "framework/layout/VKLayerJsonKinds.h"
 #include "framework/layout/VKLayerJsonValues.h"
 #include "framework/scroll/VKScrollLayer.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
@@ -30,6 +31,8 @@ using VKLayerJsonValues::readColor;
 using VKLayerJsonValues::readCutFloat;
 using VKLayerJsonValues::readCutVec2;
 using VKLayerJsonValues::readFilePath;
+using VKLayerJsonValues::readFiniteFloat;
+using VKLayerJsonValues::readVec2;
 
 namespace
 {
@@ -42,40 +45,9 @@ constexpr int kBackgroundTag = 32020;
 // Skews closer than this are one rotation that the editor wrote with rounding noise.
 constexpr float kSkewSnap = 0.25f;
 
-struct CtypeKind
-{
-    const char* ctype;
-    JsonNodeType kind;
-};
-
-constexpr CtypeKind kCtypeKinds[] = {
-    {"SpriteObjectData", JsonNodeType::Sprite},
-    {"QJSpriteObjectData", JsonNodeType::Sprite},
-    {"ImageViewObjectData", JsonNodeType::ImageView},
-    {"PanelObjectData", JsonNodeType::Layer},
-    {"LayerObjectData", JsonNodeType::Layer},
-    {"SingleNodeObjectData", JsonNodeType::Layer},
-    {"QJSpineObjectData", JsonNodeType::Skeleton},
-    {"ButtonObjectData", JsonNodeType::Button},
-    {"TextObjectData", JsonNodeType::Label},
-    {"TextBMFontObjectData", JsonNodeType::BMFontLabel},
-    {"ListViewObjectData", JsonNodeType::ListView},
-    {"ScrollViewObjectData", JsonNodeType::ScrollView},
-    {"PageViewObjectData", JsonNodeType::PageView},
-    {"ParticleObjectData", JsonNodeType::Particle},
-    {"ProjectNodeObjectData", JsonNodeType::LayerJson},
-    {"GameMapObjectData", JsonNodeType::TiledMap},
-};
-
 JsonNodeType kindOf(const engine::JsonItem* item)
 {
-    const char* ctype = item->getString("ctype", "");
-    for (const CtypeKind& entry : kCtypeKinds)
-    {
-        if (std::strcmp(ctype, entry.ctype) == 0)
-            return entry.kind;
-    }
-    return JsonNodeType::Unknown;
+    return VKLayerJsonKinds::kindOf2x(item->getString("ctype", ""));
 }
 
 bool makesOwnNode(JsonNodeType kind)
@@ -114,6 +86,30 @@ engine::Size readSize(const engine::JsonItem* item)
 {
     const engine::Vec2 size = readCutVec2(item, "Size", "X", "Y", engine::Vec2(0.0f, 0.0f));
     return engine::Size(size.x, size.y);
+}
+
+// "FontSize" as a whole number of pixels no larger than a label picture may be.
+float readFontSize(const engine::JsonItem* item)
+{
+    const float size = readFiniteFloat(item, "FontSize", 14.0f);
+    const float limit = static_cast<float>(engine::Label::kMaxPictureSide);
+    if (size >= 1.0f && size <= limit)
+        return size;
+    engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s %g", "VKLayerJson2x font size clamped",
+        item->getString("Name", ""), static_cast<double>(size));
+    return std::clamp(size, 1.0f, limit);
+}
+
+// A label's custom size, clamped so its picture stays within what a texture can hold.
+engine::Size readLabelSize(const engine::JsonItem* item)
+{
+    const engine::Size size = readSize(item);
+    const float limit = static_cast<float>(engine::Label::kMaxPictureSide);
+    if (size.width <= limit && size.height <= limit)
+        return size;
+    engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s %gx%g", "VKLayerJson2x label size clamped",
+        item->getString("Name", ""), static_cast<double>(size.width), static_cast<double>(size.height));
+    return engine::Size(std::min(size.width, limit), std::min(size.height, limit));
 }
 
 // Full paths of the layouts being read, outermost first: a nested file already on it would nest for ever.
@@ -180,6 +176,12 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     if (!init())
         return false;
     VKLayerJson::initFromJson(root, file);
+    // The root's backgrounds sit in the layer's own protected node, which the clear above does not reach.
+    if (hasProtectedNode())
+    {
+        while (engine::Node* background = getProtectedNode()->getChildByTag(kBackgroundTag))
+            background->removeFromParentAndCleanup(true);
+    }
     if (m_actionTimeline)
     {
         m_actionTimeline->release();
@@ -382,7 +384,7 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
         break;
     case 2:
     {
-        const engine::Vec2 vector = readCutVec2(item, "ColorVector", "ScaleX", "ScaleY", engine::Vec2(1.0f, 1.0f));
+        const engine::Vec2 vector = readVec2(item, "ColorVector", "ScaleX", "ScaleY", engine::Vec2(1.0f, 1.0f));
         engine::LayerGradient* gradient
             = engine::LayerGradient::create(engine::Color4B(readColor(item, "FirstColor"), backAlpha),
                 engine::Color4B(readColor(item, "EndColor"), backAlpha), vector);
@@ -489,7 +491,7 @@ engine::Node* VKLayerJson2x::readJsonNodeOptionsButton(const engine::JsonItem* i
     }
     const char* text = item->getString("ButtonText", "");
     const std::string font = readFilePath(item, "FontResource");
-    const float fontSize = item->getFloat("FontSize", 14.0f);
+    const float fontSize = readFontSize(item);
     const engine::Color3B colour = readColor(item, "TextColor");
     if (!font.empty())
     {
@@ -525,10 +527,13 @@ engine::Node* VKLayerJson2x::readJsonNodeOptionsSpine(const engine::JsonItem* it
     const std::string json = readFilePath(item, "JsonFile");
     if (json.empty())
         return nullptr;
-    std::string atlas = json;
-    const size_t extension = atlas.rfind(".json");
-    if (extension != std::string::npos)
-        atlas.replace(extension, 5, ".atlas");
+    const std::string atlas = VKLayerJsonValues::skeletonAtlasFile(json);
+    if (atlas.empty())
+    {
+        engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", "VKLayerJson2x skeleton file not .json",
+            json.c_str());
+        return nullptr;
+    }
     engine::Node* node = createJsonNodeByType(item->getString("Name", ""), JsonNodeType::Skeleton, json.c_str(),
         atlas.c_str(), false);
     auto* skeleton = dynamic_cast<VKSkeletonAnimation*>(node);
@@ -550,7 +555,7 @@ void VKLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* item, engin
         return;
     if (Json_getBool(item, "IsCustomSize", false) && item->find("Size"))
     {
-        const engine::Size size = readSize(item);
+        const engine::Size size = readLabelSize(item);
         label->setDimensions(size.width, size.height);
     }
     const engine::JsonItem* horizontal = item->find("HorizontalAlignmentType");
@@ -567,7 +572,7 @@ void VKLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* item, engin
         label->setVerticalAlignment(engine::TextVAlignment::Center);
     else
         label->setVerticalAlignment(engine::TextVAlignment::Bottom);
-    const float fontSize = item->getFloat("FontSize", 14.0f);
+    const float fontSize = readFontSize(item);
     const std::string font = readFilePath(item, "FontResource");
     if (!font.empty())
     {
@@ -582,7 +587,8 @@ void VKLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* item, engin
     if (Json_getBool(item, "ShadowEnabled", false))
     {
         label->enableShadow(engine::Color4B(readColor(item, "ShadowColor"), 255),
-            engine::Size(item->getFloat("ShadowOffsetX", 2.0f), item->getFloat("ShadowOffsetY", -2.0f)), 0);
+            engine::Size(readFiniteFloat(item, "ShadowOffsetX", 2.0f), readFiniteFloat(item, "ShadowOffsetY", -2.0f)),
+            0);
     }
     label->setTextColor(engine::Color4B(readColor(item, "CColor"), 255));
     label->setString(item->getString("LabelText", ""));

@@ -1,6 +1,8 @@
 #include "framework/layout/VKLayerJsonPreloadScan.h"
 
+#include "framework/layout/VKLayerJsonKinds.h"
 #include "framework/layout/VKLayerJsonPreload.h"
+#include "framework/layout/VKLayerJsonValues.h"
 #include "platform/files/FileUtils.h"
 #include "platform/json/JsonItem.h"
 #include "platform/log/Log.h"
@@ -12,50 +14,6 @@
 
 namespace
 {
-
-// The kinds of 2.x items the scan looks at, by "ctype" (compared exactly).
-enum class ScanKind
-{
-    Other,
-    Layer,
-    Sprite,
-    ImageView,
-    Button,
-    Skeleton,
-    BitmapFont,
-    NestedLayout,
-};
-
-ScanKind scanKindFromCtype(const std::string& ctype)
-{
-    struct Entry
-    {
-        const char* ctype;
-        ScanKind kind;
-    };
-    static const Entry kEntries[] = {
-        {"SpriteObjectData", ScanKind::Sprite},       {"QJSpriteObjectData", ScanKind::Sprite},
-        {"ImageViewObjectData", ScanKind::ImageView}, {"PanelObjectData", ScanKind::Layer},
-        {"LayerObjectData", ScanKind::Layer},         {"SingleNodeObjectData", ScanKind::Layer},
-        {"QJSpineObjectData", ScanKind::Skeleton},    {"ButtonObjectData", ScanKind::Button},
-        {"TextBMFontObjectData", ScanKind::BitmapFont}, {"ProjectNodeObjectData", ScanKind::NestedLayout},
-    };
-    for (const Entry& entry : kEntries)
-    {
-        if (ctype == entry.ctype)
-            return entry.kind;
-    }
-    return ScanKind::Other;
-}
-
-// The path with its ending `from` replaced by `to`; empty when it does not end that way.
-std::string replaceEnding(const std::string& path, const char* from, const char* to)
-{
-    const size_t fromLength = std::strlen(from);
-    if (path.size() < fromLength || path.compare(path.size() - fromLength, fromLength, from) != 0)
-        return std::string();
-    return path.substr(0, path.size() - fromLength) + to;
-}
 
 // The text at item.key.pathKey ("FileData"."Path" and the like); empty when any part is absent.
 std::string pathOf(const engine::JsonItem& item, const char* key, const char* pathKey)
@@ -72,7 +30,7 @@ void addImageIfNamed(const std::string& path, PreloadJsonResourceInfo& result)
 
 void addBitmapFontPicture(const std::string& fontPath, PreloadJsonResourceInfo& result)
 {
-    addImageIfNamed(replaceEnding(fontPath, ".fnt", ".png"), result);
+    addImageIfNamed(VKLayerJsonValues::replaceEnding(fontPath, ".fnt", ".png"), result);
 }
 
 void addSkeleton(const std::string& jsonFile, const std::string& atlasFile, PreloadJsonResourceInfo& result)
@@ -85,42 +43,43 @@ void addSkeleton(const std::string& jsonFile, const std::string& atlasFile, Prel
 
 void scanItem2x(const engine::JsonItem& item, PreloadJsonResourceInfo& result)
 {
-    const ScanKind kind = scanKindFromCtype(item.getString("ctype", ""));
-    const bool mayBeEditorOnly = kind == ScanKind::Sprite || kind == ScanKind::ImageView ||
-                                 kind == ScanKind::Button || kind == ScanKind::Skeleton;
+    const JsonNodeType kind = VKLayerJsonKinds::kindOf2x(item.getString("ctype", ""));
+    const bool mayBeEditorOnly = kind == JsonNodeType::Sprite || kind == JsonNodeType::ImageView ||
+                                 kind == JsonNodeType::Button || kind == JsonNodeType::Skeleton;
     // Such items are never built from their own files, and their children are not preloaded either.
     if (mayBeEditorOnly && (item.getBool("EditorOnly", false) || item.getBool("LayoutOnly", false)))
         return;
 
     switch (kind)
     {
-    case ScanKind::Layer:
-    case ScanKind::Sprite:
-    case ScanKind::ImageView:
+    case JsonNodeType::Layer:
+    case JsonNodeType::Sprite:
+    case JsonNodeType::ImageView:
         addImageIfNamed(pathOf(item, "FileData", "Path"), result);
         break;
-    case ScanKind::Button:
+    case JsonNodeType::Button:
         addImageIfNamed(pathOf(item, "NormalFileData", "Path"), result);
         addImageIfNamed(pathOf(item, "PressedFileData", "Path"), result);
         addImageIfNamed(pathOf(item, "DisabledFileData", "Path"), result);
         break;
-    case ScanKind::BitmapFont:
+    case JsonNodeType::BMFontLabel:
         addBitmapFontPicture(pathOf(item, "LabelBMFontFile_CNB", "Path"), result);
         break;
-    case ScanKind::Skeleton:
+    case JsonNodeType::Skeleton:
     {
         const std::string jsonFile = pathOf(item, "JsonFile", "Path");
-        addSkeleton(jsonFile, replaceEnding(jsonFile, ".json", ".atlas"), result);
+        addSkeleton(jsonFile, VKLayerJsonValues::skeletonAtlasFile(jsonFile), result);
         break;
     }
-    case ScanKind::NestedLayout:
+    case JsonNodeType::LayerJson:
     {
         const std::string nested = pathOf(item, "FileData", "Path");
         if (!nested.empty())
             result.nestedLayouts.insert(nested);
         break;
     }
-    case ScanKind::Other:
+    default:
+        // Particle and tiled-map files are not preloaded; the other kinds name no file.
         break;
     }
 
@@ -170,34 +129,35 @@ void addSkeleton1x(const engine::JsonItem& options, PreloadJsonResourceInfo& res
 }
 
 // Without sprite sheets the widgets' pictures are files of their own.
-void addWidgetPictures1x(const std::string& classname, const engine::JsonItem& options,
-                         PreloadJsonResourceInfo& result)
+void addWidgetPictures1x(JsonNodeType kind, const engine::JsonItem& options, PreloadJsonResourceInfo& result)
 {
-    if (classname == "ImageView")
+    switch (kind)
     {
+    case JsonNodeType::Sprite:
         addImageIfNamed(pathOf(options, "fileNameData", "path"), result);
-    }
-    else if (classname == "LabelBMFont")
-    {
+        break;
+    case JsonNodeType::BMFontLabel:
         addBitmapFontPicture(pathOf(options, "fileNameData", "path"), result);
-    }
-    else if (classname == "Button")
-    {
+        break;
+    case JsonNodeType::Button:
         addImageIfNamed(pathOf(options, "normalData", "path"), result);
         addImageIfNamed(pathOf(options, "pressedData", "path"), result);
         addImageIfNamed(pathOf(options, "disabledData", "path"), result);
+        break;
+    default:
+        break;
     }
 }
 
 void scanWidget1x(const engine::JsonItem& widget, bool isSheetMode, PreloadJsonResourceInfo& result)
 {
-    const std::string classname = widget.getString("classname", "");
+    const JsonNodeType kind = VKLayerJsonKinds::kindOf1x(widget.getString("classname", ""));
     if (const engine::JsonItem* options = widget.find("options"))
     {
-        if (classname == "QJSpineView")
+        if (kind == JsonNodeType::Skeleton)
             addSkeleton1x(*options, result);
         else if (!isSheetMode)
-            addWidgetPictures1x(classname, *options, result);
+            addWidgetPictures1x(kind, *options, result);
     }
     if (const engine::JsonItem* children = widget.find("children"))
     {

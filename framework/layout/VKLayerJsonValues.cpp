@@ -1,8 +1,11 @@
 #include "framework/layout/VKLayerJsonValues.h"
 
 #include "platform/json/JsonItem.h"
+#include "platform/log/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace VKLayerJsonValues
 {
@@ -19,24 +22,45 @@ uint8_t readByte(const engine::JsonItem* item, const char* key)
 
 float cutTwoDecimals(float value)
 {
+    // Beyond this, value * 100 would overflow the long long below. Such a float has no fraction left to cut
+    // anyway (every float from 2^23 up is whole). NaN fails the test and stays NaN.
+    constexpr float kLargestCut = 9.0e16f;
+    if (!(std::fabs(value) < kLargestCut))
+        return value;
     // Float on purpose: 0.29f * 100.0f is exactly 29, where double arithmetic gives 28.99...
     return static_cast<float>(static_cast<long long>(value * 100.0f)) / 100.0f;
 }
 
-float readCutFloat(const engine::JsonItem* item, const char* key, float defaultValue)
+float readFiniteFloat(const engine::JsonItem* item, const char* key, float defaultValue)
 {
     if (!item)
         return defaultValue;
-    return cutTwoDecimals(item->getFloat(key, defaultValue));
+    const float value = item->getFloat(key, defaultValue);
+    if (std::isfinite(value))
+        return value;
+    engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: %s", "VKLayerJson value not finite", key);
+    return defaultValue;
 }
 
-engine::Vec2 readCutVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
+float readCutFloat(const engine::JsonItem* item, const char* key, float defaultValue)
+{
+    return cutTwoDecimals(readFiniteFloat(item, key, defaultValue));
+}
+
+engine::Vec2 readVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
     const engine::Vec2& defaultValue)
 {
     const engine::JsonItem* object = item ? item->find(objectKey) : nullptr;
     if (!object)
         return defaultValue;
-    return engine::Vec2(readCutFloat(object, xKey, defaultValue.x), readCutFloat(object, yKey, defaultValue.y));
+    return engine::Vec2(readFiniteFloat(object, xKey, defaultValue.x), readFiniteFloat(object, yKey, defaultValue.y));
+}
+
+engine::Vec2 readCutVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue)
+{
+    const engine::Vec2 value = readVec2(item, objectKey, xKey, yKey, defaultValue);
+    return engine::Vec2(cutTwoDecimals(value.x), cutTwoDecimals(value.y));
 }
 
 engine::Color3B readColor(const engine::JsonItem* item, const char* key)
@@ -45,6 +69,19 @@ engine::Color3B readColor(const engine::JsonItem* item, const char* key)
     if (!object)
         return engine::Color3B(255, 255, 255);
     return engine::Color3B(readByte(object, "R"), readByte(object, "G"), readByte(object, "B"));
+}
+
+std::string replaceEnding(const std::string& path, const char* from, const char* to)
+{
+    const size_t fromLength = std::strlen(from);
+    if (path.size() < fromLength || path.compare(path.size() - fromLength, fromLength, from) != 0)
+        return std::string();
+    return path.substr(0, path.size() - fromLength) + to;
+}
+
+std::string skeletonAtlasFile(const std::string& jsonFile)
+{
+    return replaceEnding(jsonFile, ".json", ".atlas");
 }
 
 std::string readFilePath(const engine::JsonItem* item, const char* key)

@@ -11,21 +11,33 @@ namespace engine
 class JsonItem;
 }
 
-// Value readers shared by the 2.x layout reader and its timeline reader. Every read of an absent item or
+// Value readers shared by the 2.x layout reader, its timeline reader and the preload scan. Every read of an absent item or
 // key answers the default.
 namespace VKLayerJsonValues
 {
 
 // Cut toward zero to two decimals in float arithmetic, as the editor's values are meant (12.349 -> 12.34).
+// Values too large to hold a fraction (from 9e16 up), inf and NaN come back as they are.
 float cutTwoDecimals(float value);
-// item.key read as a float and cut to two decimals.
+// item.key read as a float; a value that is not finite as a float (inf, NaN, beyond 3.4e38) answers the
+// default with a log line.
+float readFiniteFloat(const engine::JsonItem* item, const char* key, float defaultValue);
+// item.key read as readFiniteFloat does and cut to two decimals.
 float readCutFloat(const engine::JsonItem* item, const char* key, float defaultValue);
 // The object item.objectKey with the two floats xKey and yKey, each cut to two decimals and defaulting to
 // the matching part of defaultValue.
 engine::Vec2 readCutVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
     const engine::Vec2& defaultValue);
+// As readCutVec2, the floats taken as written.
+engine::Vec2 readVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue);
 // The object item.key with "R", "G", "B" (each 255 when absent); white when the object is absent.
 engine::Color3B readColor(const engine::JsonItem* item, const char* key);
+// The path with its ending `from` replaced by `to`; empty when it does not end that way.
+std::string replaceEnding(const std::string& path, const char* from, const char* to);
+// The atlas beside a skeleton json file: its ending ".json" replaced by ".atlas"; empty for a path that does
+// not end in ".json".
+std::string skeletonAtlasFile(const std::string& jsonFile);
 // The text "Path" of the object item.key; empty when absent.
 std::string readFilePath(const engine::JsonItem* item, const char* key);
 

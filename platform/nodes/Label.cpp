@@ -259,7 +259,9 @@ void Label::setTextColor(const Color4B& color)
 void Label::enableOutline(const Color4B& color, int outlineSize)
 {
     m_outlineColor = color;
-    m_outlineSize = std::max(0, outlineSize);
+    if (outlineSize > kMaxOutlineSize)
+        ENGINE_LOG("Label::enableOutline: size %d clamped to %d", outlineSize, kMaxOutlineSize);
+    m_outlineSize = std::clamp(outlineSize, 0, kMaxOutlineSize);
     m_isPictureDirty = true;
 }
 
@@ -409,16 +411,26 @@ void Label::rasterise()
         return;
 
     const int outline = m_outlineSize;
-    const int dx = m_hasShadow ? static_cast<int>(std::lround(m_shadowOffset.width)) : 0;
-    const int dy = m_hasShadow ? static_cast<int>(std::lround(m_shadowOffset.height)) : 0;
+    // Clamped well past the picture limit before any integer conversion, so no sum below can overflow and
+    // an oversized picture is still seen as such.
+    const auto pictureInt = [](float value) {
+        constexpr float kLimit = 16.0f * kMaxPictureSide;
+        return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -kLimit, kLimit));
+    };
+    const int dx = m_hasShadow ? pictureInt(std::round(m_shadowOffset.width)) : 0;
+    const int dy = m_hasShadow ? pictureInt(std::round(m_shadowOffset.height)) : 0;
     const int padLeft = outline + std::max(0, -dx);
     const int padRight = outline + std::max(0, dx);
     const int padTop = outline + std::max(0, dy);
     const int padBottom = outline + std::max(0, -dy);
-    const int width = static_cast<int>(std::ceil(getContentSize().width)) + padLeft + padRight;
-    const int height = static_cast<int>(std::ceil(getContentSize().height)) + padTop + padBottom;
-    if (width <= 0 || height <= 0)
+    const int fullWidth = pictureInt(std::ceil(getContentSize().width)) + padLeft + padRight;
+    const int fullHeight = pictureInt(std::ceil(getContentSize().height)) + padTop + padBottom;
+    if (fullWidth <= 0 || fullHeight <= 0)
         return;
+    const int width = std::min(fullWidth, kMaxPictureSide);
+    const int height = std::min(fullHeight, kMaxPictureSide);
+    if (width != fullWidth || height != fullHeight)
+        ENGINE_LOG("Label: picture of %dx%d cut to %dx%d", fullWidth, fullHeight, width, height);
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint8_t> fill(pixels, 0);
@@ -463,7 +475,8 @@ void Label::rasterise()
     }
     m_pictureWidth = width;
     m_pictureHeight = height;
-    m_pictureOrigin = Vec2(static_cast<float>(-padLeft), static_cast<float>(-padBottom));
+    // A cut picture keeps its top left corner where the full one has it.
+    m_pictureOrigin = Vec2(static_cast<float>(-padLeft), static_cast<float>(fullHeight - height - padBottom));
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& transform, bool transformChanged)

@@ -38,6 +38,10 @@ class Label : public Node
 {
 public:
     static constexpr int kDefaultSystemFontSize = 12;
+    // The largest side of the picture: the smallest maximum texture size of the devices the game runs on.
+    static constexpr int kMaxPictureSide = 2048;
+    // Outlines are a few pixels; a ring much wider would only cost time and memory.
+    static constexpr int kMaxOutlineSize = 16;
 
     // Autoreleased. An empty label in the system font.
     static Label* create();
@@ -77,8 +81,10 @@ public:
     // Colour of the glyphs (multiplied with the node's colour and opacity when drawn).
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return m_textColor; }
-    // TrueType and system fonts only: a ring of outlineSize pixels around each glyph. Size 0 turns it off.
+    // TrueType and system fonts only: a ring of outlineSize pixels around each glyph. Size 0 turns it off;
+    // a size above kMaxOutlineSize is clamped to it with a log line.
     void enableOutline(const Color4B& color, int outlineSize);
+    int getOutlineSize() const { return m_outlineSize; }
     // A copy of the text (and outline) in the colour, moved by offset (points, y up); no blur.
     void enableShadow(const Color4B& color = Color4B(0, 0, 0, 191), const Size& offset = Size(2.0f, -2.0f),
                       int blurRadius = 0);
@@ -101,7 +107,8 @@ public:
 
     // TrueType and system fonts: the picture that is drawn, premultiplied RGBA with row 0 at the top,
     // covering the content rectangle grown by the outline and shadow margins; its bottom-left corner sits at
-    // getPictureOrigin() in node space. Empty for the bitmap-font kind or an empty text.
+    // getPictureOrigin() in node space. Empty for the bitmap-font kind or an empty text. A side that would
+    // exceed kMaxPictureSide is cut to it (the part beyond is not drawn), with a log line.
     const std::vector<uint8_t>& getPicture();
     int getPictureWidth() const { return m_pictureWidth; }
     int getPictureHeight() const { return m_pictureHeight; }

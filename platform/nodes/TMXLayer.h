@@ -17,11 +17,11 @@ struct TMXLayerInfo;
 class TMXLayer : public Node
 {
 public:
-    // Autoreleased; tileSize in points.
+    // Autoreleased; tileSize in points. Null with a log line when the cells do not fill width x height.
     static TMXLayer* create(const TMXLayerInfo& info, const Size& tileSize);
 
     const std::string& getLayerName() const { return m_layerName; }
-    // In tiles.
+    // In tiles; a float, so sizes above 2^24 read rounded (the lookups use the exact ones).
     const Size& getLayerSize() const { return m_layerSize; }
     // The GID at (column, row from the top) with the flip bits masked off; 0 for an empty cell. A
     // coordinate outside the layer answers 0 with a log line. The fractions of the coordinate are dropped.
@@ -34,6 +34,8 @@ protected:
 
 private:
     std::string m_layerName;
+    int m_width = 0;
+    int m_height = 0;
     Size m_layerSize;
     std::vector<uint32_t> m_gids;
 };

@@ -10,6 +10,7 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,21 @@ const char* attributeOr(const tinyxml2::XMLElement* element, const char* name, c
 {
     const char* value = element->Attribute(name);
     return value ? value : fallback;
+}
+
+// A size attribute: a whole decimal number in the int range, else 0 (which every caller refuses). A
+// fraction or an exponent is not cut down to its leading digits.
+int sizeAttribute(const tinyxml2::XMLElement* element, const char* name)
+{
+    const char* text = element->Attribute(name);
+    if (!text)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < 0 || value > INT_MAX)
+        return 0;
+    return static_cast<int>(value);
 }
 
 TMXProperties readProperties(const tinyxml2::XMLElement* owner)
@@ -88,12 +104,19 @@ bool readBase64(const char* text, const char* compression, std::vector<uint32_t>
 bool readLayer(const tinyxml2::XMLElement* element, TMXLayerInfo& layer, const std::string& file)
 {
     layer.name = attributeOr(element, "name", "");
-    layer.width = element->IntAttribute("width", 0);
-    layer.height = element->IntAttribute("height", 0);
+    layer.width = sizeAttribute(element, "width");
+    layer.height = sizeAttribute(element, "height");
     const tinyxml2::XMLElement* data = element->FirstChildElement("data");
     if (!data || layer.width <= 0 || layer.height <= 0)
     {
         ENGINE_LOG("TMXMapInfo: %s: layer '%s' has no data or no size", file.c_str(), layer.name.c_str());
+        return false;
+    }
+    // Checked before the data is decoded, so a bad size cannot make it allocate.
+    if (static_cast<long long>(layer.width) * layer.height > TMXMapInfo::kMaxLayerCells)
+    {
+        ENGINE_LOG("TMXMapInfo: %s: layer '%s' of %dx%d tiles is over %lld cells", file.c_str(), layer.name.c_str(),
+                   layer.width, layer.height, static_cast<long long>(TMXMapInfo::kMaxLayerCells));
         return false;
     }
     if (data->FirstChildElement("chunk"))
@@ -167,6 +190,18 @@ TMXObjectGroupInfo readObjectGroup(const tinyxml2::XMLElement* element, float ma
     return group;
 }
 
+// An "int" property out of the int range is clamped to it.
+int intProperty(const TMXProperty& property)
+{
+    errno = 0;
+    const long long value = std::strtoll(property.value.c_str(), nullptr, 10);
+    if (errno == 0 && value >= INT_MIN && value <= INT_MAX)
+        return static_cast<int>(value);
+    ENGINE_LOG("TMXMapInfo: property '%s' = '%s' is out of the int range, clamped", property.name.c_str(),
+               property.value.c_str());
+    return value < 0 ? INT_MIN : INT_MAX;
+}
+
 } // namespace
 
 ValueMap TMXMapInfo::toValueMap(const TMXProperties& properties)
@@ -176,7 +211,7 @@ ValueMap TMXMapInfo::toValueMap(const TMXProperties& properties)
     {
         const char* text = property.value.c_str();
         if (property.type == "int")
-            map[property.name] = Value(static_cast<int>(std::strtol(text, nullptr, 10)));
+            map[property.name] = Value(intProperty(property));
         else if (property.type == "float")
             map[property.name] = Value(std::strtof(text, nullptr));
         else if (property.type == "bool")
@@ -218,10 +253,10 @@ bool TMXMapInfo::parseXml(const std::string& xml, const std::string& name)
         ENGINE_LOG("TMXMapInfo: %s: orientation '%s' is not supported", name.c_str(), orientation);
         return false;
     }
-    const Size mapSize(static_cast<float>(map->IntAttribute("width", 0)),
-                       static_cast<float>(map->IntAttribute("height", 0)));
-    const Size tileSize(static_cast<float>(map->IntAttribute("tilewidth", 0)),
-                        static_cast<float>(map->IntAttribute("tileheight", 0)));
+    const Size mapSize(static_cast<float>(sizeAttribute(map, "width")),
+                       static_cast<float>(sizeAttribute(map, "height")));
+    const Size tileSize(static_cast<float>(sizeAttribute(map, "tilewidth")),
+                        static_cast<float>(sizeAttribute(map, "tileheight")));
     if (mapSize.width <= 0 || mapSize.height <= 0 || tileSize.width <= 0 || tileSize.height <= 0)
     {
         ENGINE_LOG("TMXMapInfo: %s: bad map or tile size", name.c_str());

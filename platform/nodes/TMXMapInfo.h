@@ -61,9 +61,12 @@ public:
     static constexpr uint32_t kRotatedHexagonal = 0x10000000u;
     static constexpr uint32_t kFlipMask =
         kFlippedHorizontally | kFlippedVertically | kFlippedDiagonally | kRotatedHexagonal;
+    // A layer of more cells (2048 x 2048) is refused: no map of the game comes near it.
+    static constexpr long long kMaxLayerCells = 2048LL * 2048LL;
 
     // Through the search paths. False and a log line naming the file when it is missing or broken; the
-    // info is then left as it was.
+    // info is then left as it was. Broken includes a map, tile or layer size that is not a whole number
+    // above 0 in the int range ("2.5" and "1e3" are refused) and a layer over kMaxLayerCells cells.
     [[nodiscard]] bool parseFile(const std::string& filename);
     // The same from the file's text; name is used in log lines only.
     [[nodiscard]] bool parseXml(const std::string& xml, const std::string& name);
@@ -77,7 +80,8 @@ public:
     // Keyed by GID (first GID of the tileset + local tile id); tiles without properties are absent.
     const std::map<uint32_t, TMXProperties>& getTileProperties() const { return m_tileProperties; }
 
-    // Typed values: int and float properties as numbers (a value that is no number reads as 0), bool as
+    // Typed values: int and float properties as numbers (a value that is no number reads as 0; an int
+    // beyond the int range is clamped to it with a log line), bool as
     // "true" or "1", anything else as text.
     static ValueMap toValueMap(const TMXProperties& properties);
 

@@ -67,6 +67,26 @@ float number(const Fields& fields, const char* key)
     return found == fields.end() ? 0.0f : std::strtof(found->second.c_str(), nullptr);
 }
 
+// An integer field (an absent one reads 0). False with a log line when it is not a finite number in
+// [minimum, maximum]: converting such a value would be undefined.
+bool integer(const Fields& fields, const char* key, double minimum, double maximum, const std::string& name,
+    long long& out)
+{
+    const auto found = fields.find(key);
+    const double value = found == fields.end() ? 0.0 : std::strtod(found->second.c_str(), nullptr);
+    if (!(value >= minimum && value <= maximum))
+    {
+        ENGINE_LOG("BitmapFont: %s: %s=%s is out of range, record skipped", name.c_str(), key,
+            found == fields.end() ? "" : found->second.c_str());
+        return false;
+    }
+    out = static_cast<long long>(value);
+    return true;
+}
+
+constexpr double kMaxCodepoint = 0x10FFFF;
+constexpr double kMaxPage = 65535;
+
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -110,23 +130,31 @@ bool BitmapFont::parseText(const std::string& text, const std::string& folder, c
         }
         else if (tag == "page")
         {
-            pagesById[static_cast<int>(number(fields, "id"))] = folder + fields["file"];
+            long long id = 0;
+            if (integer(fields, "id", 0, kMaxPage, name, id))
+                pagesById[static_cast<int>(id)] = folder + fields["file"];
         }
         else if (tag == "char")
         {
+            long long id = 0;
+            long long page = 0;
+            if (!integer(fields, "id", 0, kMaxCodepoint, name, id) || !integer(fields, "page", 0, kMaxPage, name, page))
+                continue;
             Char c;
             c.rect = Rect(number(fields, "x"), number(fields, "y"), number(fields, "width"), number(fields, "height"));
             c.xOffset = number(fields, "xoffset");
             c.yOffset = number(fields, "yoffset");
             c.xAdvance = number(fields, "xadvance");
-            c.page = static_cast<int>(number(fields, "page"));
-            chars[static_cast<char32_t>(number(fields, "id"))] = c;
+            c.page = static_cast<int>(page);
+            chars[static_cast<char32_t>(id)] = c;
         }
         else if (tag == "kerning")
         {
-            const auto first = static_cast<char32_t>(number(fields, "first"));
-            const auto second = static_cast<char32_t>(number(fields, "second"));
-            kernings[{first, second}] = number(fields, "amount");
+            long long first = 0;
+            long long second = 0;
+            if (integer(fields, "first", 0, kMaxCodepoint, name, first)
+                && integer(fields, "second", 0, kMaxCodepoint, name, second))
+                kernings[{static_cast<char32_t>(first), static_cast<char32_t>(second)}] = number(fields, "amount");
         }
     }
     if (!hasCommon || pagesById.empty())

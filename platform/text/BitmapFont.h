@@ -27,7 +27,9 @@ public:
     };
 
     // Through the search paths; page files are resolved beside the .fnt file. False and a log line when
-    // the file is missing or holds no "common" line or no page; the font is then unchanged.
+    // the file is missing or holds no "common" line or no page; the font is then unchanged. A page, char or
+    // kerning record whose id, page or code point is not an integer in range (0..65535 for ids and pages,
+    // 0..0x10FFFF for code points; inf and NaN never are) is skipped with a log line.
     [[nodiscard]] bool parseFile(const std::string& filename);
     // folder ends with "/" or is empty; name is for log lines.
     [[nodiscard]] bool parseText(const std::string& text, const std::string& folder, const std::string& name);

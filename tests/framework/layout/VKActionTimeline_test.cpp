@@ -332,3 +332,38 @@ TEST_F(VKActionTimelineTest, PositionKeyframeEdits)
     clone->setFirstKeyframePosition();
     EXPECT_EQ(firstPosition(7, 0), Vec2(3.0f, 4.0f));
 }
+
+TEST_F(VKActionTimelineTest, TrimmingAtTheRangeEdges)
+{
+    VKLayerJson2x* layer = load("layout/trim_edges2x.json");
+    ASSERT_NE(layer, nullptr);
+    // The range "a" is 20 to 40, both ends inside.
+    const struct
+    {
+        const char* label;
+        int tag;
+        bool isKept;
+        std::vector<int> trimmed;
+    } cases[] = {
+        {"first keyframe at the end", 1, true, {40}},
+        {"first keyframe past the end", 2, false, {}},
+        {"last keyframe at the start", 3, true, {20}},
+        {"last keyframe before the start", 4, false, {}},
+        {"keyframes on both edges and just outside", 5, true, {20, 40}},
+    };
+    for (const bool trimFrames : {false, true})
+    {
+        VKActionTimeline* clone = layer->playAnimationFramesOnly("a", false, false, nullptr, nullptr, trimFrames);
+        ASSERT_NE(clone, nullptr);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.label) + (trimFrames ? ", trimmed" : ""));
+            const NodeTimeline* timeline = timelineWithTag(clone, c.tag);
+            ASSERT_EQ(timeline != nullptr, c.isKept);
+            if (timeline && trimFrames)
+                EXPECT_EQ(frameIndexes(timeline), c.trimmed);
+            if (timeline && !trimFrames)
+                EXPECT_EQ(frameIndexes(timeline), frameIndexes(timelineWithTag(layer->getActionTimeline(), c.tag)));
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "framework/skeleton/VKSkeletonDataCache.h"
 #include "framework/nodes/VKSprite.h"
 #include "platform/files/FileUtils.h"
+#include "platform/actions/ActionEase.h"
 #include "platform/nodes/Label.h"
 #include "platform/render/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 using namespace engine;
@@ -175,4 +177,57 @@ TEST_F(VKLayerJson1xTest, MatchedSheetsMakePicturesSheetFrames)
         EXPECT_EQ(sprite->getSpriteFileName(), std::string(name) + ".png");
     }
     SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+
+TEST_F(VKLayerJson1xTest, EveryTweenTypeNumberGivesItsEasing)
+{
+    VKLayerJson1x* layer = VKLayerJson1x::create("layout/tween1x.json");
+    ASSERT_NE(layer, nullptr);
+    m_scene->addChild(layer);
+    Node* img = layer->getSubNode("img");
+    ASSERT_NE(img, nullptr);
+    // Frame i carries tweenType i - 1 and moves x from 1000 i to 1000 (i + 1) in 0.2 s (12 frames).
+    const TweenType expected[] = {
+        TweenType::Linear, // -1
+        TweenType::Linear, // 0
+        TweenType::SineIn, TweenType::SineOut, TweenType::SineInOut, TweenType::QuadIn, TweenType::QuadOut,
+        TweenType::QuadInOut, TweenType::CubicIn, TweenType::CubicOut, TweenType::CubicInOut, TweenType::QuartIn,
+        TweenType::QuartOut, TweenType::QuartInOut, TweenType::QuintIn, TweenType::QuintOut, TweenType::QuintInOut,
+        TweenType::ExpoIn, TweenType::ExpoOut, TweenType::ExpoInOut, TweenType::CircIn, TweenType::CircOut,
+        TweenType::CircInOut, TweenType::ElasticIn, // 22
+        TweenType::BackOut,                         // 23
+        TweenType::BackInOut,                       // 24
+        TweenType::BounceIn,                        // 25
+        TweenType::BounceOut,                       // 26
+        TweenType::BounceInOut,                     // 27
+        TweenType::Linear,                          // 28
+        TweenType::Linear,                          // 29
+        TweenType::Linear,                          // 30
+    };
+    layer->playAnimation("ease", true, false, nullptr, nullptr);
+    int framesPlayed = 0;
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE("tweenType " + std::to_string(static_cast<int>(i) - 1));
+        // A quarter into the frame's move (the first step of a run only starts it), where no two of these
+        // curves meet.
+        const int target = 12 * static_cast<int>(i) + 4;
+        m_engine.step(target - framesPlayed);
+        framesPlayed = target;
+        const float start = 1000.0f * static_cast<float>(i);
+        EXPECT_NEAR(img->getPositionX(), start + 1000.0f * tweenTo(expected[i], 0.25f), 1.0f);
+    }
+}
+
+TEST_F(VKLayerJson1xTest, FrameIdsFarApartDoNotOverflow)
+{
+    m_engine.clearLog();
+    VKLayerJson1x* layer = VKLayerJson1x::create("layout/layout1x_frameid_overflow.json");
+    ASSERT_NE(layer, nullptr);
+    m_scene->addChild(layer);
+    EXPECT_FLOAT_EQ(layer->getAnimationDuration("move"), 2147483647.0f * 0.1f);
+    EXPECT_EQ(m_engine.countLogLines("VKLayerJson1x frame before the previous one"), 2);
+    layer->playAnimation("move", true, false, nullptr, nullptr);
+    m_engine.step(2);
+    EXPECT_TRUE(layer->isAnimationPlaying("move"));
 }

@@ -4,6 +4,7 @@
 #include "framework/nodes/VKButton.h"
 #include "framework/layout/VKLayerJson1x.h"
 #include "framework/layout/VKLayerJson2x.h"
+#include "framework/layout/VKLayerJsonValues.h"
 #include "framework/scroll/VKScrollLayer.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
@@ -15,6 +16,7 @@
 #include "platform/files/FileUtils.h"
 #include "platform/json/JsonItem.h"
 #include "platform/nodes/Label.h"
+#include "platform/nodes/LayerGradient.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
@@ -23,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace engine;
@@ -58,6 +62,14 @@ protected:
     TestEngine m_engine;
     Scene* m_scene = nullptr;
 };
+
+int countBackgrounds(Node* layer)
+{
+    int count = 0;
+    for (const Node* child : dynamic_cast<VKLayer*>(layer)->getProtectedNode()->getChildren())
+        count += child->getTag() == 32020 ? 1 : 0;
+    return count;
+}
 
 int childIndex(const Node* node)
 {
@@ -403,4 +415,145 @@ TEST_F(VKLayerJsonTest, ScrollKindsTakeDirectionPagingAndBackground)
     EXPECT_NE(scroll->getProtectedNode()->getChildByTag(32020), nullptr);
     EXPECT_EQ(scroll->getItemCount(), 1) << "the scroll layer takes its sub-nodes once added";
     EXPECT_TRUE(scroll->isClipAreaEnabled());
+}
+
+TEST_F(VKLayerJsonTest, AlphaReachesTheOpacity)
+{
+    VKLayerJson* layer = load("layout/alpha2x.json");
+    ASSERT_NE(layer, nullptr);
+    const struct
+    {
+        const char* name;
+        uint8_t expected;
+    } cases[] = {
+        {"aMinus1", 0}, {"a0", 0}, {"a1", 1}, {"a128", 128}, {"a254", 254}, {"a255", 255}, {"a256", 255},
+        {"aAbsent", 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Node* node = layer->getSubNode(c.name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getOpacity(), c.expected);
+    }
+}
+
+TEST_F(VKLayerJsonTest, RebuildingKeepsOneRootBackground)
+{
+    VKLayerJson* layer = load("layout/background2x.json");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(countBackgrounds(layer), 1);
+    std::unique_ptr<JsonItem> root = VKLayerJson::readJsonFromFile("layout/background2x.json");
+    ASSERT_NE(root, nullptr);
+    for (int build = 2; build <= 3; ++build)
+    {
+        SCOPED_TRACE(build);
+        ASSERT_TRUE(layer->initFromJson(root.get(), "layout/background2x.json"));
+        EXPECT_EQ(countBackgrounds(layer), 1);
+        EXPECT_EQ(countBackgrounds(layer->getSubNode("gradient")), 1);
+    }
+}
+
+TEST_F(VKLayerJsonTest, GradientVectorIsTakenAsWritten)
+{
+    VKLayerJson* layer = load("layout/background2x.json");
+    ASSERT_NE(layer, nullptr);
+    VKLayer* panel = layer->getSubLayer("gradient");
+    ASSERT_NE(panel, nullptr);
+    auto* gradient = dynamic_cast<LayerGradient*>(panel->getProtectedNode()->getChildByTag(32020));
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_FLOAT_EQ(gradient->getVector().x, 0.123f);
+    EXPECT_FLOAT_EQ(gradient->getVector().y, -0.987f);
+}
+
+TEST_F(VKLayerJsonTest, ReplaceSubNodeCopiesScaleOnlyWithTheCopyFlag)
+{
+    const struct
+    {
+        const char* label;
+        bool copyProperties;
+        Vec2 expectedScale;
+        Vec2 expectedPosition;
+    } cases[] = {
+        {"copy", true, Vec2(2.5f, 2.5f), Vec2(7.0f, 8.0f)},
+        {"no copy", false, Vec2(1.0f, 1.0f), Vec2(0.0f, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKLayerJson* layer = load("layout/tree2x.json");
+        ASSERT_NE(layer, nullptr);
+        Node* old = layer->getSubNode("bg");
+        ASSERT_NE(old, nullptr);
+        old->setScale(2.5f, 3.0f);
+        old->setPosition(Vec2(7.0f, 8.0f));
+        VKSprite* replacement = VKSprite::create();
+        layer->replaceSubNode("bg", replacement, c.copyProperties);
+        ASSERT_EQ(layer->getSubNode("bg"), replacement);
+        EXPECT_FLOAT_EQ(replacement->getScaleX(), c.expectedScale.x);
+        EXPECT_FLOAT_EQ(replacement->getScaleY(), c.expectedScale.y) << "the copy takes the X scale";
+        EXPECT_EQ(replacement->getPosition(), c.expectedPosition);
+    }
+}
+
+TEST_F(VKLayerJsonTest, HugePositionKeepsItsSignAndAnInfiniteRotationIsRefused)
+{
+    VKLayerJson* layer = load("layout/layout_big_position.json");
+    ASSERT_NE(layer, nullptr);
+    Node* far = layer->getSubNode("far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_FLOAT_EQ(far->getPositionX(), 1e20f);
+    EXPECT_FLOAT_EQ(far->getPositionY(), 3.5e18f);
+    EXPECT_FLOAT_EQ(far->getScaleX(), 1e30f);
+    EXPECT_FLOAT_EQ(far->getScaleY(), 2.0f);
+    EXPECT_FLOAT_EQ(far->getRotation(), 0.0f) << "1e39 is no float: the default";
+    EXPECT_EQ(m_engine.countLogLines("VKLayerJson value not finite: Rotation"), 1);
+}
+
+TEST_F(VKLayerJsonTest, CutToTwoDecimalsAtItsEdges)
+{
+    const struct
+    {
+        const char* label;
+        float value;
+        float expected;
+    } cases[] = {
+        {"cut", 12.349f, 12.34f},
+        {"negative cut toward zero", -3.459f, -3.45f},
+        {"largest cut", 8.9e16f, 8.9e16f},
+        {"past the cut", 9.1e16f, 9.1e16f},
+        {"beyond long long", 1e20f, 1e20f},
+        {"negative beyond long long", -1e20f, -1e20f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_FLOAT_EQ(VKLayerJsonValues::cutTwoDecimals(c.value), c.expected);
+    }
+    EXPECT_TRUE(std::isnan(VKLayerJsonValues::cutTwoDecimals(std::nanf(""))));
+}
+
+TEST_F(VKLayerJsonTest, LabelCustomSizeIsClampedToThePictureLimit)
+{
+    VKLayerJson* layer = load("layout/layout_label_size.json");
+    ASSERT_NE(layer, nullptr);
+    Label* label = layer->getSubLabel("text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getDimensions(), Size(Label::kMaxPictureSide, Label::kMaxPictureSide));
+    EXPECT_EQ(m_engine.countLogLines("VKLayerJson2x label size clamped"), 1);
+    EXPECT_FALSE(label->getPicture().empty());
+    EXPECT_LE(label->getPictureWidth(), Label::kMaxPictureSide);
+    EXPECT_LE(label->getPictureHeight(), Label::kMaxPictureSide);
+}
+
+TEST_F(VKLayerJsonTest, LabelOutlineOfIntMaxIsClamped)
+{
+    VKLayerJson* layer = load("layout/layout_label_outline_intmax.json");
+    ASSERT_NE(layer, nullptr);
+    Label* label = layer->getSubLabel("text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getOutlineSize(), Label::kMaxOutlineSize);
+    EXPECT_FALSE(label->getPicture().empty());
+    EXPECT_EQ(label->getPictureWidth(),
+        static_cast<int>(std::ceil(label->getContentSize().width)) + 2 * Label::kMaxOutlineSize);
 }

@@ -249,5 +249,65 @@ TEST_F(LabelDrawTest, BitmapFontGlyphsComeFromTheirPage)
     }
 }
 
+TEST(Label, OutlineAboveTheLimitIsClamped)
+{
+    const struct
+    {
+        const char* label;
+        int size;
+        int expected;
+        int logLines;
+    } cases[] = {
+        {"negative", -1, 0, 0},
+        {"off", 0, 0, 0},
+        {"at the limit", Label::kMaxOutlineSize, Label::kMaxOutlineSize, 0},
+        {"past the limit", Label::kMaxOutlineSize + 1, Label::kMaxOutlineSize, 1},
+        {"int max", 2147483647, Label::kMaxOutlineSize, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TestEngine engine;
+        Label* label = Label::createWithTTF("I", kDejaVu, 20);
+        label->enableOutline(Color4B(0, 0, 255, 255), c.size);
+        EXPECT_EQ(label->getOutlineSize(), c.expected);
+        EXPECT_EQ(engine.countLogLines("Label::enableOutline"), c.logLines);
+        label->getPicture();
+        EXPECT_EQ(label->getPictureWidth(), static_cast<int>(label->getContentSize().width) + 2 * c.expected);
+    }
+}
+
+TEST(Label, PictureSidesAreCutToTheTextureLimit)
+{
+    const struct
+    {
+        const char* label;
+        Size dimensions;
+        Size shadow;
+        int expectedWidth;
+        int expectedHeight;
+        bool isCut;
+    } cases[] = {
+        {"at the limit", Size(Label::kMaxPictureSide, 20), Size(0, 0), Label::kMaxPictureSide, 20, false},
+        {"one past", Size(Label::kMaxPictureSide + 1, 20), Size(0, 0), Label::kMaxPictureSide, 20, true},
+        {"both sides", Size(100000, 100000), Size(0, 0), Label::kMaxPictureSide, Label::kMaxPictureSide, true},
+        {"huge shadow", Size(10, 20), Size(1e30f, -1e30f), Label::kMaxPictureSide, Label::kMaxPictureSide, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TestEngine engine;
+        Label* label = Label::createWithTTF("Hi", kDejaVu, 20, c.dimensions);
+        label->enableShadow(Color4B(0, 0, 0, 255), c.shadow);
+        label->getPicture();
+        EXPECT_EQ(label->getPictureWidth(), c.expectedWidth);
+        EXPECT_EQ(label->getPictureHeight(), c.expectedHeight);
+        EXPECT_EQ(engine.countLogLines("Label: picture of"), c.isCut ? 1 : 0);
+        // The top edge stays where the full picture has it.
+        if (!c.isCut)
+            EXPECT_EQ(label->getPictureOrigin(), Vec2(0, 0));
+    }
+}
+
 } // namespace
 } // namespace engine

@@ -176,5 +176,74 @@ TEST(TMXMapInfo, BrokenFilesFailAndLeaveTheInfoUnchanged)
     }
 }
 
+// A map of one layer with the given size attributes and data of its cells, all 0, zlib-compressed.
+std::string sizedMapXml(const std::string& width, const std::string& height, size_t cells)
+{
+    const std::vector<uint8_t> raw(cells * 4, 0);
+    return "<map orientation=\"orthogonal\" width=\"" + width + "\" height=\"" + height +
+           "\" tilewidth=\"1\" tileheight=\"1\"><layer name=\"l\" width=\"" + width + "\" height=\"" + height +
+           "\"><data encoding=\"base64\" compression=\"zlib\">" + base64(deflate(raw, 15)) + "</data></layer></map>";
+}
+
+TEST(TMXMapInfo, WideLayerFromTheReproducerIsRefused)
+{
+    TestEngine engine;
+    TMXMapInfo info;
+    EXPECT_FALSE(info.parseFile(std::string(VELLI_TEST_DATA) + "/platform/nodes/data/wide_layer.tmx"));
+    EXPECT_EQ(engine.countLogLines("of 16777219x2 tiles is over 4194304 cells"), 1);
+    EXPECT_TRUE(info.getLayers().empty());
+}
+
+TEST(TMXMapInfo, LayerSizesAreWholeNumbersUpToTheCellLimit)
+{
+    const struct
+    {
+        const char* label;
+        const char* width;
+        const char* height;
+        size_t cells;
+        bool isRead;
+    } cases[] = {
+        {"at the cell limit", "2048", "2048", 2048u * 2048u, true},
+        {"one row past the cell limit", "2048", "2049", 2048u * 2049u, false},
+        {"one tile", "1", "1", 1, true},
+        {"fraction", "3.5", "2", 6, false},
+        {"exponent", "3e0", "2", 6, false},
+        {"negative", "-3", "2", 6, false},
+        {"beyond int", "4294967299", "1", 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TestEngine engine;
+        TMXMapInfo info;
+        EXPECT_EQ(info.parseXml(sizedMapXml(c.width, c.height, c.cells), c.label), c.isRead);
+        EXPECT_EQ(info.getLayers().size(), c.isRead ? 1u : 0u);
+    }
+}
+
+TEST(TMXMapInfo, IntPropertiesBeyondTheIntRangeAreClamped)
+{
+    TestEngine engine;
+    const struct
+    {
+        const char* label;
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"highest", "2147483647", 2147483647},
+        {"past the highest", "2147483648", 2147483647},
+        {"lowest", "-2147483648", -2147483647 - 1},
+        {"past the lowest", "-2147483649", -2147483647 - 1},
+        {"far past", "99999999999999999999", 2147483647},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const ValueMap map = TMXMapInfo::toValueMap({{"n", "int", c.text}});
+        EXPECT_EQ(map.at("n").asInt(), c.expected);
+    }
+}
+
 } // namespace
 } // namespace engine

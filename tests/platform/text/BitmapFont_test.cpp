@@ -59,5 +59,60 @@ TEST(BitmapFont, RefusesFilesWithoutCommonOrPageAndStaysUnchanged)
     EXPECT_FALSE(font.parseFile(kData + "missing.fnt"));
 }
 
+TEST(BitmapFont, OutOfRangeIdFromTheReproducerIsSkippedWithALogLine)
+{
+    TestEngine engine;
+    BitmapFont font;
+    EXPECT_FALSE(font.parseFile(kData + "fnt_id_cast.fnt"));
+    EXPECT_EQ(engine.countLogLines("id=inf is out of range"), 1);
+}
+
+TEST(BitmapFont, RecordsWithNumbersOutOfRangeAreSkipped)
+{
+    const std::string head = "common lineHeight=10 base=8\npage id=0 file=\"a.png\"\n";
+    const struct
+    {
+        const char* label;
+        const char* record;
+        char32_t codepoint;
+        bool isKept;
+    } cases[] = {
+        {"id 0", "char id=0 width=1 height=1", 0, true},
+        {"highest code point", "char id=1114111 width=1 height=1", 0x10FFFF, true},
+        {"past the highest code point", "char id=1114112 width=1 height=1", 0x110000, false},
+        {"negative id", "char id=-1 width=1 height=1", 0xFFFFFFFF, false},
+        {"inf id", "char id=inf width=1 height=1", 0, false},
+        {"nan id", "char id=nan width=1 height=1", 0, false},
+        {"huge id", "char id=1e30 width=1 height=1", 0, false},
+        {"highest page", "char id=65 page=65535 width=1 height=1", U'A', true},
+        {"page past the highest", "char id=65 page=65536 width=1 height=1", U'A', false},
+        {"negative page", "char id=65 page=-1 width=1 height=1", U'A', false},
+        {"inf page", "char id=65 page=inf width=1 height=1", U'A', false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TestEngine engine;
+        BitmapFont font;
+        ASSERT_TRUE(font.parseText(head + c.record + "\n", "", c.label));
+        EXPECT_EQ(font.findChar(c.codepoint) != nullptr, c.isKept);
+        EXPECT_EQ(engine.countLogLines("is out of range, record skipped"), c.isKept ? 0 : 1);
+    }
+}
+
+TEST(BitmapFont, PagesAndKerningsWithNumbersOutOfRangeAreSkipped)
+{
+    TestEngine engine;
+    BitmapFont font;
+    ASSERT_TRUE(font.parseText("common lineHeight=10 base=8\npage id=0 file=\"a.png\"\npage id=inf file=\"b.png\"\n"
+                               "page id=65536 file=\"c.png\"\nkerning first=65 second=66 amount=-2\n"
+                               "kerning first=inf second=66 amount=-3\nkerning first=65 second=-1 amount=-4\n",
+        "", "pages"));
+    ASSERT_EQ(font.getPages().size(), 1u);
+    EXPECT_EQ(font.getPages()[0], "a.png");
+    EXPECT_FLOAT_EQ(font.kerning(U'A', U'B'), -2.0f);
+    EXPECT_EQ(engine.countLogLines("is out of range, record skipped"), 4);
+}
+
 } // namespace
 } // namespace engine
