@@ -61,7 +61,19 @@ int keyAt(const std::vector<float>& times, float time)
     return static_cast<int>(after - times.begin()) - 1;
 }
 
-// Interpolated values of key `key` towards the next key; writes `stride` floats.
+// Into -180..180: the short way from one angle to another.
+float wrapDegrees(float degrees)
+{
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees > 180.0f)
+        degrees -= 360.0f;
+    else if (degrees < -180.0f)
+        degrees += 360.0f;
+    return degrees;
+}
+
+// Interpolated values of key `key` towards the next key; writes `stride` floats. Rotations turn the short
+// way: 300 then 0 sweeps +60, not -300, and a wheel keyed 0, 120, 240, 360, 120 keeps turning forwards.
 void sample(const Timeline& timeline, int key, float time, int stride, float* out)
 {
     const size_t base = static_cast<size_t>(key) * static_cast<size_t>(stride);
@@ -79,18 +91,9 @@ void sample(const Timeline& timeline, int key, float time, int stride, float* ou
     {
         const float from = timeline.values[base + static_cast<size_t>(i)];
         const float to = timeline.values[base + static_cast<size_t>(stride + i)];
-        out[i] = from + (to - from) * percent;
+        const float change = timeline.type == TimelineType::Rotate ? wrapDegrees(to - from) : to - from;
+        out[i] = from + change * percent;
     }
-}
-
-float wrapDegrees(float degrees)
-{
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180.0f)
-        degrees -= 360.0f;
-    else if (degrees < -180.0f)
-        degrees += 360.0f;
-    return degrees;
 }
 
 } // namespace

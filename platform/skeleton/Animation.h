@@ -47,9 +47,10 @@ struct Curve
 };
 
 // Keys of one property of one bone or slot (or the animation's events), in increasing time.
-// Values per key: rotate 1 (degrees added to the setup rotation), translate 2 (added to the setup
-// position), scale 2 (multiplying the setup scale), colour 4 (r, g, b, a in 0..1); attachment keys use
-// attachmentNames ("" hides the attachment); event keys use events.
+// Values per key: rotate 1 (degrees added to the setup rotation; from one key to the next it turns the
+// short way, the difference wrapped into -180..180), translate 2 (added to the setup position), scale 2
+// (multiplying the setup scale), colour 4 (r, g, b, a in 0..1); attachment keys use attachmentNames (""
+// hides the attachment); event keys use events.
 struct Timeline
 {
     TimelineType type = TimelineType::Rotate;
@@ -74,7 +75,8 @@ public:
     const std::vector<Timeline>& getTimelines() const { return m_timelines; }
 
     // Poses the skeleton at `time` seconds (wrapped into the duration when looping, else held at the
-    // ends), mixing each keyed value into the current one by `alpha` (1 replaces it). Attachment keys
+    // ends), mixing each keyed value into the current one by `alpha` (1 replaces it; rotations mix the short
+    // way, so the bone's rotation may read the keyed angle plus or minus 360). Attachment keys
     // switch whatever the alpha. Events are not fired here. Keys before the first key leave values as
     // they are. Touches only the keyed bones and slots.
     void apply(Skeleton& skeleton, float time, bool loop, float alpha) const;

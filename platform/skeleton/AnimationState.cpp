@@ -8,10 +8,12 @@
 
 #include "platform/log/Log.h"
 #include "platform/skeleton/Animation.h"
+#include "platform/skeleton/CheckedCast.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine
@@ -270,7 +272,14 @@ bool AnimationState::fireTimeEvents(int trackIndex, TrackEntry& entry, float del
             const double loopsNow = std::floor(entry.m_time / duration);
             if (loopsNow <= loopsBefore)
                 return true;
-            entry.m_loopCount = static_cast<int>(loopsNow);
+            // A tiny duration makes billions of loops: the count stops at INT_MAX (logged once per entry).
+            entry.m_loopCount = clampToInt(loopsNow);
+            if (entry.m_loopCount == INT_MAX && !entry.m_isLoopCountHeld)
+            {
+                entry.m_isLoopCountHeld = true;
+                ENGINE_LOG("AnimationState: loop count of %s held at %d (duration %g s)",
+                           entry.m_animation->getName().c_str(), INT_MAX, duration);
+            }
             fire(trackIndex, EventType::Complete, nullptr, entry.m_loopCount);
             return isCurrent(trackIndex, &entry);
         }

@@ -41,7 +41,7 @@ public:
     // Seconds over which this entry cross-fades from the one it replaced (0: no cross-fade).
     float getMixDuration() const { return m_mixDuration; }
     float getMixTime() const { return m_mixTime; }
-    // Completions fired so far.
+    // Completions fired so far; held at INT_MAX (with one log line) when a tiny duration makes more.
     int getLoopCount() const { return m_loopCount; }
 
 private:
@@ -65,6 +65,7 @@ private:
     // Not yet advanced: its first update fires the events from time 0 on.
     bool m_isFresh = true;
     bool m_hasCompleted = false;
+    bool m_isLoopCountHeld = false;
     std::unique_ptr<TrackEntry> m_previous;
     std::unique_ptr<TrackEntry> m_next;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/base/Ref.h"
 #include "platform/log/Log.h"
+#include "platform/skeleton/CheckedCast.h"
 
 #include <cstdlib>
 
@@ -65,6 +66,23 @@ bool readNumbers(const std::string& key, const std::vector<std::string>& values,
     }
     for (size_t i = 0; i < count; ++i)
         out[i] = parsed[i];
+    return true;
+}
+
+// Converts `count` numbers to integers; logs and leaves `out` unchanged when one is beyond int's range.
+bool readIntegers(const std::string& key, const float* numbers, int* out, size_t count)
+{
+    int converted[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < count && i < 4; ++i)
+    {
+        if (!toInt(numbers[i], converted[i]))
+        {
+            ENGINE_LOG("Atlas: bad value for %s", key.c_str());
+            return false;
+        }
+    }
+    for (size_t i = 0; i < count && i < 4; ++i)
+        out[i] = converted[i];
     return true;
 }
 
@@ -134,18 +152,14 @@ void readRegionLine(AtlasRegion& region, bool& hasOriginal, const std::string& k
     else if (key == "index")
     {
         if (readNumbers(key, values, numbers, 1))
-            region.index = static_cast<int>(numbers[0]);
+            readIntegers(key, numbers, &region.index, 1);
     }
     else if (key == "split" || key == "pad")
     {
-        if (readNumbers(key, values, numbers, 4))
-        {
-            const bool isSplit = key == "split";
-            int* target = isSplit ? region.splits : region.pads;
-            for (int i = 0; i < 4; ++i)
-                target[i] = static_cast<int>(numbers[i]);
+        const bool isSplit = key == "split";
+        int* target = isSplit ? region.splits : region.pads;
+        if (readNumbers(key, values, numbers, 4) && readIntegers(key, numbers, target, 4))
             (isSplit ? region.hasSplits : region.hasPads) = true;
-        }
     }
     else
         ENGINE_LOG("Atlas: region %s: unknown line %s", region.name.c_str(), key.c_str());

@@ -62,7 +62,8 @@ class Atlas
 public:
     // Parses the atlas text. `folder` is prefixed to page names for the texture loader ("" for an
     // in-memory atlas whose page names are texture keys or full names). Answers null with a log line when
-    // the text holds no page. Unknown or malformed lines are logged and skipped.
+    // the text holds no page. Unknown or malformed lines are logged and skipped, among them an index,
+    // split or pad that is not a number inside int's range.
     static std::unique_ptr<Atlas> createFromText(const std::string& text, const std::string& folder);
     // The folder part of a file path, with its trailing "/"; "" when the path has none.
     static std::string folderOf(const std::string& path);

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/skeleton/AttachmentLoader.h"
 #include "platform/skeleton/BoundingBoxAttachment.h"
+#include "platform/skeleton/CheckedCast.h"
 #include "platform/skeleton/MeshAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/SkeletonData.h"
@@ -73,10 +74,21 @@ Curve readCurve(const JsonItem& key)
 }
 
 // Splits the format's vertex list: plain x, y pairs when it holds exactly two floats per vertex, else
-// the weighted form (bone count, then bone index, x, y, weight per bone).
+// the weighted form (bone count, then bone index, x, y, weight per bone). A list that cannot hold
+// `vertexCount` vertices, or whose counts or bone indices are no integers, is refused with a log line:
+// the attachment keeps no vertices.
 void readVertices(const JsonItem& map, int vertexCount, VertexAttachment& attachment)
 {
     std::vector<float> values = readFloats(map.find("vertices"));
+    // Every vertex takes at least one value (a weighted vertex on no bone), which also keeps the doubled
+    // count inside int's range.
+    if (vertexCount < 0 || static_cast<size_t>(vertexCount) > values.size())
+    {
+        ENGINE_LOG("SkeletonJson: %s: %d vertices in %zu values refused", attachment.getName().c_str(),
+                   vertexCount, values.size());
+        attachment.setVertices({}, {}, 0);
+        return;
+    }
     const int worldLength = vertexCount * 2;
     if (static_cast<int>(values.size()) == worldLength)
     {
@@ -87,11 +99,26 @@ void readVertices(const JsonItem& map, int vertexCount, VertexAttachment& attach
     std::vector<float> weighted;
     for (size_t i = 0; i < values.size();)
     {
-        const int count = static_cast<int>(values[i++]);
+        int count = 0;
+        if (!toInt(values[i++], count) || count < 0)
+        {
+            ENGINE_LOG("SkeletonJson: %s: bad bone count in weighted vertices, vertices refused",
+                       attachment.getName().c_str());
+            attachment.setVertices({}, {}, 0);
+            return;
+        }
         bones.push_back(count);
         for (int n = 0; n < count && i + 3 < values.size(); ++n)
         {
-            bones.push_back(static_cast<int>(values[i]));
+            int bone = 0;
+            if (!toInt(values[i], bone))
+            {
+                ENGINE_LOG("SkeletonJson: %s: bad bone index in weighted vertices, vertices refused",
+                           attachment.getName().c_str());
+                attachment.setVertices({}, {}, 0);
+                return;
+            }
+            bones.push_back(bone);
             weighted.push_back(values[i + 1]);
             weighted.push_back(values[i + 2]);
             weighted.push_back(values[i + 3]);
@@ -99,6 +126,34 @@ void readVertices(const JsonItem& map, int vertexCount, VertexAttachment& attach
         }
     }
     attachment.setVertices(std::move(bones), std::move(weighted), worldLength);
+}
+
+// Vertex indices in threes. A triangle with an index that is no integer in 0..65535 is left out, with
+// one log line for the mesh.
+std::vector<unsigned short> readTriangles(const JsonItem* array, const std::string& name)
+{
+    const std::vector<float> values = readFloats(array);
+    std::vector<unsigned short> triangles;
+    triangles.reserve(values.size());
+    bool isAnyLeftOut = false;
+    for (size_t first = 0; first < values.size(); first += 3)
+    {
+        const size_t end = std::min(first + 3, values.size());
+        unsigned short corners[3] = {0, 0, 0};
+        bool isGood = true;
+        for (size_t i = first; i < end && isGood; ++i)
+        {
+            int index = -1;
+            isGood = toInt(values[i], index) && index >= 0 && index <= 0xFFFF;
+            corners[i - first] = static_cast<unsigned short>(isGood ? index : 0);
+        }
+        if (isGood)
+            triangles.insert(triangles.end(), corners, corners + (end - first));
+        isAnyLeftOut = isAnyLeftOut || !isGood;
+    }
+    if (isAnyLeftOut)
+        ENGINE_LOG("SkeletonJson: mesh %s: triangles with a bad vertex index left out", name.c_str());
+    return triangles;
 }
 
 struct PendingLink
@@ -149,10 +204,7 @@ std::unique_ptr<Attachment> readAttachment(const AttachmentLoader& loader, const
         }
         std::vector<float> uvs = readFloats(map.find("uvs"));
         readVertices(map, static_cast<int>(uvs.size() / 2), *mesh);
-        std::vector<unsigned short> triangles;
-        for (float index : readFloats(map.find("triangles")))
-            triangles.push_back(static_cast<unsigned short>(index));
-        mesh->setTriangles(std::move(triangles));
+        mesh->setTriangles(readTriangles(map.find("triangles"), name));
         mesh->setRegionUVs(std::move(uvs));
         return mesh;
     }
@@ -164,6 +216,22 @@ std::unique_ptr<Attachment> readAttachment(const AttachmentLoader& loader, const
     }
     ENGINE_LOG("SkeletonJson: attachment type %s not supported (%s)", type.c_str(), name.c_str());
     return nullptr;
+}
+
+// Adds to the skin; a key the slot already holds is replaced by the later attachment, with a log line.
+// A pending link of the replaced mesh is dropped first, since the link would write into it once freed.
+void replaceAttachment(Skin& skin, int slotIndex, const std::string& slotName, const std::string& key,
+                       std::unique_ptr<Attachment> attachment, std::vector<PendingLink>& links)
+{
+    if (const Attachment* earlier = skin.getAttachment(slotIndex, key))
+    {
+        ENGINE_LOG("SkeletonJson: skin %s slot %s: attachment %s repeated, the later one kept",
+                   skin.getName().c_str(), slotName.c_str(), key.c_str());
+        links.erase(std::remove_if(links.begin(), links.end(),
+                                   [earlier](const PendingLink& link) { return link.mesh == earlier; }),
+                    links.end());
+    }
+    skin.addAttachment(slotIndex, key, std::move(attachment));
 }
 
 } // namespace
@@ -283,7 +351,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
                     std::string error;
                     std::unique_ptr<Attachment> attachment = readAttachment(*m_loader, map, slotIndex, links, error);
                     if (attachment)
-                        skin->addAttachment(slotIndex, map.getKey(), std::move(attachment));
+                        replaceAttachment(*skin, slotIndex, slotMap.getKey(), map.getKey(), std::move(attachment),
+                                          links);
                     if (!error.empty())
                         setError(error);
                 }

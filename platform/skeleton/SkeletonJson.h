@@ -23,6 +23,10 @@ public:
     // Null on malformed JSON or a broken structure (an unknown parent bone, a slot on a missing bone).
     // Problems the data survives (a region missing from the atlas: that attachment is left out) still
     // answer the data. Either way getError() then holds a text; features outside the subset are logged.
+    // Also logged, and the data still answered: an attachment key repeated in a skin's slot (the later
+    // attachment replaces the earlier), a vertex list with counts or bone indices that are no integers or
+    // too few values for its vertices (the attachment keeps no vertices), and a triangle naming an index
+    // outside 0..65535 (left out).
     std::unique_ptr<SkeletonData> readSkeletonData(const char* json, size_t length);
     // Empty when the last read had no problem.
     const std::string& getError() const { return m_error; }

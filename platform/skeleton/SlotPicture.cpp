@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/skeleton/Atlas.h"
 #include "platform/skeleton/AttachmentLoader.h"
+#include "platform/skeleton/CheckedCast.h"
 #include "platform/skeleton/MeshAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 
@@ -95,10 +96,11 @@ bool SlotPicture::findPixelRect(const Attachment* attachment, AttachmentPixelRec
     out.texture = region->page->texture;
     out.u = region->u;
     out.v = region->v;
-    out.x = static_cast<int>(region->page->width * region->u);
-    out.y = static_cast<int>(region->page->height * region->v);
-    out.width = static_cast<int>(region->packedWidth());
-    out.height = static_cast<int>(region->packedHeight());
+    // The atlas numbers come from a file and may lie beyond int's range.
+    out.x = clampToInt(region->page->width * region->u);
+    out.y = clampToInt(region->page->height * region->v);
+    out.width = clampToInt(region->packedWidth());
+    out.height = clampToInt(region->packedHeight());
     out.isRotated = region->isRotated;
     return true;
 }

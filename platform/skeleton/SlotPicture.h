@@ -48,7 +48,8 @@ public:
     static std::string atlasText(const std::string& imageKey, const std::string& formatName, float width,
                                  float height, bool flipY);
     // The page rectangle of a region, mesh or linked mesh (weighted or not) attachment; false for no
-    // attachment, another kind, or one without a region.
+    // attachment, another kind, or one without a region. Pixel numbers beyond int's range are held at its
+    // ends (NaN reads 0).
     static bool findPixelRect(const Attachment* attachment, AttachmentPixelRect& out);
 
     ~SlotPicture();

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <string>
 #include <thread>
 
 using namespace engine;
@@ -383,4 +385,89 @@ TEST_F(AnimationStateTest, SeekMovesThePoseWithoutFiringSkippedKeys)
     EXPECT_EQ(player.log, "start:0");
     player.state.update(0.1f);
     EXPECT_EQ(player.log, "start:0|complete:0:1");
+}
+
+TEST_F(AnimationStateTest, CrossFadeTurnsTheShortWay)
+{
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\n", "");
+    AttachmentLoader loader(*atlas);
+    struct Case
+    {
+        const char* label;
+        float from, to;
+        float halfWay;
+    };
+    const Case cases[] = {
+        {"179 apart goes forwards", 0, 179, 89.5f},
+        {"181 apart goes back", 0, 181, -89.5f},
+        {"-179 apart goes back", 0, -179, -89.5f},
+        {"-181 apart goes forwards", 0, -181, 89.5f},
+        {"across 180", 170, -170, 180},
+        {"across 0", 10, 350, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto hold = [](float angle) {
+            const std::string key = "\"angle\": " + std::to_string(angle);
+            return "{\"bones\": {\"b\": {\"rotate\": [{\"time\": 0, " + key + "}, {\"time\": 1, " + key + "}]}}}";
+        };
+        const std::string json = R"({"bones": [{"name": "b"}], "animations": {"from": )" + hold(c.from) +
+                                 ", \"to\": " + hold(c.to) + "}}";
+        SkeletonJson reader(loader);
+        auto data = reader.readSkeletonData(json.data(), json.size());
+        ASSERT_TRUE(data) << reader.getError();
+        Skeleton skeleton(*data);
+        AnimationState state(skeleton);
+        ASSERT_TRUE(state.setMix("from", "to", 1.0f));
+        state.setAnimation(0, "from", true);
+        state.update(0.0f);
+        state.setAnimation(0, "to", true);
+        state.update(0.5f);
+        EXPECT_NEAR(skeleton_test::angleFrom(skeleton.findBone("b")->getRotation(), c.halfWay), 0.0f, 1e-3);
+    }
+}
+
+// "tiny" loops every 1e-12 s: one frame holds about 1.7e10 loops.
+TEST_F(AnimationStateTest, TinyDurationLoopCountHoldsAtIntMax)
+{
+    auto loaded = skeleton_test::loadSkeleton(skeleton_test::dataPath("skeleton_tiny_duration.json"),
+                                              skeleton_test::dataPath("fixture.atlas"));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    engine::test::LogCapture log;
+    Player player(*loaded.data);
+    TrackEntry* tiny = player.state.setAnimation(0, "tiny", true);
+    ASSERT_TRUE(tiny);
+    player.state.update(1.0f / 60.0f);
+    EXPECT_EQ(tiny->getLoopCount(), INT_MAX);
+    EXPECT_EQ(player.log, "start:0|complete:0:" + std::to_string(INT_MAX));
+    player.state.update(1.0f / 60.0f);
+    EXPECT_EQ(tiny->getLoopCount(), INT_MAX);
+    EXPECT_EQ(log.count("loop count of tiny held at 2147483647"), 1u);
+}
+
+// walk lasts 1 s, so the loop count is the whole seconds played; floats near 2^31 step by 128 or 256.
+TEST_F(AnimationStateTest, LoopCountAtTheEdgeOfInt)
+{
+    struct Case
+    {
+        const char* label;
+        float step;
+        int loops;
+        size_t logLines;
+    };
+    const Case cases[] = {
+        {"below INT_MAX counts exactly", 2147483520.0f, 2147483520, 0},
+        {"past INT_MAX holds there", 2147483648.0f, INT_MAX, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::test::LogCapture log;
+        Player player(*m_loaded.data);
+        TrackEntry* walk = player.state.setAnimation(0, "walk", true);
+        player.state.update(c.step);
+        EXPECT_EQ(walk->getLoopCount(), c.loops);
+        EXPECT_EQ(log.count("loop count of walk held"), c.logLines);
+    }
 }

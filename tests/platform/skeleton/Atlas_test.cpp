@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using engine::Atlas;
 using engine::AtlasRegion;
 using skeleton_test::FakeTexture;
@@ -162,4 +164,52 @@ TEST(Atlas, FolderOfPath)
     EXPECT_EQ(Atlas::folderOf("a/b/c.atlas"), "a/b/");
     EXPECT_EQ(Atlas::folderOf("c.atlas"), "");
     EXPECT_EQ(Atlas::folderOf("/c.atlas"), "/");
+}
+
+TEST(Atlas, IntegersBeyondIntAreRefusedWithLogLine)
+{
+    // Floats near 2^31 step by 128 below it and 256 above it.
+    struct Case
+    {
+        const char* label;
+        const char* line;
+        int index;
+        int split0;
+        bool isLogged;
+    };
+    const Case cases[] = {
+        {"largest float below 2^31", "index: 2147483520", 2147483520, 0, false},
+        {"2^31", "index: 2147483648", -1, 0, true},
+        {"INT_MIN", "index: -2147483648", INT_MIN, 0, false},
+        {"next float below INT_MIN", "index: -2147483904", -1, 0, true},
+        {"NaN", "index: nan", -1, 0, true},
+        {"infinity", "index: inf", -1, 0, true},
+        {"split in range", "split: 1, 2, 3, 2147483520", -1, 1, false},
+        {"split beyond int keeps none of the four", "split: 1, 2, 3, 1e31", -1, 0, true},
+        {"pad beyond int", "pad: 1e31, 2, 3, 4", -1, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::test::LogCapture log;
+        auto atlas = Atlas::createFromText(std::string("p.png\nsize: 8,8\nr\n  ") + c.line + "\n", "");
+        ASSERT_TRUE(atlas);
+        const AtlasRegion* region = atlas->findRegion("r");
+        ASSERT_TRUE(region);
+        EXPECT_EQ(region->index, c.index);
+        EXPECT_EQ(region->splits[0], c.split0);
+        EXPECT_EQ(region->hasSplits, c.split0 != 0);
+        EXPECT_EQ(region->pads[0], 0);
+        EXPECT_EQ(log.count("bad value for"), c.isLogged ? 1u : 0u);
+    }
+}
+
+TEST(Atlas, IndexCastReproducerIsRefused)
+{
+    engine::test::LogCapture log;
+    auto atlas = Atlas::createFromText(skeleton_test::readFile(skeleton_test::dataPath("atlas_index_cast")), "");
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->findRegion("f"));
+    EXPECT_EQ(atlas->findRegion("f")->index, -1);
+    EXPECT_EQ(log.count("Atlas: bad value for index"), 1u);
 }

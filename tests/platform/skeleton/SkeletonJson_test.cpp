@@ -5,6 +5,7 @@
 #include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/VertexAttachment.h"
+#include "platform/testing/TestFiles.h"
 #include "tests/platform/skeleton/SkeletonTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +173,170 @@ TEST(SkeletonJson, LoadsOnWorkerThreadsWithoutGl)
     }
     EXPECT_EQ(textures.paths().size(), 2u);
     EXPECT_EQ(textures.texture()->getReferenceCount(), 3);
+}
+
+TEST(SkeletonJson, RepeatedKeyAfterLinkedMeshDropsItsLinkBeforeReplacingIt)
+{
+    FakeTextureLoader textures;
+    engine::test::LogCapture log;
+    auto loaded = skeleton_test::loadSkeleton(skeleton_test::dataPath("skeleton_linkedmesh_uaf.json"),
+                                              skeleton_test::dataPath("fixture.atlas"));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    const Attachment* a = loaded.data->getDefaultSkin()->getAttachment(0, "a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getType(), AttachmentType::Region);
+    EXPECT_EQ(log.count("skin default slot s: attachment a repeated, the later one kept"), 1u);
+}
+
+TEST(SkeletonJson, RepeatedParentKeyLinksToTheLaterMesh)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText(skeleton_test::readFile(skeleton_test::dataPath("fixture.atlas")), "");
+    AttachmentLoader loader(*atlas);
+    SkeletonJson reader(loader);
+    const std::string json = R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": {"default": {"s": {
+        "base": {"type": "mesh", "path": "tail", "uvs": [0, 1, 1, 1, 1, 0], "triangles": [0, 1, 2],
+                 "vertices": [0, 0, 8, 0, 8, 8]},
+        "a": {"type": "linkedmesh", "path": "tail", "parent": "base"},
+        "base": {"type": "mesh", "path": "tail", "uvs": [0, 1, 1, 1, 1, 0, 0, 0], "triangles": [0, 1, 2, 2, 3, 0],
+                 "vertices": [0, 0, 4, 0, 4, 4, 0, 4]}}}}})";
+    auto data = reader.readSkeletonData(json.data(), json.size());
+    ASSERT_TRUE(data) << reader.getError();
+    const Skin& skin = *data->getDefaultSkin();
+    const auto* linked = static_cast<const MeshAttachment*>(skin.getAttachment(0, "a"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->getParentMesh(), skin.getAttachment(0, "base"));
+    EXPECT_EQ(linked->getTriangles().size(), 6u);
+}
+
+namespace
+{
+
+// The default skin's attachment "m" of slot "s" from `attachment` (a JSON object), with the fixture atlas.
+struct ReadAttachment
+{
+    explicit ReadAttachment(const std::string& attachment)
+    {
+        atlas = Atlas::createFromText(skeleton_test::readFile(skeleton_test::dataPath("fixture.atlas")), "");
+        loader = std::make_unique<AttachmentLoader>(*atlas);
+        SkeletonJson reader(*loader);
+        const std::string json = R"({"bones": [{"name": "b"}], "slots": [{"name": "s", "bone": "b"}],
+            "skins": {"default": {"s": {"m": )" + attachment + "}}}}";
+        data = reader.readSkeletonData(json.data(), json.size());
+    }
+    const VertexAttachment* get() const
+    {
+        return data ? static_cast<const VertexAttachment*>(data->getDefaultSkin()->getAttachment(0, "m")) : nullptr;
+    }
+
+    std::unique_ptr<Atlas> atlas;
+    std::unique_ptr<AttachmentLoader> loader;
+    std::unique_ptr<SkeletonData> data;
+};
+
+} // namespace
+
+TEST(SkeletonJson, TrianglesWithIndicesOutsideUnsignedShortAreLeftOut)
+{
+    FakeTextureLoader textures;
+    struct Case
+    {
+        const char* label;
+        const char* triangles;
+        std::vector<unsigned short> expected;
+        bool isLogged;
+    };
+    const Case cases[] = {
+        {"in range", "[0, 1, 2]", {0, 1, 2}, false},
+        {"65535 is the last index", "[0, 1, 65535]", {0, 1, 65535}, false},
+        {"65536 leaves its triangle out", "[0, 1, 65536, 2, 1, 0]", {2, 1, 0}, true},
+        {"-1 leaves its triangle out", "[0, 1, 2, -1, 1, 0]", {0, 1, 2}, true},
+        {"beyond int", "[1e30, 0, 1]", {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::test::LogCapture log;
+        ReadAttachment read(std::string(R"({"type": "mesh", "path": "tail", "uvs": [0, 0, 1, 0, 1, 1],
+            "vertices": [0, 0, 1, 0, 1, 1], "triangles": )") + c.triangles + "}");
+        const auto* mesh = static_cast<const MeshAttachment*>(read.get());
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->getTriangles(), c.expected);
+        EXPECT_EQ(log.count("mesh m: triangles with a bad vertex index left out"), c.isLogged ? 1u : 0u);
+    }
+}
+
+TEST(SkeletonJson, VertexListsThatCannotHoldTheirVerticesAreRefused)
+{
+    FakeTextureLoader textures;
+    struct Case
+    {
+        const char* label;
+        const char* attachment;
+        int worldLength;
+        const char* logPart;
+    };
+    const Case cases[] = {
+        {"two weighted vertices on no bone: two values are enough",
+         R"({"type": "boundingbox", "vertexCount": 2, "vertices": [0, 0]})", 4, nullptr},
+        {"three vertices in two values", R"({"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0]})", 0,
+         "3 vertices in 2 values refused"},
+        {"negative vertex count", R"({"type": "boundingbox", "vertexCount": -1, "vertices": [0, 0]})", 0,
+         "-1 vertices in 2 values refused"},
+        {"vertex count beyond int", R"({"type": "boundingbox", "vertexCount": 1e20, "vertices": [0, 0, 1, 1]})",
+         0, "2147483647 vertices in 4 values refused"},
+        {"negative bone count", R"({"type": "boundingbox", "vertexCount": 1, "vertices": [-1, 0, 0, 0, 1]})", 0,
+         "bad bone count"},
+        {"bone index beyond int",
+         R"({"type": "boundingbox", "vertexCount": 1, "vertices": [1, 3e9, 0, 0, 1]})", 0, "bad bone index"},
+        {"mesh bone count beyond int", R"({"type": "mesh", "path": "tail", "uvs": [0, 0], "vertices": [1e10]})",
+         0, "bad bone count"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::test::LogCapture log;
+        ReadAttachment read(c.attachment);
+        const VertexAttachment* vertices = read.get();
+        ASSERT_TRUE(vertices);
+        EXPECT_EQ(vertices->getWorldVerticesLength(), c.worldLength);
+        if (c.logPart)
+            EXPECT_EQ(log.count(std::string("SkeletonJson: m: ") + c.logPart), 1u);
+        else
+            EXPECT_EQ(log.lines().size(), 0u);
+    }
+}
+
+// Reproducers of numbers cast beyond the range of their integer type: each loads, with a log line.
+TEST(SkeletonJson, OutOfRangeCastReproducersLoadWithLogLines)
+{
+    FakeTextureLoader textures;
+    struct Case
+    {
+        const char* file;
+        const char* slot;
+        const char* attachment;
+        const char* logPart;
+    };
+    const Case cases[] = {
+        {"skeleton_triangle_cast", "tail", "tail", "mesh tail: triangles with a bad vertex index left out"},
+        {"skeleton_vertex_cast_handmade.json", "s", "m", "m: bad bone count"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        engine::test::LogCapture log;
+        auto loaded = skeleton_test::loadSkeleton(skeleton_test::dataPath(c.file),
+                                                  skeleton_test::dataPath("fixture.atlas"));
+        ASSERT_TRUE(loaded.data) << loaded.error;
+        ASSERT_FALSE(loaded.data->getSkins().empty());
+        const auto* mesh = static_cast<const MeshAttachment*>(
+            loaded.data->getSkins()[0]->getAttachment(loaded.data->findSlotIndex(c.slot), c.attachment));
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(mesh->getTriangles().empty());
+        EXPECT_TRUE(mesh->getBones().empty());
+        EXPECT_EQ(mesh->getWorldVerticesLength(), 0);
+        EXPECT_EQ(log.count(c.logPart), 1u);
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/skeleton/SkeletonFileLoader.h"
 #include "platform/skeleton/SkeletonJson.h"
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,17 @@ class FakeTexture : public engine::Ref
 public:
     FakeTexture() = default;
 };
+
+// How far angle `a` lies from `b` around the circle, in -180..180: a rotation of 330 is the pose of -30.
+inline float angleFrom(float a, float b)
+{
+    float difference = std::fmod(a - b, 360.0f);
+    if (difference > 180.0f)
+        difference -= 360.0f;
+    else if (difference < -180.0f)
+        difference += 360.0f;
+    return difference;
+}
 
 inline std::string dataPath(const std::string& name)
 {

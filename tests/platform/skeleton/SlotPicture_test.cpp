@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace engine;
 using skeleton_test::FakeTexture;
 using skeleton_test::FakeTextureLoader;
@@ -130,4 +132,18 @@ TEST(SlotPicture, PixelRectOfEachKind)
     }
     AttachmentPixelRect rect;
     EXPECT_FALSE(SlotPicture::findPixelRect(nullptr, rect));
+}
+
+TEST(SlotPicture, PixelRectOfAHugeRegionHoldsAtIntsEnds)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 1e31, -1e31\n", "");
+    ASSERT_TRUE(atlas);
+    AttachmentLoader loader(*atlas);
+    auto region = loader.newRegionAttachment("r", "r");
+    ASSERT_TRUE(region);
+    AttachmentPixelRect rect;
+    ASSERT_TRUE(SlotPicture::findPixelRect(region.get(), rect));
+    EXPECT_EQ(rect.width, INT_MAX);
+    EXPECT_EQ(rect.height, INT_MIN);
 }
