@@ -11,6 +11,7 @@
 
 namespace engine
 {
+class Action;
 class EventListenerCustom;
 class EventListenerTouchAllAtOnce;
 class EventListenerTouchOneByOne;
@@ -184,7 +185,8 @@ public:
     virtual void runActionMoveTo(float duration, const engine::Vec2& target, float delay);
     // Removes the node from its parent, with clean-up, after delay.
     virtual void runActionDelayRemoveSelf(float delay);
-    virtual void runActionDelay(float delay, const ActionCallback& callback);
+    // Answers the running action (kept by the node while it runs), so the caller can tag or stop it.
+    virtual engine::Action* runActionDelay(float delay, const ActionCallback& callback);
     // (interval, callback) times times.
     virtual void runActionRepeat(float interval, unsigned times, const ActionCallback& callback);
     virtual void runActionRepeatForever(float interval, const ActionCallback& callback);

@@ -366,9 +366,9 @@ void VKBase::runActionDelayRemoveSelf(float delay)
         engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create(true)));
 }
 
-void VKBase::runActionDelay(float delay, const ActionCallback& callback)
+engine::Action* VKBase::runActionDelay(float delay, const ActionCallback& callback)
 {
-    nodeInstance()->runAction(
+    return nodeInstance()->runAction(
         engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(callback)));
 }
 

@@ -30,7 +30,7 @@ public:
     // Empty, no picture.
     static VKSprite* create();
     // premultiplied false: the picture is loaded with straight alpha (that one load only).
-    static VKSprite* create(const char* file, bool premultiplied);
+    static VKSprite* create(const char* file, bool premultiplied = true);
     // Null for a null frame.
     static VKSprite* createWithSpriteFrame(engine::SpriteFrame* frame);
     // The frame of that name in the sprite-frame cache; the name is remembered.

@@ -133,6 +133,9 @@ void VKScrollLayer::computePageCount()
     const float q = content / window;
     const float whole = std::floor(q);
     m_pageCount = whole + (q - whole > kPageRemainder ? 1.0f : 0.0f);
+    // Short or zero-length items still make a page: with none, the current page would read -1.
+    if (!m_items.empty())
+        m_pageCount = std::max(m_pageCount, 1.0f);
 }
 
 // --- Building.
@@ -294,11 +297,9 @@ void VKScrollLayer::initWithItems(const std::vector<VKScrollItem*>& items, const
             base->setTouchPriority(getTouchPriority() - 1);
         base->setClickAble(clickable);
         base->setClickEffect(!noPressEffect);
-        if (!noPressEffect)
-        {
-            base->setEffectOpacity(effectOpacity);
-            base->setEffectColor(effectColor);
-        }
+        // Also without a press effect: selecting an item shows these values.
+        base->setEffectOpacity(effectOpacity);
+        base->setEffectColor(effectColor);
         if (m_hasItemSelectedSuffix)
             base->setSelectedSpriteSuffix(m_itemSelectedSuffix.c_str(), m_itemSelectedSuffixExtra.c_str(), false);
         if (itemTouchRects && base->getVKInstanceType() == kInstanceLayer)
@@ -655,7 +656,15 @@ void VKScrollLayer::setScrollContentLength(float length)
 
 void VKScrollLayer::refreshScrollContent()
 {
+    refreshContent(false);
+}
+
+void VKScrollLayer::refreshContent(bool recountPages)
+{
     setScrollContentLength(slotsLength(getItemCount() - 1));
+    // Before settling: in page mode the settle clamps to the page count.
+    if (recountPages)
+        computePageCount();
     if (!m_scrollPaused)
         updateScrollPosition(0.0f, 0);
 }
@@ -728,6 +737,7 @@ engine::Vec2 VKScrollLayer::insertItem(int index, VKScrollItem* item, float dura
     const int at = index < 0 ? 0 : std::min(index, getItemCount());
     item->retain();
     m_items.insert(m_items.begin() + at, item);
+    computePageCount();
     engine::Node* content = item->getContentNode();
     content->retain();
     m_pendingInserts.push_back(content);
@@ -791,7 +801,7 @@ engine::Vec2 VKScrollLayer::insertItem(int index, VKScrollItem* item, float dura
                 base->saveCurrentPosition();
             m_pendingInserts.erase(std::find(m_pendingInserts.begin(), m_pendingInserts.end(), content));
             content->release();
-            refreshScrollContent();
+            refreshContent(true);
             if (callback)
                 callback(this);
         },

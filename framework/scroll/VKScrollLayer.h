@@ -41,8 +41,9 @@ public:
     // to its neighbours. The window is the layer's bounding box in its parent; clip clips drawing to it.
     void initWithSubNodes(bool clip);
     // Builds the tray from items (retained), removing the layer's children first. touchRect null = scrollRect.
-    // Items get no press effect when effectOpacity is 255 and effectColor white. itemTouchRects gives item
-    // layers a touch area covering their slot; clickable routes their clicks to the item-click callback.
+    // Items get no press effect when effectOpacity is 255 and effectColor white; either way a selected item
+    // shows these two values. itemTouchRects gives item layers a touch area covering their slot; clickable
+    // routes their clicks to the item-click callback.
     // itemSpace (negative = 0) is the gap after each item; offset moves the first item along the axis.
     void initWithItems(const std::vector<VKScrollItem*>& items, const engine::Rect& scrollRect,
         const engine::Rect* touchRect, bool lazyLoad, unsigned char effectOpacity, const engine::Color3B& effectColor,
@@ -95,7 +96,8 @@ public:
     void setScrollContentLength(float length);
     float getContentWidth() const { return m_contentWidth; }
     float getContentHeight() const { return m_contentHeight; }
-    // Content length = the items' slots and gaps, scaled; then settles unless paused. Pages stay as they are.
+    // Content length = the items' slots and gaps, scaled; then settles unless paused. Pages stay as they are
+    // (an insert counts them again when its content joins).
     void refreshScrollContent();
     // On: drags stay within the allowed range widened by beyondMin and beyondMax; no rubber band and no
     // overshoot. Off: drags are unbounded.
@@ -116,8 +118,8 @@ public:
     VKScrollItem* getItem(engine::Node* node) const;
     // Inserts at index (negative = the front, past the end = appended). Later items slide aside over duration
     // after delay; after delay + duration the content is added to the layer at the answered point (parent
-    // space of the content: the layer's own space), the content length refreshed and callback run (may be
-    // empty). The item is retained; its content is kept alive until then. An item without content changes
+    // space of the content: the layer's own space), the content length and page count refreshed and callback
+    // run (may be empty). The item is retained; its content is kept alive until then. An item without content changes
     // nothing, logs a line and answers (0, 0).
     engine::Vec2 insertItem(int index, VKScrollItem* item, float duration, const LayerCallback& callback,
         float delay);
@@ -186,7 +188,10 @@ private:
     float windowLength() const;
     float axisScale() const;
     float itemLength(const VKScrollItem* item) const;
+    // At least one page while there are items.
     void computePageCount();
+    // refreshScrollContent, optionally counting the pages again before it settles.
+    void refreshContent(bool recountPages);
     // A tagged move along the axis to target (optionally through an overshoot), then doEventScrollStoped.
     void runSettle(float target, float duration, bool hasOvershoot, float overshootTarget);
     void lazyLoadPage(float page, bool async);

@@ -58,6 +58,36 @@ TEST(VKActionDelayTimeRandom, EachRepetitionDrawsANewTimeWithinTheBounds)
     }
 }
 
+TEST(VKActionDelayTimeRandom, DrawsWholeStepsOfATenThousandthOfASecond)
+{
+    struct Case
+    {
+        const char* label;
+        float max;
+        std::set<long> expectedSteps; // above the minimum of 1 s
+    };
+    // A range of n ten-thousandths draws each of the steps 0 to n - 1, never n.
+    const Case cases[] = {
+        {"one step wide", 1.0001f, {0}},
+        {"two steps wide", 1.0002f, {0, 1}},
+        {"three steps wide", 1.0003f, {0, 1, 2}},
+    };
+    engine::TestEngine engine;
+    engine::Random::seed48(7);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::set<long> steps;
+        for (int draw = 0; draw < 200; ++draw)
+        {
+            const float steps10k = (VKActionDelayTimeRandom::create(1.0f, c.max)->getDuration() - 1.0f) * 10000.0f;
+            EXPECT_NEAR(steps10k, std::round(steps10k), 0.05f);
+            steps.insert(std::lround(steps10k));
+        }
+        EXPECT_EQ(steps, c.expectedSteps);
+    }
+}
+
 TEST(VKActionDelayTimeRandom, CloneIsAPlainDelayOfTheLastDraw)
 {
     engine::TestEngine engine;

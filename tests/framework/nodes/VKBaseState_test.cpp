@@ -183,6 +183,41 @@ TEST_F(VKBaseState, FadeOutOfANonCascadingLayerHidesItAfterDelayAndDuration)
     EXPECT_FALSE(plain->isVisible());
 }
 
+TEST_F(VKBaseState, FadeOutLeavesInvisiblePlainChildrenAlone)
+{
+    struct Case
+    {
+        const char* label;
+        int kind;
+        bool hide;
+    };
+    const Case cases[] = {
+        {"non-cascading layer, hiding", VKBase::kInstanceLayer, true},
+        {"sprite, not hiding", VKBase::kInstanceSprite, false},
+    };
+    constexpr int kOwnActionTag = 77;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKTestNode* parent = addNode(scene, c.kind);
+        engine::Node* shown = addPlain(parent);
+        engine::Node* hidden = addPlain(parent);
+        hidden->setVisible(false);
+        engine::Action* own = engine::RotateTo::create(10.0f, 90.0f);
+        own->setTag(kOwnActionTag);
+        hidden->runAction(own);
+
+        parent->runActionFadeOut(0.2f, 0.0f, c.hide, 0, true);
+        engine.stepSeconds(0.4f);
+        EXPECT_EQ(shown->getOpacity(), 0);
+        EXPECT_EQ(shown->isVisible(), !c.hide);
+        EXPECT_EQ(hidden->getOpacity(), 255);
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_NE(hidden->getActionByTag(kOwnActionTag), nullptr) << "its own actions are not stopped";
+        parent->removeFromParent();
+    }
+}
+
 TEST_F(VKBaseState, FadeToTheSavedOpacityGivesPlainChildrenFullOpacity)
 {
     VKTestNode* sprite = addNode(scene);
@@ -443,6 +478,29 @@ TEST_F(VKBaseState, FollowKeepsTheOffsetWhileBothAreOnTheStage)
     EXPECT_EQ(follower->getFollowingNode(), nullptr);
 }
 
+TEST_F(VKBaseState, FollowingWaitsWhileTheFollowerIsOffTheStage)
+{
+    engine::Node* leader = addPlain(scene);
+    leader->setPosition(Vec2(10, 20));
+    VKTestNode* follower = addNode(scene);
+    follower->followNode(leader, Vec2(10, 0), false, false);
+    engine.step();
+    EXPECT_EQ(follower->getPosition(), Vec2(20, 20));
+
+    follower->retain();
+    follower->removeFromParentAndCleanup(false);
+    // Resumed by hand off the stage, its timers run again; following must still wait.
+    follower->resume();
+    leader->setPosition(Vec2(50, 50));
+    engine.step();
+    EXPECT_EQ(follower->getPosition(), Vec2(20, 20));
+
+    scene->addChild(follower);
+    follower->release();
+    engine.step();
+    EXPECT_EQ(follower->getPosition(), Vec2(60, 50));
+}
+
 TEST_F(VKBaseState, FollowScaleAndRotation)
 {
     engine::Node* holder = addPlain(scene);
@@ -539,6 +597,24 @@ TEST_F(VKBaseState, DelayRepeatAndRemoval)
     EXPECT_EQ(node->getParent(), scene);
     engine.stepSeconds(0.1f);
     EXPECT_FALSE(watch);
+}
+
+TEST_F(VKBaseState, DelayAnswersItsActionForTheCallerToTag)
+{
+    constexpr int kDelayTag = 12;
+    VKTestNode* node = addNode(scene);
+    int kept = 0;
+    int stopped = 0;
+    engine::Action* keptDelay = node->runActionDelay(0.2f, [&kept] { ++kept; });
+    engine::Action* stoppedDelay = node->runActionDelay(0.2f, [&stopped] { ++stopped; });
+    ASSERT_NE(keptDelay, nullptr);
+    ASSERT_NE(stoppedDelay, nullptr);
+    stoppedDelay->setTag(kDelayTag);
+    EXPECT_EQ(node->getActionByTag(kDelayTag), stoppedDelay);
+    node->stopActionByTag(kDelayTag);
+    engine.stepSeconds(0.3f);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(stopped, 0);
 }
 
 TEST_F(VKBaseState, UserReferenceIsRetainedWhileKept)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using engine::Size;
 using engine::Vec2;
@@ -123,6 +124,50 @@ TEST_F(VKButtonTest, SqueezeFollowsTheFingerAndNeverMoves)
         EXPECT_NEAR(button->getScaleY(), 0.5f, 0.001f);
         button->removeFromParent();
     }
+}
+
+TEST_F(VKButtonTest, ClickSoundPlaysOnceWithoutLooping)
+{
+    addButton(VKButton::kClickAniNone)->setClickSoundName(kSoundKey);
+    const int before = probe();
+    engine.tap(kCentre);
+    const int clickSound = before + 1;
+    auto& audio = engine::AudioEngine::getInstance();
+    const std::vector<int> playing = audio.getPlayingIds();
+    ASSERT_NE(std::find(playing.begin(), playing.end(), clickSound), playing.end());
+    const float length = audio.getFileDuration(kSound);
+    ASSERT_GT(length, 0.0f);
+    engine.stepSeconds(length + 0.1f);
+    const std::vector<int> after = audio.getPlayingIds();
+    EXPECT_EQ(std::find(after.begin(), after.end(), clickSound), after.end()) << "the click sound has ended";
+}
+
+TEST_F(VKButtonTest, SqueezeSpringsBackAroundTheSavedScale)
+{
+    // The peaks of the spring-back after the finger leaves: 1.2, 1.12 and 1.05 times the saved scale.
+    VKButton* button = addButton(VKButton::kClickAniSqueeze, 0.5f);
+    engine.step();
+    engine.touchBegan(0, kCentre);
+    engine.stepSeconds(0.2f);
+    engine.touchMoved(0, Vec2(200, 200));
+    std::vector<float> peaks;
+    float previous = button->getScaleX();
+    bool rising = true;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        engine.step();
+        const float scale = button->getScaleX();
+        if (rising && scale < previous)
+            peaks.push_back(previous);
+        rising = scale > previous || (scale == previous && rising);
+        previous = scale;
+    }
+    engine.touchEnded(0, Vec2(200, 200));
+    ASSERT_EQ(peaks.size(), 3u);
+    EXPECT_NEAR(peaks[0], 0.6f, 0.002f);
+    EXPECT_NEAR(peaks[1], 0.56f, 0.002f);
+    EXPECT_NEAR(peaks[2], 0.525f, 0.002f);
+    EXPECT_NEAR(button->getScaleX(), 0.5f, 0.001f);
 }
 
 TEST_F(VKButtonTest, SqueezeRefusedByTheTouchAbleCallbackReturnsToRest)

@@ -169,6 +169,15 @@ TEST_F(VKSpriteTest, PremultiplicationIsChosenPerLoad)
     EXPECT_TRUE(other->getTexture()->hasPremultipliedAlpha());
 }
 
+TEST_F(VKSpriteTest, CreateFromAFileAloneIsPremultiplied)
+{
+    ASSERT_NE(VKSprite::create("render/half_red.png", false), nullptr);
+    VKSprite* sprite = VKSprite::create("framework/pressed.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getSpriteFileName(), "framework/pressed.png");
+    EXPECT_TRUE(sprite->getTexture()->hasPremultipliedAlpha());
+}
+
 TEST_F(VKSpriteTest, AsyncLoadGivesBackItsRetainWhateverTheAnswer)
 {
     struct Case

@@ -119,6 +119,103 @@ TEST_F(VKScrollLayerTest, PageCountIgnoresARemainderOfUpToFivePercent)
     }
 }
 
+TEST_F(VKScrollLayerTest, ShortOrZeroLengthItemsStillMakeOnePage)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<float> lengths;
+    };
+    // A window of 100: up to 5 points of content rounds down to no whole page.
+    const Case cases[] = {
+        {"5% of the window", {5}},
+        {"just over 5%", {6}},
+        {"4% of the window", {4}},
+        {"zero-length items", {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        pageChanges.clear();
+        VKScrollLayer* layer = tray(true, c.lengths, 100);
+        EXPECT_FLOAT_EQ(layer->getPageCount(), 1.0f);
+        EXPECT_TRUE(pageChanges.empty()) << "entering stays on page 0";
+        layer->setPaging(true);
+        layer->showPage(0.0f, false, false);
+        EXPECT_FLOAT_EQ(layer->getCurrentPage(), 0.0f);
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(VKScrollLayerTest, InsertingIntoAnEmptyTrayCountsItsPages)
+{
+    struct Case
+    {
+        const char* label;
+        bool append;
+    };
+    const Case cases[] = {
+        {"addItem", true},
+        {"insertItem", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKScrollLayer* layer = tray(true, {}, 100);
+        EXPECT_FLOAT_EQ(layer->getPageCount(), 0.0f);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* item = VKScrollItem::create(VKTestNode::create(Size(100, 100)), 100, 100);
+            if (c.append)
+                layer->addItem(item, 0.1f, nullptr, 0.0f);
+            else
+                layer->insertItem(0, item, 0.1f, nullptr, 0.0f);
+            EXPECT_GE(layer->getPageCount(), 1.0f) << "a tray with items has a page before the content joins";
+        }
+        engine.stepSeconds(0.2f);
+        EXPECT_FLOAT_EQ(layer->getContentWidth(), 300.0f);
+        EXPECT_FLOAT_EQ(layer->getPageCount(), 3.0f);
+        layer->setPaging(true);
+        layer->showPage(2.0f, false, false);
+        EXPECT_FLOAT_EQ(layer->getCurrentPage(), 2.0f);
+        EXPECT_FLOAT_EQ(layer->getPositionX(), -200.0f);
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(VKScrollLayerTest, SelectedItemShowsTheTrayEffectValues)
+{
+    struct Case
+    {
+        const char* label;
+        unsigned char effectOpacity;
+        engine::Color3B effectColor;
+    };
+    const Case cases[] = {
+        {"no press effect", 255, engine::Color3B::WHITE},
+        {"own effect values", 100, engine::Color3B(200, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKHScrollLayer* layer = VKHScrollLayer::create();
+        std::vector<VKScrollItem*> items;
+        for (int i = 0; i < 2; ++i)
+            items.push_back(VKScrollItem::create(VKTestNode::create(Size(100, 100)), 100, 100));
+        layer->initWithItems(items, Rect(0, 0, 300, 100), nullptr, false, c.effectOpacity, c.effectColor, true,
+            false, false, 0.0f, 0.0f);
+        scene->addChild(layer);
+        layer->setSelectedItem(1);
+        engine::Node* selected = layer->getItem(1)->getContentNode();
+        EXPECT_EQ(selected->getOpacity(), c.effectOpacity);
+        EXPECT_TRUE(selected->getColor() == c.effectColor);
+        layer->setSelectedItem(0);
+        EXPECT_EQ(selected->getOpacity(), 255);
+        EXPECT_TRUE(selected->getColor() == engine::Color3B::WHITE);
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(VKScrollLayerTest, SubNodeSlotsReachHalfwayToTheNeighbours)
 {
     struct Case
@@ -301,6 +398,12 @@ TEST_F(VKScrollLayerTest, SettlingAfterARelease)
         {"with limit scroll it goes straight to the end", -650, -60, 100, true, -700, -700, 0.3f},
         {"slow release past the end comes back", 50, 30, 400, false, 0, 50, 0.2f},
         {"slow release inside stays at once", -300, 20, 100, false, -300, -300, 0.0f},
+        {"a release at 299 ms still flings, in place", -300, -60, 299, false, -300, -300, 0.3f},
+        {"a release at 300 ms does not fling", -300, -60, 300, false, -300, -300, 0.0f},
+        {"past the end at 299 ms the fling overshoots", -720, -60, 299, false, -700, -750, 0.4f},
+        {"past the end at 300 ms it only comes back", -720, -60, 300, false, -700, -720, 0.2f},
+        {"a release at 1 ms flings", -300, -60, 1, false, -700, -750, 0.4f},
+        {"a release at 0 ms does not fling", -300, -60, 0, false, -300, -300, 0.0f},
     };
     for (const Case& c : cases)
     {
