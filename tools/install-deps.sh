@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libbox2d-dev libtinyxml2-dev rapidjson-dev
-    libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
+    libpng-dev libjpeg-dev libtiff-dev zlib1g-dev libfreetype-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libsndfile1-dev libsdl2-dev
     fonts-wqy-microhei fonts-dejavu-core

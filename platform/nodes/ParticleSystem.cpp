@@ -3,6 +3,9 @@
 // - gravity mode: acceleration = gravity + radial (away from the emitter) + tangential (perpendicular to it);
 // - radius mode: the particle circles the emitter at a radius that moves from the start to the end radius.
 // Colour, size and spin move linearly from their start to their end values over the particle's life.
+// The emission rate is the maximum count over the lifespan; a lifespan of 0 (the editor's burst: a short
+// duration, lifespan 0 plus or minus a variance) makes it infinite, so each step tops the system up to its
+// maximum rather than emitting nothing.
 // Particle positions are kept relative to the point of emission; where that point lies is decided by the
 // position type when the particles are drawn, so moving the emitter never touches live particles.
 #include "platform/nodes/ParticleSystem.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine
 {
@@ -28,6 +32,7 @@ namespace
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr unsigned int kGlOne = 1;
 constexpr unsigned int kGlSrcAlpha = 0x0302;
+constexpr unsigned int kGlOneMinusSrcAlpha = 0x0303;
 
 // Uniform in [-1, 1) from the engine's generator.
 float randomMinus1To1()
@@ -56,6 +61,16 @@ Color4F varied(const Color4F& base, const Color4F& variance)
 {
     return Color4F(clamp01(base.r + variance.r * randomMinus1To1()), clamp01(base.g + variance.g * randomMinus1To1()),
                    clamp01(base.b + variance.b * randomMinus1To1()), clamp01(base.a + variance.a * randomMinus1To1()));
+}
+
+// A GL blend factor from the file: a whole number of 16 bits, or the fallback and a log line.
+unsigned int blendFactor(const ValueMap& map, const char* key, unsigned int fallback)
+{
+    const float value = number(map, key, static_cast<float>(fallback));
+    if (value >= 0.0f && value <= 65535.0f && value == std::floor(value))
+        return static_cast<unsigned int>(value);
+    ENGINE_LOG("ParticleSystem::initWithDictionary: %s %g is no blend factor, 0x%04x used", key, value, fallback);
+    return fallback;
 }
 
 std::string folderOf(const std::string& path)
@@ -100,22 +115,29 @@ bool ParticleSystem::initWithFile(const std::string& plistFile)
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::string& folder)
 {
-    const int total = static_cast<int>(number(dictionary, "maxParticles"));
-    if (total <= 0)
+    // Compared as floats: a count of inf, NaN or 1e10 must never reach an integer cast.
+    const float wanted = number(dictionary, "maxParticles");
+    if (!(wanted >= 1.0f))
     {
-        ENGINE_LOG("ParticleSystem::initWithDictionary: no particles (maxParticles %d)", total);
+        ENGINE_LOG("ParticleSystem::initWithDictionary: no particles (maxParticles %g)", wanted);
         return false;
     }
+    int total = kMaxParticles;
+    if (wanted > static_cast<float>(kMaxParticles))
+        ENGINE_LOG("ParticleSystem::initWithDictionary: maxParticles %g clamped to %d", wanted, kMaxParticles);
+    else
+        total = static_cast<int>(wanted);
     if (!Node::init())
         return false;
 
     m_totalParticles = total;
     m_particles.clear();
-    m_particles.reserve(static_cast<size_t>(total));
-    m_mode = static_cast<int>(number(dictionary, "emitterType")) == 1 ? Mode::Radius : Mode::Gravity;
+    // Any type in [1, 2) is radius mode, as a whole-number cut would read it.
+    const float emitterType = number(dictionary, "emitterType");
+    m_mode = emitterType >= 1.0f && emitterType < 2.0f ? Mode::Radius : Mode::Gravity;
     m_duration = number(dictionary, "duration", kDurationInfinity);
-    m_blendFunc.src = static_cast<unsigned int>(number(dictionary, "blendFuncSource", 1.0f));
-    m_blendFunc.dst = static_cast<unsigned int>(number(dictionary, "blendFuncDestination", 0x0303));
+    m_blendFunc.src = blendFactor(dictionary, "blendFuncSource", kGlOne);
+    m_blendFunc.dst = blendFactor(dictionary, "blendFuncDestination", kGlOneMinusSrcAlpha);
 
     m_sourcePosition = Vec2(number(dictionary, "sourcePositionx"), number(dictionary, "sourcePositiony"));
     m_sourcePositionVariance =
@@ -155,8 +177,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::s
     m_rotatePerSecond = number(dictionary, "rotatePerSecond");
     m_rotatePerSecondVariance = number(dictionary, "rotatePerSecondVariance");
 
-    // A system whose particles never live emits nothing rather than dividing by zero.
-    m_emissionRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
+    m_emissionRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life
+                                   : std::numeric_limits<float>::infinity();
     m_isActive = true;
     m_elapsed = 0.0f;
     m_emitCounter = 0.0f;
@@ -181,7 +203,7 @@ void ParticleSystem::loadTexture(const ValueMap& dictionary, const std::string& 
         m_textureFile = files.fullPathForFilename(file);
     if (!m_textureFile.empty())
     {
-        setTexture(TextureCache::getInstance()->addImage(m_textureFile, false));
+        setTexture(TextureCache::getInstance()->addImage(m_textureFile, true));
         return;
     }
     m_textureFile = folder + file;
@@ -195,7 +217,7 @@ void ParticleSystem::loadTexture(const ValueMap& dictionary, const std::string& 
     if (bytes.size() > 2 && ((bytes[0] == 0x1F && bytes[1] == 0x8B) || bytes[0] == 0x78))
         bytes = EncodedData::inflate(bytes);
     Image* image = Image::create();
-    if (bytes.empty() || !image || !image->initWithImageData(bytes.data(), bytes.size(), false))
+    if (bytes.empty() || !image || !image->initWithImageData(bytes.data(), bytes.size(), true))
     {
         ENGINE_LOG("ParticleSystem: %s: no readable picture", m_textureFile.c_str());
         return;
@@ -334,15 +356,23 @@ void ParticleSystem::stepParticle(Particle& p, float dt) const
 
 void ParticleSystem::update(float dt)
 {
-    if (m_isActive && m_emissionRate > 0.0f)
+    if (m_isActive)
     {
-        const float interval = 1.0f / m_emissionRate;
-        if (getParticleCount() < m_totalParticles)
-            m_emitCounter += dt;
-        while (getParticleCount() < m_totalParticles && m_emitCounter > interval)
+        if (std::isinf(m_emissionRate))
         {
-            addParticle();
-            m_emitCounter -= interval;
+            while (getParticleCount() < m_totalParticles)
+                addParticle();
+        }
+        else if (m_emissionRate > 0.0f)
+        {
+            const float interval = 1.0f / m_emissionRate;
+            if (getParticleCount() < m_totalParticles)
+                m_emitCounter += dt;
+            while (getParticleCount() < m_totalParticles && m_emitCounter > interval)
+            {
+                addParticle();
+                m_emitCounter -= interval;
+            }
         }
         m_elapsed += dt;
         if (m_duration != kDurationInfinity && m_duration < m_elapsed)

@@ -16,10 +16,11 @@ namespace engine
 // A particle emitter read from the particle editor's property lists, simulated on the CPU with the
 // engine's random generator and drawn as one textured quad per particle. Created active: it emits from
 // creation on (once on stage the scheduler updates it every frame).
-// The picture is loaded without premultiplication, so the file's blend factors apply as the editor showed
-// them; it comes from the file named by "textureFileName" (beside the plist first, then through the
-// search paths) or, when no such file exists, from "textureImageData" (base64 of a PNG or JPEG, optionally
-// gzip or zlib packed), cached under the plist folder plus the texture name.
+// The picture is loaded with premultiplied alpha, as the editor's blend factors expect (a source factor of
+// GL_SRC_ALPHA is drawn as GL_ONE); it comes from the file named by "textureFileName" (beside the plist
+// first, then through the search paths) or, when no such file exists, from "textureImageData" (base64 of a
+// PNG, JPEG or TIFF, optionally gzip or zlib packed), cached under the plist folder plus the texture name.
+// "maxParticles" is clamped to kMaxParticles (logged); storage grows as particles are born.
 // Ownership: create() answers an autoreleased node; the texture is retained by the system.
 // Main thread only.
 class Texture2D;
@@ -28,6 +29,8 @@ class ParticleSystem : public Node
 {
 public:
     static constexpr float kDurationInfinity = -1.0f;
+    // The most particles one system keeps alive; a larger "maxParticles" is cut to it.
+    static constexpr int kMaxParticles = 10000;
     // A finish size or end radius of this value means "the same as at the start".
     static constexpr float kStartEqualsEnd = -1.0f;
 
@@ -48,7 +51,8 @@ public:
         Grouped,
     };
 
-    // Autoreleased; null (and a log line) when the file is missing, broken or holds no particles.
+    // Autoreleased; null (and a log line) when the file is missing, broken or holds no particles (a
+    // "maxParticles" below 1 or not a number).
     static ParticleSystem* create(const std::string& plistFile);
     // The same from a dictionary already read; texture names are looked up in folder first (may be empty).
     static ParticleSystem* createWithDictionary(const ValueMap& dictionary, const std::string& folder);
@@ -72,9 +76,11 @@ public:
     Mode getEmitterMode() const { return m_mode; }
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
-    // Seconds; kDurationInfinity emits for ever.
+    // Seconds of emission, counted whatever the emission rate; kDurationInfinity emits for ever.
     float getDuration() const { return m_duration; }
-    // Particles per second: the maximum count divided by the lifespan.
+    // Particles per second: the maximum count divided by the lifespan. Infinite for a lifespan of 0 (or
+    // less): every step while active then fills the system to its maximum, the first step included, and
+    // each particle lives its drawn lifespan (the variance around 0, never below 0).
     float getEmissionRate() const { return m_emissionRate; }
     int getTotalParticles() const { return m_totalParticles; }
     int getParticleCount() const { return static_cast<int>(m_particles.size()); }

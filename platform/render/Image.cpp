@@ -2,14 +2,20 @@
 
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
+#include "platform/render/GL.h"
 
 #include <png.h>
+#include <tiffio.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace engine
@@ -18,7 +24,18 @@ namespace engine
 namespace
 {
 
-constexpr int kMaxSide = 16384;
+// Pixels made in code (read back or rendered) rather than decoded from a file.
+constexpr int kMaxRawSide = 16384;
+
+std::atomic<int> g_maxTextureSide{Image::kDefaultMaxTextureSide};
+// The context generation g_maxTextureSide was read from; 0 while none has been seen.
+std::atomic<unsigned int> g_maxTextureSideGeneration{0};
+
+bool isSideAllowed(long long width, long long height)
+{
+    const int most = Image::getMaxTextureSide();
+    return width > 0 && height > 0 && width <= most && height <= most;
+}
 
 bool hasSuffix(const std::string& text, const char* suffix)
 {
@@ -51,7 +68,14 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+// Warnings are silent, except the end of the data before the end of the picture: libjpeg would fill the
+// rest with grey and answer success, so a file cut short (or a header claiming a huge picture over a few
+// bytes) would decode "successfully".
+void jpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        jpegErrorExit(info);
+}
 
 bool decodePng(const uint8_t* data, size_t length, std::vector<uint8_t>* out, int* width, int* height)
 {
@@ -63,9 +87,10 @@ bool decodePng(const uint8_t* data, size_t length, std::vector<uint8_t>* out, in
         ENGINE_LOG("Image: png: %s", image.message);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
+    if (!isSideAllowed(image.width, image.height))
     {
-        ENGINE_LOG("Image: png of %ux%u refused", image.width, image.height);
+        ENGINE_LOG("Image: png of %ux%u refused (largest side %d)", image.width, image.height,
+                   Image::getMaxTextureSide());
         png_image_free(&image);
         return false;
     }
@@ -90,7 +115,7 @@ bool decodeJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>* out, i
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
+    error.manager.emit_message = jpegMessage;
     std::vector<uint8_t>* rows = out;
     if (setjmp(error.jump))
     {
@@ -105,13 +130,12 @@ bool decodeJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>* out, i
     jpeg_start_decompress(&info);
     const int w = static_cast<int>(info.output_width);
     const int h = static_cast<int>(info.output_height);
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || info.output_components != 3)
+    if (!isSideAllowed(w, h) || info.output_components != 3)
     {
-        ENGINE_LOG("Image: jpeg of %dx%d refused", w, h);
+        ENGINE_LOG("Image: jpeg of %dx%d refused (largest side %d)", w, h, Image::getMaxTextureSide());
         jpeg_destroy_decompress(&info);
         return false;
     }
-    rows->assign(static_cast<size_t>(w) * h * 4, 255);
     // The line lives in libjpeg's pool, so a jump out of a read leaks nothing.
     JSAMPARRAY line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                 static_cast<JDIMENSION>(w) * 3, 1);
@@ -119,6 +143,10 @@ bool decodeJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>* out, i
     {
         const int y = static_cast<int>(info.output_scanline);
         jpeg_read_scanlines(&info, line, 1);
+        // The whole picture is allocated once its first line has decoded, so a header over no data costs
+        // nothing.
+        if (y == 0)
+            rows->assign(static_cast<size_t>(w) * h * 4, 255);
         uint8_t* dst = rows->data() + static_cast<size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x)
         {
@@ -134,7 +162,146 @@ bool decodeJpeg(const uint8_t* data, size_t length, std::vector<uint8_t>* out, i
     return true;
 }
 
+// libtiff reads through these from the bytes in memory.
+struct TiffSource
+{
+    const uint8_t* data;
+    toff_t length;
+    toff_t offset;
+};
+
+tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+    auto* source = static_cast<TiffSource*>(handle);
+    if (size <= 0 || source->offset >= source->length)
+        return 0;
+    const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), source->length - source->offset);
+    std::memcpy(buffer, source->data + source->offset, static_cast<size_t>(count));
+    source->offset += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* source = static_cast<TiffSource*>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = source->offset;
+    else if (whence == SEEK_END)
+        base = source->length;
+    // Offsets are unsigned: a seek before the start wraps and lands past the end, where reads find nothing.
+    source->offset = base + offset;
+    return source->offset;
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<TiffSource*>(handle)->length;
+}
+
+int tiffNoMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void tiffNoUnmap(thandle_t, void*, toff_t) {}
+
+int tiffError(TIFF*, void*, const char* module, const char* format, va_list args)
+{
+    char message[256];
+    std::vsnprintf(message, sizeof(message), format, args);
+    ENGINE_LOG("Image: tiff: %s: %s", module ? module : "", message);
+    return 1;
+}
+
+// Unknown tags and the like are common in files that decode well.
+int tiffWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+// libtiff converts every layout (strips or tiles, any photometric, straight or premultiplied alpha) to RGBA
+// with premultiplied alpha; a straight load divides it out again.
+bool decodeTiff(const uint8_t* data, size_t length, bool premultiply, std::vector<uint8_t>* out, int* width,
+                int* height)
+{
+    TiffSource source{data, static_cast<toff_t>(length), 0};
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffError, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffWarning, nullptr);
+    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
+                                   tiffNoMap, tiffNoUnmap, options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff)
+        return false;
+    uint32_t w = 0;
+    uint32_t h = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
+    if (!isSideAllowed(w, h))
+    {
+        ENGINE_LOG("Image: tiff of %ux%u refused (largest side %d)", w, h, Image::getMaxTextureSide());
+        TIFFClose(tiff);
+        return false;
+    }
+    std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
+    const int isRead = TIFFReadRGBAImageOriented(tiff, w, h, raster.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tiff);
+    if (!isRead)
+        return false;
+    std::vector<uint8_t> pixels(raster.size() * 4);
+    for (size_t i = 0; i < raster.size(); ++i)
+    {
+        const uint32_t abgr = raster[i];
+        uint8_t* p = &pixels[i * 4];
+        p[0] = static_cast<uint8_t>(TIFFGetR(abgr));
+        p[1] = static_cast<uint8_t>(TIFFGetG(abgr));
+        p[2] = static_cast<uint8_t>(TIFFGetB(abgr));
+        p[3] = static_cast<uint8_t>(TIFFGetA(abgr));
+        if (!premultiply && p[3] != 255)
+        {
+            const unsigned a = p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (p[k] * 255u + a / 2) / a));
+        }
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    out->swap(pixels);
+    return true;
+}
+
 } // namespace
+
+int Image::getMaxTextureSide()
+{
+    // Read again for each new context; between contexts the last value stands.
+    if (isGLContextCurrent())
+    {
+        const unsigned int generation = currentGLContextGeneration();
+        if (g_maxTextureSideGeneration.load() != generation)
+        {
+            GLint most = 0;
+            GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most));
+            if (most > 0)
+                g_maxTextureSide.store(most);
+            g_maxTextureSideGeneration.store(generation);
+        }
+    }
+    return g_maxTextureSide.load();
+}
 
 void Image::premultiplyAlpha(std::vector<uint8_t>& rgba)
 {
@@ -198,6 +365,13 @@ bool Image::initWithImageData(const uint8_t* data, size_t length, bool premultip
         if (!decodeJpeg(data, length, &pixels, &width, &height))
             return false;
     }
+    else if ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+             (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))
+    {
+        format = Format::Tiff;
+        if (!decodeTiff(data, length, premultiplyAlpha, &pixels, &width, &height))
+            return false;
+    }
     else
     {
         ENGINE_LOG("Image: unknown picture format");
@@ -209,14 +383,14 @@ bool Image::initWithImageData(const uint8_t* data, size_t length, bool premultip
     m_width = width;
     m_height = height;
     m_format = format;
-    // JPEG pixels are opaque, so they are premultiplied either way.
+    // JPEG pixels are opaque, so they are premultiplied either way; TIFF pixels were made to match.
     m_isPremultiplied = premultiplyAlpha;
     return true;
 }
 
 bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool isPremultiplied)
 {
-    if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxRawSide || height > kMaxRawSide)
     {
         ENGINE_LOG("Image: raw data of %dx%d refused", width, height);
         return false;

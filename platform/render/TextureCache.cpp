@@ -104,6 +104,8 @@ void TextureCache::addImageAsync(const std::string& filename, const Callback& ca
             callback(cached);
         return;
     }
+    // Read here, on the thread holding the context, so that the loader thread decodes against the GL limit.
+    Image::getMaxTextureSide();
     {
         std::lock_guard<std::mutex> lock(m_loaderMutex);
         m_requests.push_back({path, premultiply, callback});

@@ -99,7 +99,14 @@ std::vector<uint8_t> EncodedData::inflate(const std::vector<uint8_t>& packed)
         status = ::inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break;
-        out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
+        const size_t produced = chunk.size() - stream.avail_out;
+        if (produced > kMaxInflatedBytes - out.size())
+        {
+            inflateEnd(&stream);
+            ENGINE_LOG("EncodedData::inflate: refused, unpacks to more than %zu bytes", kMaxInflatedBytes);
+            return {};
+        }
+        out.insert(out.end(), chunk.data(), chunk.data() + produced);
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
         {
             status = Z_DATA_ERROR;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ public:
     // character appears or the padding is wrong.
     static std::vector<uint8_t> decodeBase64(const std::string& text);
 
+    // No embedded map or picture comes near this; a few bytes of a packed stream can claim gigabytes.
+    static constexpr size_t kMaxInflatedBytes = 64u * 1024u * 1024u;
+
     // Inflates a zlib or gzip stream, whichever the header says. Empty and a log line when the data is
-    // broken or truncated.
+    // broken or truncated, or when it unpacks to more than kMaxInflatedBytes.
     static std::vector<uint8_t> inflate(const std::vector<uint8_t>& packed);
 };
 

@@ -4,7 +4,9 @@
 Run from anywhere: python3 tools/assets/gen_particles.py
 - particles/dot.png: a 32 x 32 white disc whose alpha falls off towards the rim (straight alpha);
 - particles/skip.plist: a short gravity burst that names dot.png beside it;
-- particles/heart.plist: an endless radius-mode swirl whose picture is embedded (base64 of gzip of the PNG).
+- particles/heart.plist: an endless radius-mode swirl whose picture is embedded (base64 of gzip of the PNG);
+- particles/spark.plist: the editor's one-shot burst (lifespan 0 plus or minus a variance, a short duration)
+  whose picture is embedded as the editor writes it by default (base64 of gzip of a TIFF of the disc).
 The output is the same on every run (gzip is written with a zero timestamp).
 """
 
@@ -34,7 +36,37 @@ def png_bytes(width, height, rgba_rows):
             + chunk(b"IEND", b""))
 
 
-def dot_png(size=32):
+def tiff_bytes(width, height, rgba_rows):
+    """An uncompressed little-endian RGBA 8888 TIFF with straight (unassociated) alpha, one strip."""
+    pixels = b"".join(bytes(row) for row in rgba_rows)
+    header_size = 8
+    bits_offset = header_size
+    data_offset = bits_offset + 8
+    ifd_offset = data_offset + len(pixels)
+    short, long_ = 3, 4
+    # (tag, type, count, value or offset), in tag order as the format asks.
+    entries = [
+        (256, long_, 1, width),
+        (257, long_, 1, height),
+        (258, short, 4, bits_offset),
+        (259, short, 1, 1),  # no compression
+        (262, short, 1, 2),  # RGB
+        (273, long_, 1, data_offset),
+        (277, short, 1, 4),
+        (278, long_, 1, height),
+        (279, long_, 1, len(pixels)),
+        (284, short, 1, 1),  # contiguous samples
+        (338, short, 1, 2),  # the extra sample is straight alpha
+    ]
+    ifd = struct.pack("<H", len(entries))
+    for tag, kind, count, value in entries:
+        packed = struct.pack("<H", value) + b"\0\0" if kind == short and count == 1 else struct.pack("<I", value)
+        ifd += struct.pack("<HHI", tag, kind, count) + packed
+    ifd += struct.pack("<I", 0)
+    return (b"II" + struct.pack("<HI", 42, ifd_offset) + struct.pack("<4H", 8, 8, 8, 8) + pixels + ifd)
+
+
+def dot_rows(size=32):
     rows = []
     centre = (size - 1) / 2.0
     for y in range(size):
@@ -44,7 +76,15 @@ def dot_png(size=32):
             alpha = max(0.0, 1.0 - distance) ** 1.5
             row += [255, 255, 255, int(round(alpha * 255))]
         rows.append(row)
-    return png_bytes(size, size, rows)
+    return rows
+
+
+def dot_png(size=32):
+    return png_bytes(size, size, dot_rows(size))
+
+
+def dot_tiff(size=32):
+    return tiff_bytes(size, size, dot_rows(size))
 
 
 COMMON = {
@@ -85,6 +125,20 @@ HEART = dict(COMMON, **{
     "textureFileName": "heart_embedded.png",
 })
 
+SPARK = dict(COMMON, **{
+    "emitterType": 0, "maxParticles": 24, "duration": 0.1,
+    "particleLifespan": 0.0, "particleLifespanVariance": 0.5,
+    "speed": 160.0, "speedVariance": 40.0, "gravityx": 0.0, "gravityy": 0.0,
+    "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
+    "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
+    "startParticleSize": 16.0, "startParticleSizeVariance": 4.0,
+    "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
+    "startColorRed": 1.0, "startColorGreen": 1.0, "startColorBlue": 0.6, "startColorAlpha": 1.0,
+    "finishColorRed": 1.0, "finishColorGreen": 0.8, "finishColorBlue": 0.2, "finishColorAlpha": 0.0,
+    "blendFuncSource": GL_ONE, "blendFuncDestination": GL_ONE_MINUS_SRC_ALPHA,
+    "textureFileName": "spark_embedded.tiff",
+})
+
 
 def plist(values):
     lines = [
@@ -121,6 +175,8 @@ def main():
     write(f"{FOLDER}/skip.plist", plist(SKIP))
     heart = dict(HEART, textureImageData=base64.b64encode(gzip.compress(dot, 9, mtime=0)).decode("ascii"))
     write(f"{FOLDER}/heart.plist", plist(heart))
+    spark = dict(SPARK, textureImageData=base64.b64encode(gzip.compress(dot_tiff(), 9, mtime=0)).decode("ascii"))
+    write(f"{FOLDER}/spark.plist", plist(spark))
 
 
 if __name__ == "__main__":

@@ -237,3 +237,21 @@ TEST_F(VKUtilsNodes, PlayParticleAtThePositionOrTheParentsCentre)
     // The cache is process-wide: its hold on the particle picture goes with the test.
     engine::TextureCache::getInstance()->removeAllTextures();
 }
+
+TEST_F(VKUtilsNodes, PlayParticleOneShotIsGoneAfterItsDurationPlusItsLongestLife)
+{
+    // spark.plist: a 0.1 s burst of lifespan 0 plus or minus 0.5 s.
+    engine::Scene* scene = engine::Scene::create();
+    m_engine.runScene(scene);
+    engine::WeakPtr<engine::ParticleSystem> spark =
+        VKUtils::playParticle("particles/spark.plist", scene, 0, true, false, engine::Vec2(50, 50), 1.0f, 0.0f);
+    ASSERT_TRUE(spark);
+    m_engine.step(1);
+    ASSERT_TRUE(spark);
+    EXPECT_GT(spark->getParticleCount(), 0);
+    m_engine.stepSeconds(0.1f + 0.5f);
+    m_engine.step(3);
+    EXPECT_FALSE(spark);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    engine::TextureCache::getInstance()->removeAllTextures();
+}

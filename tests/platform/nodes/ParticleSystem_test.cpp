@@ -2,6 +2,7 @@
 
 #include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
+#include "platform/render/Image.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -199,6 +202,151 @@ TEST(ParticleSystem, RadiusModeCirclesTheEmitter)
     EXPECT_NEAR(std::atan2(-p.y, -p.x) * 180.0f / 3.14159265f, 90.0f, 0.1f);
 }
 
+TEST(ParticleSystem, LifespanZeroEmitsItsWholeBudgetInTheFirstStep)
+{
+    TestEngine engine;
+    Random::seedEngine(7);
+    ValueMap d = stillDictionary();
+    d["maxParticles"] = Value(40);
+    d["particleLifespan"] = Value(0.0);
+    d["particleLifespanVariance"] = Value(0.5);
+    d["duration"] = Value(0.1);
+    ParticleSystem* system = ParticleSystem::createWithDictionary(d, "");
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(std::isinf(system->getEmissionRate()));
+    // Lives are drawn in [0, 0.5]: those below one frame die in the step that made them, about half.
+    system->update(TestEngine::kFrameDt);
+    EXPECT_GE(system->getParticleCount(), 10);
+    EXPECT_LE(system->getParticleCount(), 40);
+    stepFrames(system, 6);
+    EXPECT_FALSE(system->isActive());
+    // Emission ended at 7 frames; the last particles live at most 0.5 s more.
+    stepFrames(system, 12);
+    EXPECT_GT(system->getParticleCount(), 0);
+    stepFrames(system, 19);
+    EXPECT_EQ(system->getParticleCount(), 0);
+}
+
+TEST(ParticleSystem, DurationEndsWhateverTheEmissionRate)
+{
+    TestEngine engine;
+    const struct
+    {
+        const char* label;
+        double lifespan;
+    } cases[] = {
+        {"endless lives: rate 0", std::numeric_limits<double>::infinity()},
+        {"lifespan 0: rate infinite", 0.0},
+        {"ordinary rate", 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ValueMap d = stillDictionary();
+        d["particleLifespan"] = Value(c.lifespan);
+        d["duration"] = Value(0.5);
+        ParticleSystem* system = ParticleSystem::createWithDictionary(d, "");
+        ASSERT_NE(system, nullptr);
+        stepFrames(system, 29);
+        EXPECT_TRUE(system->isActive());
+        stepFrames(system, 2);
+        EXPECT_FALSE(system->isActive());
+    }
+}
+
+TEST(ParticleSystem, MaxParticlesFromTheFileIsClampedOrRefused)
+{
+    TestEngine engine;
+    const int most = ParticleSystem::kMaxParticles;
+    const struct
+    {
+        const char* label;
+        double maxParticles;
+        int expectedTotal; // 0: refused
+        bool isClampLogged;
+    } cases[] = {
+        {"one", 1.0, 1, false},
+        {"the limit", most, most, false},
+        {"one past the limit", most + 1.0, most, true},
+        {"two thousand million", 2e9, most, true},
+        {"past every integer", 1e30, most, true},
+        {"infinite", std::numeric_limits<double>::infinity(), most, true},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, false},
+        {"below one", 0.5, 0, false},
+        {"negative", -5.0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine.clearLog();
+        ValueMap d = stillDictionary();
+        d["maxParticles"] = Value(c.maxParticles);
+        ParticleSystem* system = ParticleSystem::createWithDictionary(d, "");
+        EXPECT_EQ(engine.countLogLines("clamped to"), c.isClampLogged ? 1 : 0);
+        if (c.expectedTotal == 0)
+        {
+            EXPECT_EQ(system, nullptr);
+            EXPECT_EQ(engine.countLogLines("no particles"), 1);
+            continue;
+        }
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTotalParticles(), c.expectedTotal);
+    }
+}
+
+TEST(ParticleSystem, HugeMaxParticlesInAFileIsClampedNotReserved)
+{
+    TestEngine engine;
+    const char* const files[] = {"particle_max_2000000000.plist", "particle_reserve_oom", "particle_max_inf"};
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        engine.clearLog();
+        ParticleSystem* system = ParticleSystem::create(kData + file);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTotalParticles(), ParticleSystem::kMaxParticles);
+        EXPECT_EQ(engine.countLogLines("clamped to"), 1);
+        stepFrames(system, 3);
+        EXPECT_LE(system->getParticleCount(), ParticleSystem::kMaxParticles);
+    }
+}
+
+TEST(ParticleSystem, BadNumbersInTheFileGetDefaultsNotIntegerCasts)
+{
+    TestEngine engine;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* label;
+        const char* key;
+        double value;
+        BlendFunc expectedBlend;
+        ParticleSystem::Mode expectedMode;
+        int expectedLogLines;
+    } cases[] = {
+        {"usual factors", "blendFuncSource", 770, {770, 0x0303}, ParticleSystem::Mode::Gravity, 0},
+        {"negative source", "blendFuncSource", -1, {1, 0x0303}, ParticleSystem::Mode::Gravity, 1},
+        {"fractional source", "blendFuncSource", 770.5, {1, 0x0303}, ParticleSystem::Mode::Gravity, 1},
+        {"huge destination", "blendFuncDestination", 1e10, {1, 0x0303}, ParticleSystem::Mode::Gravity, 1},
+        {"NaN destination", "blendFuncDestination", nan, {1, 0x0303}, ParticleSystem::Mode::Gravity, 1},
+        {"radius mode", "emitterType", 1, {1, 0x0303}, ParticleSystem::Mode::Radius, 0},
+        {"NaN mode", "emitterType", nan, {1, 0x0303}, ParticleSystem::Mode::Gravity, 0},
+        {"huge mode", "emitterType", 1e30, {1, 0x0303}, ParticleSystem::Mode::Gravity, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine.clearLog();
+        ValueMap d = stillDictionary();
+        d[c.key] = Value(c.value);
+        ParticleSystem* system = ParticleSystem::createWithDictionary(d, "");
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getBlendFunc(), c.expectedBlend);
+        EXPECT_EQ(system->getEmitterMode(), c.expectedMode);
+        EXPECT_EQ(engine.countLogLines("is no blend factor"), c.expectedLogLines);
+    }
+}
+
 TEST(ParticleSystem, PictureFromAFileBesideThePlistOrEmbedded)
 {
     TestEngine engine;
@@ -213,6 +361,7 @@ TEST(ParticleSystem, PictureFromAFileBesideThePlistOrEmbedded)
     } cases[] = {
         {"file beside the plist", "particles/skip.plist", "dot.png"},
         {"embedded base64 of gzip", "particles/heart.plist", "heart_embedded.png"},
+        {"embedded base64 of gzip of tiff", "particles/spark.plist", "spark_embedded.tiff"},
     };
     for (const auto& c : cases)
     {
@@ -222,8 +371,8 @@ TEST(ParticleSystem, PictureFromAFileBesideThePlistOrEmbedded)
         EXPECT_EQ(system->getTextureFile(), folder.substr(0, folder.rfind('/') + 1) + c.textureName);
         ASSERT_NE(system->getTexture(), nullptr);
         EXPECT_EQ(system->getTexture()->getPixelsWide(), 32);
-        // Loaded straight, so the file's blend factors apply as authored.
-        EXPECT_FALSE(system->getTexture()->hasPremultipliedAlpha());
+        // Premultiplied, as the editor's blend factors expect.
+        EXPECT_TRUE(system->getTexture()->hasPremultipliedAlpha());
         EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(system->getTextureFile()), system->getTexture());
     }
     TextureCache::getInstance()->removeAllTextures();
@@ -274,6 +423,46 @@ TEST_F(ParticleDrawTest, LiveParticlesLightTheFrameAndFinishedOnesDoNot)
     ASSERT_EQ(system->getParticleCount(), 0);
     drawTree(root);
     EXPECT_EQ(litPixels(), 0);
+}
+
+TEST_F(ParticleDrawTest, TransparentTexelsStayClearUnderPremultipliedBlend)
+{
+    // Left half opaque white, right half transparent white: under (ONE, ONE_MINUS_SRC_ALPHA) a straight
+    // picture would add its white rgb everywhere.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            rgba.insert(rgba.end(), {255, 255, 255, static_cast<uint8_t>(x < 2 ? 255 : 0)});
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(rgba.data(), 4, 4, false));
+    const std::string folder = FileUtils::getInstance().getTemporaryPath();
+    ASSERT_TRUE(picture.saveToFile(folder + "half_clear_white.png", false));
+
+    ValueMap d = stillDictionary();
+    d["startParticleSize"] = Value(16.0);
+    d["startColorRed"] = Value(1.0);
+    d["startColorGreen"] = Value(1.0);
+    d["startColorBlue"] = Value(1.0);
+    d["finishColorRed"] = Value(1.0);
+    d["finishColorGreen"] = Value(1.0);
+    d["finishColorBlue"] = Value(1.0);
+    d["finishColorAlpha"] = Value(1.0);
+    d["blendFuncSource"] = Value(1);
+    d["blendFuncDestination"] = Value(0x0303);
+    d["textureFileName"] = Value("half_clear_white.png");
+    Node* root = Node::create();
+    ParticleSystem* system = ParticleSystem::createWithDictionary(d, folder);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->getTexture(), nullptr);
+    system->setPosition(32, 32);
+    root->addChild(system);
+    system->update(1.01f);
+    system->stopSystem();
+    ASSERT_EQ(system->getParticleCount(), 1);
+    drawTree(root);
+    const Color4B background = pixelAt(2, 2);
+    EXPECT_TRUE(colorNear(pixelAt(28, 32), Color4B(255, 255, 255, background.a)));
+    EXPECT_TRUE(colorNear(pixelAt(37, 32), background));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +56,38 @@ TEST(EncodedData, InflatesZlibAndGzipAndRefusesGarbage)
     EXPECT_TRUE(EncodedData::inflate({}).empty());
     EXPECT_TRUE(EncodedData::inflate(bytes("not packed at all")).empty());
     EXPECT_TRUE(EncodedData::inflate({zlibStream.begin(), zlibStream.begin() + 8}).empty());
+}
+
+TEST(EncodedData, InflateRefusesOutputBeyondTheLimit)
+{
+    TestEngine engine;
+    auto packedZeros = [](size_t count) {
+        const std::vector<uint8_t> plain(count, 0);
+        uLongf size = compressBound(static_cast<uLong>(count));
+        std::vector<uint8_t> packed(size);
+        if (compress2(packed.data(), &size, plain.data(), static_cast<uLong>(count), 9) != Z_OK)
+            return std::vector<uint8_t>();
+        packed.resize(size);
+        return packed;
+    };
+    const struct
+    {
+        const char* label;
+        size_t count;
+        bool isAccepted;
+    } cases[] = {
+        {"exactly the limit", EncodedData::kMaxInflatedBytes, true},
+        {"one byte past it", EncodedData::kMaxInflatedBytes + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::vector<uint8_t> packed = packedZeros(c.count);
+        ASSERT_FALSE(packed.empty());
+        engine.clearLog();
+        EXPECT_EQ(EncodedData::inflate(packed).size(), c.isAccepted ? c.count : 0u);
+        EXPECT_EQ(engine.countLogLines("EncodedData::inflate: refused"), c.isAccepted ? 0 : 1);
+    }
 }
 
 } // namespace
