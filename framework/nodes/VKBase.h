@@ -252,6 +252,7 @@ public:
     // moving and move-ended switch dragging to whether any of them is set. The others only store.
     void setOnTouchAble(const TouchAbleCallback& callback);
     void setOnClick(const TouchCallback& callback);
+    bool hasOnClick() const { return static_cast<bool>(m_onClick); }
     void setOnDoubleClick(const TouchCallback& callback);
     void setOnWillMoveTo(const TouchAbleCallback& callback);
     void setOnMoving(const TouchCallback& callback);

@@ -35,6 +35,15 @@ PICTURES = [
     ("framework/disabled.png", 4, 4, (128, 128, 128, 255)),
     ("button/menu.png", 16, 16, (255, 255, 0, 255)),
     ("button/menu_opened.png", 16, 16, (255, 128, 0, 255)),
+    ("button/music_def_on.png", 16, 16, (0, 200, 80, 255)),
+    ("button/music_def_off.png", 16, 16, (200, 0, 80, 255)),
+    # The snapshot dialog's frame, close node, buttons and their icons (which stick out of the buttons).
+    ("snapshot/bg.png", 560, 440, (250, 246, 232, 255)),
+    ("snapshot/close.png", 48, 48, (220, 60, 60, 255)),
+    ("snapshot/button.png", 120, 48, (90, 160, 230, 255)),
+    ("snapshot/share.png", 56, 56, (255, 200, 40, 255)),
+    ("snapshot/email.png", 56, 56, (120, 210, 90, 255)),
+    ("snapshot/photos.png", 56, 56, (230, 120, 200, 255)),
 ]
 
 

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Writes the game's sample layouts (the layout editor's 2.x JSON export) under assets/ (standard library only).
+
+Run from anywhere: python3 tools/assets/gen_layouts.py
+Each layout is described below in a few lines: a tree of nodes made with the helpers (panel, sprite, text,
+...), its timelines (track) and its named ranges. Nodes are named; the generator gives every node its action
+tag and the tracks refer to nodes by name (the first node of a name). Every output is a pure function of this file.
+
+Adding a layout: write a function that returns layout(...) and add it to LAYOUTS under its file name.
+Pictures named here come from the picture generators (gen_framework_images.py, gen_images.py).
+"""
+
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+# The design resolution: every scene layout covers it.
+DESIGN = (1363, 768)
+
+
+# ---------------------------------------------------------------- Nodes
+# Common options of every helper: pos (x, y), anchor (x, y), scale (x, y), alpha 0-255, visible, tag and
+# children (a list of nodes). Positions are in the parent's space, y up.
+
+def _node(ctype, name, pos=(0, 0), anchor=(0, 0), scale=(1, 1), alpha=255, visible=True, tag=None,
+          children=(), **fields):
+    item = {"ctype": ctype, "Name": name,
+            "Position": {"X": pos[0], "Y": pos[1]},
+            "AnchorPoint": {"ScaleX": anchor[0], "ScaleY": anchor[1]},
+            "Scale": {"ScaleX": scale[0], "ScaleY": scale[1]}}
+    if alpha != 255:
+        item["Alpha"] = alpha
+    if not visible:
+        item["VisibleForFrame"] = False
+    if tag is not None:
+        item["Tag"] = tag
+    item.update(fields)
+    if children:
+        item["Children"] = list(children)
+    return item
+
+
+def _file(path):
+    return {"Type": "Normal", "Path": path, "Plist": ""}
+
+
+def _colour(rgb):
+    return {"R": rgb[0], "G": rgb[1], "B": rgb[2]}
+
+
+def panel(name, size, colour=None, colour_alpha=255, **options):
+    """A framework layer of that size; colour gives it a flat background."""
+    fields = {"Size": {"X": size[0], "Y": size[1]}}
+    if colour is not None:
+        fields.update({"ComboBoxIndex": 1, "SingleColor": _colour(colour), "BackColorAlpha": colour_alpha})
+    return _node("PanelObjectData", name, **fields, **options)
+
+
+def sprite(name, picture, anchor=(0.5, 0.5), **options):
+    """A framework sprite showing a picture file."""
+    return _node("SpriteObjectData", name, anchor=anchor, FileData=_file(picture), **options)
+
+
+def text(name, label, font_size=20, colour=(255, 255, 255), anchor=(0.5, 0.5), **options):
+    """A label in the system font, centred on its position."""
+    return _node("TextObjectData", name, anchor=anchor, LabelText=label, FontSize=font_size,
+                 CColor=_colour(colour), HorizontalAlignmentType="HT_Center",
+                 VerticalAlignmentType="VT_Center", **options)
+
+
+def nested(name, layout_file, **options):
+    """Another layout file, built inside this one with its own names and timeline."""
+    return _node("ProjectNodeObjectData", name, FileData=_file(layout_file), **options)
+
+
+# ---------------------------------------------------------------- Timelines
+
+def track(node, prop, frames):
+    """Keyframes of one property of a named node. frames: (frame index, value[, easing number]).
+    Values: Position and Scale (x, y); Alpha 0-255; VisibleForFrame True or False."""
+    return (node, prop, frames)
+
+
+def _frame(prop, frame):
+    index, value = frame[0], frame[1]
+    item = {"FrameIndex": index}
+    if prop in ("Position", "Scale"):
+        item.update({"X": value[0], "Y": value[1]})
+    else:
+        item["Value"] = value
+    if len(frame) > 2:
+        item["EasingData"] = {"Type": frame[2]}
+    return item
+
+
+def layout(name, nodes, tracks=(), ranges=(), size=DESIGN, speed=1.0):
+    """A whole layout: the root layer of that size holding nodes; ranges are (name, first frame, last frame).
+    The timeline runs to the last frame any range or track names."""
+    # Every node its own tag; a track animates the first node of its name, as the layout's lookups do.
+    tags = {}
+    next_tag = [1000]
+
+    def assign(item):
+        item["ActionTag"] = next_tag[0]
+        next_tag[0] += 1
+        tags.setdefault(item["Name"], item["ActionTag"])
+        for child in item.get("Children", []):
+            assign(child)
+
+    root = {"ctype": "LayerObjectData", "Name": name, "Size": {"X": size[0], "Y": size[1]},
+            "Children": list(nodes)}
+    for item in root["Children"]:
+        assign(item)
+
+    content = {"ObjectData": root}
+    last = max([end for _, _, end in ranges] + [f[0] for _, _, frames in tracks for f in frames] + [0])
+    if last > 0:
+        timelines = []
+        for node, prop, frames in tracks:
+            if node not in tags:
+                raise SystemExit("%s: a track names the unknown node %s" % (name, node))
+            timelines.append({"ActionTag": tags[node], "Property": prop,
+                              "Frames": [_frame(prop, f) for f in frames]})
+        content["Animation"] = {"Duration": last, "Speed": speed, "Timelines": timelines}
+        content["AnimationList"] = [{"Name": n, "StartIndex": s, "EndIndex": e} for n, s, e in ranges]
+    for n, s, e in ranges:
+        if e <= s:
+            raise SystemExit("%s: the range %s runs no frame" % (name, n))
+    return {"ID": name, "Version": "2.3.2.3", "Type": "Layer", "Name": name,
+            "Content": {"Content": content}}
+
+
+# ---------------------------------------------------------------- The game's layouts
+
+def snapshot():
+    # The frame holds a 400 x 300 picture area; the dialog stretches mainLayer along x so that a screenshot of
+    # the window keeps its proportions, and scales "close" and the buttons back.
+    centre = (DESIGN[0] / 2, DESIGN[1] / 2)
+    low = (centre[0], centre[1] - 80)
+
+    def button(n, icon, label, x):
+        return sprite("button%d" % n, "snapshot/button.png", pos=(x, 50), children=[
+            sprite("icon%d" % n, icon, pos=(0, 24)),
+            text("text%d" % n, label, pos=(72, 24)),
+        ])
+
+    return layout("snapshot", nodes=[
+        panel("flash", DESIGN, colour=(255, 255, 255)),
+        panel("mainLayer", (600, 450), pos=centre, anchor=(0.5, 0.5), alpha=0, children=[
+            sprite("bg", "snapshot/bg.png", pos=(300, 225)),
+            panel("pic", (400, 300), colour=(60, 60, 60), pos=(300, 250), anchor=(0.5, 0.5)),
+            sprite("close", "snapshot/close.png", pos=(575, 425)),
+            button(1, "snapshot/share.png", "Share", 120),
+            button(2, "snapshot/email.png", "Email", 300),
+            button(3, "snapshot/photos.png", "Photos", 480),
+        ]),
+    ], tracks=[
+        track("flash", "Alpha", [(0, 255), (12, 0)]),
+        track("mainLayer", "Alpha", [(0, 0), (12, 0), (36, 255), (48, 255), (66, 0)]),
+        track("mainLayer", "Position", [(0, low), (12, low, 26), (36, centre), (48, centre, 25), (66, low)]),
+    ], ranges=[("aniFlash", 0, 12), ("aniShow", 12, 36), ("aniClose", 48, 66)])
+
+
+LAYOUTS = {
+    "game/json/snapshot.json": snapshot,
+}
+
+
+def main():
+    for relative, make in sorted(LAYOUTS.items()):
+        path = os.path.join(ROOT, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump(make(), out, indent=1, sort_keys=False)
+            out.write("\n")
+
+
+if __name__ == "__main__":
+    main()
