@@ -40,6 +40,83 @@ public:
 
     // ---------------------------------------------------------------- Platform bridge
 
+    // The action codes sent to the platform side, named after the operation that sends them (or what it is
+    // for); the numbers are the platform side's contract.
+    enum ActionCode : int
+    {
+        kActionOpenURL = 1,
+        kActionSendEMail = 2,
+        kActionShowMessageYesNo = 3,
+        kActionAlbumFolder = 5, // saveLastScreenShotToSystemAlbum: the album folder for a name
+        kActionShowMessage = 7,
+        kActionSharePhoto = 8, // facebookUploadPhoto, sharePhoto, richSharePhoto
+        kActionShowAds = 12,
+        kActionHideAds = 13,
+        kActionHomeShown = 14, // sent by the splash once the home scene is shown
+        kActionQuit = 16, // the back or menu key asks to leave the game
+        kActionAlbumSaved = 17, // saveLastScreenShotToSystemAlbum: a picture was saved
+        kActionAppVersion = 18, // text query for the app's version
+        kActionShowMoreGameButton = 19, // showMoreGameButton, showMoreGameButtonNew
+        kActionHideMoreGameButton = 20,
+        kActionUpdateMoreGameData = 21,
+        kActionCheckRating = 22, // checkRatingOnStartup, callRating without prompt
+        kActionPromptForRating = 23, // promptForRating, callRating with prompt
+        kActionSetMoreGameFolder = 24,
+        kActionShowMoreGameDialog = 25,
+        kActionShowMessage3Button = 27,
+        kActionGetFolderFiles = 28,
+        kActionShowAwardDialog = 29,
+        kActionShowCamera = 30, // showARCamera, selectPhotoFromDeviceAlbum, selectPhotoFromDeviceCamera
+        kActionShowChartboost = 31,
+        kActionBackPressed = 32,
+        kActionGetDeviceType = 33,
+        kActionAlbumDone = 34, // saveLastScreenShotToSystemAlbum: saving has finished
+        kActionIsAdsVisible = 36,
+        kActionGetTemporaryFolderPath = 40,
+        kActionPrepareAdsFullScreen = 41,
+        kActionShowAdsFullScreen = 42,
+        kActionUmengEvent = 43,
+        kActionTalkingStartRecord = 45,
+        kActionTalkingStopRecord = 46,
+        kActionTalkingStartPlayLast = 47,
+        kActionTalkingStopPlaying = 48,
+        kActionClearAllLocalNotifications = 49,
+        kActionAddLocalNotification = 50,
+        kActionIsAdsReallyVisible = 57,
+        kActionShowForParentDialog = 63,
+        kActionIsNetworkAvailable = 64,
+        kActionGetPlatformStoreName = 78,
+        kActionIsMoreGameEnabled = 79,
+        kActionGetSystemUptime = 80,
+        kActionSetMoreGameDialogClickCallbackEnabled = 83,
+        kActionSetRateClickCallbackEnabled = 86,
+        kActionSetMoreGameEventCallbackEnabled = 89,
+        kActionPlayVideo = 90,
+        kActionShowOfferwall = 92,
+        kActionIsOfferwallReady = 93,
+        kActionCheckOfferwallRewardOnStartup = 96,
+        kActionSetChartboostParentControlEnabled = 97,
+        kActionGetAdsSize = 102,
+        kActionIsWifiNetworkAvailable = 104,
+        kActionGetDeviceOSFullname = 106,
+        kActionGetVorpexBIStyleDeviceType = 107,
+        kActionShowVerificationDialog = 108,
+        kActionGetLocalizedString = 114,
+        kActionPlayVibrateEffect = 117,
+        kActionIsInterstitialReady = 118,
+        kActionFirstTimeRating = 124,
+        kActionGetZentorChannel = 126,
+        kActionPlayUIImpactFeedback = 133,
+        kActionShowZentorCrossInterstitial = 135,
+        kActionSetZentorNativeAndroidVersion = 136,
+        kActionShowFeedList = 139,
+        kActionHideFeedList = 140,
+        kActionHasAndroidPermission = 6000,
+        kActionRequestAndroidPermission = 6001,
+        kActionChannelButton = 7000, // a home-scene toolbar button of one channel
+    };
+
+
     // Sends an action; nothing happens when the platform side has no such method.
     static void callaction_void(int code, const std::string& text);
     // Makes callback the one pending callback (the old one is dropped uncalled), remembers code as the last

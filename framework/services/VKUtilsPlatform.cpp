@@ -88,17 +88,17 @@ std::string sayOrTitle(const char* title, const char* message)
 
 void VKUtils::openURL(const char* url, bool withFlag)
 {
-    send(1, text(url) + (withFlag ? "|||1" : ""));
+    send(kActionOpenURL, text(url) + (withFlag ? "|||1" : ""));
 }
 
 void VKUtils::sendEMail(const char* to, const char* subject, const char* body, const char* attachment)
 {
-    send(2, join({text(to), text(subject), text(body), text(attachment)}, "|"));
+    send(kActionSendEMail, join({text(to), text(subject), text(body), text(attachment)}, "|"));
 }
 
 void VKUtils::facebookUploadPhoto(const char* file, const char* message, const char* appId)
 {
-    send(8, join({text(appId), text(file), text(message)}, "|"));
+    send(kActionSharePhoto, join({text(appId), text(file), text(message)}, "|"));
 }
 
 void VKUtils::sharePhoto(const char* file, const char* message, const char* appId)
@@ -113,7 +113,7 @@ void VKUtils::richSharePhoto(const char* file, const char* message)
 
 void VKUtils::showMessageYesNo(const char* title, const char* message, int tag, ActionCallback callback)
 {
-    callaction_void_callback(3, tag, sayOrTitle(title, message), std::move(callback));
+    callaction_void_callback(kActionShowMessageYesNo, tag, sayOrTitle(title, message), std::move(callback));
 }
 
 void VKUtils::showMessageYesNo(const char* message, int tag, ActionCallback callback)
@@ -123,7 +123,7 @@ void VKUtils::showMessageYesNo(const char* message, int tag, ActionCallback call
 
 void VKUtils::showMessage(const char* title, const char* message)
 {
-    callaction_void_callback(7, 0, sayOrTitle(title, message), ActionCallback());
+    callaction_void_callback(kActionShowMessage, 0, sayOrTitle(title, message), ActionCallback());
 }
 
 void VKUtils::showMessage(const char* message)
@@ -139,27 +139,27 @@ void VKUtils::showMessage3Button(const char* title, const char* message, const c
         out += "|" + text(button2);
     if (button3)
         out += "|" + text(button3);
-    callaction_void_callback(27, tag, out, std::move(callback));
+    callaction_void_callback(kActionShowMessage3Button, tag, out, std::move(callback));
 }
 
 void VKUtils::showAwardDialog(const char* a, const char* b)
 {
-    send(29, join({text(a), text(b)}, "|"));
+    send(kActionShowAwardDialog, join({text(a), text(b)}, "|"));
 }
 
 void VKUtils::showForParentDialog(const char* appId, const char* link)
 {
-    send(63, join({text(appId), text(link)}, "|"));
+    send(kActionShowForParentDialog, join({text(appId), text(link)}, "|"));
 }
 
 void VKUtils::showVerificationDialog(int n)
 {
-    send(108, format("%d", n));
+    send(kActionShowVerificationDialog, format("%d", n));
 }
 
 std::string VKUtils::getLocalizedString(const char* key)
 {
-    return ask(114, text(key));
+    return ask(kActionGetLocalizedString, text(key));
 }
 
 void VKUtils::showAds(const char* adId, char type, float x, float y, float w, float h, int alignment,
@@ -173,13 +173,13 @@ void VKUtils::showAds(const char* adId, char type, float x, float y, float w, fl
     const int screenY = y >= 0.0f ? design2RuntimeY(y, alignment) : static_cast<int>(y);
     const int screenW = w > 0.0f ? design2RuntimeW(w) : static_cast<int>(w);
     const int screenH = h > 0.0f ? design2RuntimeH(h) : static_cast<int>(h);
-    send(12, format("%c,%d,%d,%d,%d,%s,%d,%d", type, screenX, screenY, screenW, screenH, text(adId).c_str(),
+    send(kActionShowAds, format("%c,%d,%d,%d,%d,%s,%d,%d", type, screenX, screenY, screenW, screenH, text(adId).c_str(),
         design2RuntimeW(offset.x), design2RuntimeH(offset.y)));
 }
 
 void VKUtils::hideAds()
 {
-    send(13, "");
+    send(kActionHideAds, "");
 }
 
 int VKUtils::getAdsLastPosY()
@@ -189,17 +189,17 @@ int VKUtils::getAdsLastPosY()
 
 bool VKUtils::isAdsVisible()
 {
-    return askFlag(36, "Y");
+    return askFlag(kActionIsAdsVisible, "Y");
 }
 
 bool VKUtils::isAdsReallyVisible()
 {
-    return askFlag(57, "Y");
+    return askFlag(kActionIsAdsReallyVisible, "Y");
 }
 
 engine::Size VKUtils::getAdsSize(char type)
 {
-    const std::string answer = ask(102, std::string(1, type));
+    const std::string answer = ask(kActionGetAdsSize, std::string(1, type));
     // "{w,h}": one wrapping character on each side.
     const size_t comma = answer.find(',');
     if (answer.size() < 5 || comma == std::string::npos || comma < 2 || comma > answer.size() - 3)
@@ -225,7 +225,7 @@ bool VKUtils::isAdsDisabled()
 void VKUtils::showChartboost(int location)
 {
     if (!isAdsDisabled())
-        send(31, format("%d", location));
+        send(kActionShowChartboost, format("%d", location));
 }
 
 void VKUtils::showChartboost(int everyN, bool force, bool force2, int location)
@@ -266,55 +266,55 @@ void VKUtils::showChartboostOnPlayButton(bool, bool force, bool force2, int ever
 
 bool VKUtils::isInterstitialReady()
 {
-    return !isAdsDisabled() && askFlag(118, "1");
+    return !isAdsDisabled() && askFlag(kActionIsInterstitialReady, "1");
 }
 
 void VKUtils::prepareAdsFullScreen(const char* message)
 {
     if (!isAdsDisabled())
-        send(41, text(message));
+        send(kActionPrepareAdsFullScreen, text(message));
 }
 
 void VKUtils::showAdsFullScreen()
 {
     if (!isAdsDisabled())
-        send(42, "");
+        send(kActionShowAdsFullScreen, "");
 }
 
 void VKUtils::setChartboostParentControlEnabled()
 {
-    send(97, "");
+    send(kActionSetChartboostParentControlEnabled, "");
 }
 
 void VKUtils::showZentorCrossInterstitial()
 {
     vkUtilsLog(__func__, "VKUtils::showZentorCrossInterstitial Play Ads");
-    send(135, "");
+    send(kActionShowZentorCrossInterstitial, "");
 }
 
 void VKUtils::showFeedList(float x, float y, float w, float h)
 {
-    send(139, format("%.2f|||%.2f|||%.2f|||%.2f", x, y, w, h));
+    send(kActionShowFeedList, format("%.2f|||%.2f|||%.2f|||%.2f", x, y, w, h));
 }
 
 void VKUtils::hideFeedList()
 {
-    send(140, "");
+    send(kActionHideFeedList, "");
 }
 
 void VKUtils::showOfferwall()
 {
-    send(92, "");
+    send(kActionShowOfferwall, "");
 }
 
 bool VKUtils::isOfferwallReady()
 {
-    return askFlag(93, "1");
+    return askFlag(kActionIsOfferwallReady, "1");
 }
 
 void VKUtils::checkOfferwallRewardOnStartup()
 {
-    send(96, "");
+    send(kActionCheckOfferwallRewardOnStartup, "");
 }
 
 void VKUtils::showMoreGameButton(int x, int y, int w, int h, const char* appId, const char* moreLink, int alignment,
@@ -322,7 +322,7 @@ void VKUtils::showMoreGameButton(int x, int y, int w, int h, const char* appId, 
 {
     const int screenX = x >= 0 ? design2RuntimeX(static_cast<float>(x), alignment) : x;
     const int screenY = y >= 0 ? design2RuntimeY(static_cast<float>(y), alignment) : y;
-    send(19, format("%d,%d,%d,%d,%c", screenX, screenY, design2RuntimeW(static_cast<float>(w)),
+    send(kActionShowMoreGameButton, format("%d,%d,%d,%d,%c", screenX, screenY, design2RuntimeW(static_cast<float>(w)),
                  design2RuntimeH(static_cast<float>(h)), type)
             + "," + text(appId) + "," + text(moreLink));
 }
@@ -335,50 +335,52 @@ void VKUtils::showMoreGameButtonNew(int w, int h, int hAlign, int vAlign)
         vkUtilsLog(__func__, "Wrong Alignment Parameter for showMoreGameButtonNew.");
         return;
     }
-    send(19, format("%d,%d,%d,%d", design2RuntimeW(static_cast<float>(w)), design2RuntimeH(static_cast<float>(h)),
-                 hAlign, vAlign));
+    send(kActionShowMoreGameButton,
+        format("%d,%d,%d,%d", design2RuntimeW(static_cast<float>(w)), design2RuntimeH(static_cast<float>(h)), hAlign,
+            vAlign));
 }
 
 void VKUtils::hideMoreGameButton()
 {
-    send(20, "");
+    send(kActionHideMoreGameButton, "");
 }
 
 void VKUtils::updateMoreGameData(const char* data, bool withFlag, const char* appId)
 {
     if (appId == nullptr || *appId == '\0' || equals(appId, "debug_appid"))
         showMessage("ERROR", "please set APPID");
-    send(21, join({text(data), flag(withFlag), text(appId)}, ","));
+    send(kActionUpdateMoreGameData, join({text(data), flag(withFlag), text(appId)}, ","));
 }
 
 void VKUtils::setMoreGameFolder(const char* folder)
 {
-    send(24, text(folder));
+    send(kActionSetMoreGameFolder, text(folder));
 }
 
 void VKUtils::showMoreGameDialog(const char* appId, const char* moreLink)
 {
-    send(25, join({text(appId), text(moreLink)}, ","));
+    send(kActionShowMoreGameDialog, join({text(appId), text(moreLink)}, ","));
 }
 
 bool VKUtils::isMoreGameEnabled()
 {
-    return ask(79) != "0";
+    return ask(kActionIsMoreGameEnabled) != "0";
 }
 
 void VKUtils::setMoreGameDialogClickCallbackEnabled(bool enabled)
 {
-    send(83, flag(enabled));
+    send(kActionSetMoreGameDialogClickCallbackEnabled, flag(enabled));
 }
 
 void VKUtils::setMoreGameEventCallbackEnabled()
 {
-    send(89, "");
+    send(kActionSetMoreGameEventCallbackEnabled, "");
 }
 
 void VKUtils::callRating(bool prompt, const char* a, const char* b, const char* link, bool withFlag)
 {
-    send(prompt ? 23 : 22, join({text(a), text(b), text(link), flag(withFlag)}, ","));
+    send(prompt ? kActionPromptForRating : kActionCheckRating,
+        join({text(a), text(b), text(link), flag(withFlag)}, ","));
 }
 
 void VKUtils::checkRatingOnStartup(const char* a, const char* b, const char* link, bool withFlag)
@@ -394,14 +396,14 @@ void VKUtils::promptForRating(const char* a, const char* b, const char* link, bo
 
 void VKUtils::setRateClickCallbackEnabled(bool enabled)
 {
-    send(86, flag(enabled));
+    send(kActionSetRateClickCallbackEnabled, flag(enabled));
 }
 
 void VKUtils::firstTimeRating(const char* a, const char* b, const char* c)
 {
     const std::string channel = getZentorChannel();
     if (channel == "GOOGLE_PLAY" || channel == "CAFE_BAZAAR")
-        send(124, join({text(a), text(b), text(c)}, ","));
+        send(kActionFirstTimeRating, join({text(a), text(b), text(c)}, ","));
     else
         callRating(false, a, b, c, false);
 }
@@ -409,8 +411,8 @@ void VKUtils::firstTimeRating(const char* a, const char* b, const char* c)
 void VKUtils::showARCamera(int tag, const char* a, bool f1, bool f2, bool f3, bool f4, ActionCallback callback,
     bool f5, const char* extra)
 {
-    callaction_void_callback(30, tag, join({text(a), flag(f1), flag(f2), flag(f3), flag(f4), flag(f5), text(extra)},
-        "|"), std::move(callback));
+    callaction_void_callback(kActionShowCamera, tag,
+        join({text(a), flag(f1), flag(f2), flag(f3), flag(f4), flag(f5), text(extra)}, "|"), std::move(callback));
 }
 
 void VKUtils::selectPhotoFromDeviceAlbum(int tag, ActionCallback callback, bool withFlag)
@@ -427,23 +429,23 @@ void VKUtils::selectPhotoFromDeviceCamera(int tag, ActionCallback callback, bool
 
 void VKUtils::talkingStartRecord(float a, float b, float c, bool withFlag, float d, int tag, ActionCallback callback)
 {
-    callaction_void_callback(45, tag, format("%f,%f,%f,%c,%f", a, b, c, withFlag ? '1' : '0', d),
+    callaction_void_callback(kActionTalkingStartRecord, tag, format("%f,%f,%f,%c,%f", a, b, c, withFlag ? '1' : '0', d),
         std::move(callback));
 }
 
 void VKUtils::talkingStopRecord()
 {
-    send(46, "");
+    send(kActionTalkingStopRecord, "");
 }
 
 void VKUtils::talkingStartPlayLast(float x, int tag, ActionCallback callback)
 {
-    callaction_void_callback(47, tag, format("%f", x), std::move(callback));
+    callaction_void_callback(kActionTalkingStartPlayLast, tag, format("%f", x), std::move(callback));
 }
 
 void VKUtils::talkingStopPlaying(bool withFlag)
 {
-    send(48, flag(withFlag));
+    send(kActionTalkingStopPlaying, flag(withFlag));
 }
 
 void VKUtils::playVideo(const char* path, ActionCallback callback, const char* extra, const engine::Rect& rect1,
@@ -453,13 +455,13 @@ void VKUtils::playVideo(const char* path, ActionCallback callback, const char* e
         return format("%d,%d,%d,%d", design2RuntimeX(rect.origin.x, 1), design2RuntimeY(rect.origin.y, 1),
             design2RuntimeW(rect.size.width), design2RuntimeH(rect.size.height));
     };
-    callaction_void_callback(90, 0, join({text(path), text(extra), screenRect(rect1), screenRect(rect2)}, "|"),
-        std::move(callback));
+    callaction_void_callback(kActionPlayVideo, 0,
+        join({text(path), text(extra), screenRect(rect1), screenRect(rect2)}, "|"), std::move(callback));
 }
 
 bool VKUtils::backPressed()
 {
-    return startWith(ask(32), "1");
+    return startWith(ask(kActionBackPressed), "1");
 }
 
 std::string VKUtils::getDeviceType()
@@ -467,7 +469,7 @@ std::string VKUtils::getDeviceType()
     VKUtilsState& state = vkUtilsState();
     if (!state.hasDeviceType)
     {
-        state.deviceType = ask(33);
+        state.deviceType = ask(kActionGetDeviceType);
         state.hasDeviceType = true;
     }
     return state.deviceType;
@@ -475,29 +477,29 @@ std::string VKUtils::getDeviceType()
 
 std::string VKUtils::getTemporaryFolderPath()
 {
-    return ask(40);
+    return ask(kActionGetTemporaryFolderPath);
 }
 
 void VKUtils::clearAllLocalNotifications()
 {
-    send(49, "");
+    send(kActionClearAllLocalNotifications, "");
 }
 
 void VKUtils::addLocalNotification(const char* message, float seconds, bool withFlag, const char* extra)
 {
-    send(50, join({text(message), format("%f", seconds), flag(withFlag), text(extra)}, "|"));
+    send(kActionAddLocalNotification, join({text(message), format("%f", seconds), flag(withFlag), text(extra)}, "|"));
 }
 
 bool VKUtils::isNetworkAvailable()
 {
-    return askFlag(64, "Y");
+    return askFlag(kActionIsNetworkAvailable, "Y");
 }
 
 std::string VKUtils::getPlatformStoreName()
 {
     std::string& cached = vkUtilsState().storeName;
     if (cached.empty())
-        cached = ask(78);
+        cached = ask(kActionGetPlatformStoreName);
     return cached;
 }
 
@@ -505,43 +507,43 @@ std::string VKUtils::getZentorChannel()
 {
     std::string& cached = vkUtilsState().channelName;
     if (cached.empty())
-        cached = ask(126);
+        cached = ask(kActionGetZentorChannel);
     return cached;
 }
 
 int64_t VKUtils::getSystemUptime()
 {
-    return std::strtoll(ask(80).c_str(), nullptr, 10);
+    return std::strtoll(ask(kActionGetSystemUptime).c_str(), nullptr, 10);
 }
 
 bool VKUtils::isWifiNetworkAvailable()
 {
-    return askFlag(104, "Y");
+    return askFlag(kActionIsWifiNetworkAvailable, "Y");
 }
 
 std::string VKUtils::getDeviceOSFullname()
 {
-    return ask(106);
+    return ask(kActionGetDeviceOSFullname);
 }
 
 std::string VKUtils::getVorpexBIStyleDeviceType()
 {
-    return ask(107);
+    return ask(kActionGetVorpexBIStyleDeviceType);
 }
 
 void VKUtils::playVibrateEffect()
 {
-    send(117, "");
+    send(kActionPlayVibrateEffect, "");
 }
 
 void VKUtils::playUIImpactFeedback(int n)
 {
-    send(133, format("%d", n));
+    send(kActionPlayUIImpactFeedback, format("%d", n));
 }
 
 void VKUtils::setZentorNativeAndroidVersion(int n)
 {
-    if (ask(136, format("%d", n)) != "Y")
+    if (ask(kActionSetZentorNativeAndroidVersion, format("%d", n)) != "Y")
         return;
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     store.setIntegerForKey("IsNewZentorAndroidNativeVersion", 1);
@@ -592,7 +594,7 @@ bool VKUtils::isIosLowPerformanceDeviceIPad2Mini1()
 
 bool VKUtils::hasAndroidPermission(const std::vector<int>& permissions)
 {
-    return ask(6000, permission2Str(permissions)) == "Y";
+    return ask(kActionHasAndroidPermission, permission2Str(permissions)) == "Y";
 }
 
 bool VKUtils::hasAndroidPermission(int permission)
@@ -604,7 +606,7 @@ void VKUtils::requestAndroidPermission(const std::vector<int>& permissions)
 {
     vkUtilsState().requestedPermissions = permissions;
     const std::string list = permission2Str(permissions);
-    send(6001, list);
+    send(kActionRequestAndroidPermission, list);
     engine::Log::print(engine::LogPriority::Debug, "VKUtils", "VKUtils Request Android Permission : %s.", list.c_str());
 }
 

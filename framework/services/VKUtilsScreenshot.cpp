@@ -22,10 +22,6 @@ engine::Vec2 VKUtils::s_isCaptureScreenOffset;
 namespace
 {
 
-const int kBridgeAlbumFolder = 5;
-const int kBridgeAlbumSaved = 17;
-const int kBridgeAlbumDone = 34;
-
 engine::Image* g_lastImage = nullptr;
 std::string g_lastFile;
 
@@ -269,7 +265,7 @@ std::string VKUtils::saveLastScreenShot(bool jpg, bool unpremultiply)
 
 void VKUtils::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply)
 {
-    const std::string folder = VKUtils::callaction_retstr(kBridgeAlbumFolder, name ? name : "");
+    const std::string folder = VKUtils::callaction_retstr(VKUtils::kActionAlbumFolder, name ? name : "");
     if (folder.empty())
     {
         // "/" alone would write at the root of the file system.
@@ -279,8 +275,8 @@ void VKUtils::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool u
     {
         const std::string path = albumFilePath(folder, name, jpg);
         if (saveLastScreenShot(path, jpg, unpremultiply))
-            VKUtils::callaction_void(kBridgeAlbumSaved, path);
+            VKUtils::callaction_void(VKUtils::kActionAlbumSaved, path);
     }
     // The platform side may be waiting for this one whatever the save gave.
-    VKUtils::callaction_void(kBridgeAlbumDone, "");
+    VKUtils::callaction_void(VKUtils::kActionAlbumDone, "");
 }

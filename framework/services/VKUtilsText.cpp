@@ -14,9 +14,6 @@
 namespace
 {
 
-const int kCodeUmengEvent = 43;
-const int kCodeListAssetFolder = 28;
-
 // A whole decimal int with the range clamped; fallback when the text holds no number.
 int readInt(const std::string& text, int fallback)
 {
@@ -114,7 +111,7 @@ void VKUtils::sendUmengEvent(const std::vector<std::string>& parts)
     std::string text;
     for (size_t i = 0; i < parts.size(); ++i)
         text += (i == 0 ? "" : ",") + parts[i];
-    callaction_void(kCodeUmengEvent, text);
+    callaction_void(kActionUmengEvent, text);
 }
 
 void VKUtils::umengEvent0(const char* name)
@@ -177,7 +174,7 @@ void VKUtils::getFolderFiles(const std::string& folder, std::vector<std::string>
     else
     {
         std::vector<std::string> names;
-        split(callaction_retstr(kCodeListAssetFolder, folder + "|" + suffix), "|", names);
+        split(callaction_retstr(kActionGetFolderFiles, folder + "|" + suffix), "|", names);
         // Every name is followed by "|", so the last piece is always empty.
         for (const std::string& name : names)
         {

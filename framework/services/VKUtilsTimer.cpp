@@ -35,9 +35,12 @@ void VKUtilsTimer::execute(float delaySeconds, Function fn)
 
 void VKUtilsTimer::start()
 {
-    // The same key replaces a start still waiting; one made while onTimer runs fires on a later tick.
-    engine::Director::getInstance()->getScheduler()->scheduleOnce(
-        [this](float dt) { onTimer(dt); }, this, 0.0f, kOnTimerKey);
+    // Scheduling again under the same key would replace the waiting run and push it to a later tick, so
+    // answers arriving every tick would never be handed over. The run in progress no longer counts as
+    // scheduled, so a start made while onTimer runs fires on a later tick.
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(kOnTimerKey, this))
+        scheduler->scheduleOnce([this](float dt) { onTimer(dt); }, this, 0.0f, kOnTimerKey);
 }
 
 void VKUtilsTimer::onTimer(float)

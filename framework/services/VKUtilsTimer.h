@@ -20,7 +20,8 @@ public:
     // Runs fn once after delaySeconds under the key "_utilsTimer" and a counter (1 for the first call of the
     // run), so calls never replace each other. fn gets the time the run stands for.
     void execute(float delaySeconds, Function fn);
-    // Schedules onTimer once, for the next tick; starts before then make no further run.
+    // Schedules onTimer once, for the next tick; starts before it runs (inside that tick too) change nothing,
+    // so they never delay it.
     void start();
     // Hands the queued platform answers to the pending callback.
     void onTimer(float dt);

@@ -11,8 +11,6 @@ namespace
 
 const char* const kCreateNextSceneKey = "onCreateNextScene";
 const char* const kGotoNextSceneKey = "onGotoNextScene";
-// Tells the platform side that the home scene is on screen.
-const int kHomeShownAction = 14;
 
 } // namespace
 
@@ -90,7 +88,7 @@ void Splash::onGotoNextScene(float)
         return;
     // The director retains the scene and swaps after this tick, so the splash is not destroyed in this call.
     engine::Director::getInstance()->replaceScene(m_nextScene);
-    VKUtils::callaction_void(kHomeShownAction, "");
+    VKUtils::callaction_void(VKUtils::kActionHomeShown, "");
     m_nextScene->release();
     m_nextScene = nullptr;
 }

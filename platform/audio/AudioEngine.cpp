@@ -114,6 +114,8 @@ int AudioEngine::play(const std::string& path, bool loop, float volume, bool byp
     std::lock_guard<std::mutex> lock(m_mutex);
     instance.heardVolume =
         bypassMaster ? instance.ownVolume : clampVolume(instance.ownVolume * m_masterVolume);
+    // The SDL device plays it from the next mixed sample; only the frame clock owes it the whole tick.
+    instance.isStartedThisTick = m_isInTick && !m_output;
     const int id = m_nextId++;
     m_instances.emplace(id, std::move(instance));
     return id;
@@ -343,7 +345,7 @@ void AudioEngine::mixLocked(float* out, int frames)
     for (auto& entry : m_instances)
     {
         Instance& instance = entry.second;
-        if (instance.isPaused || instance.hasEnded)
+        if (instance.isPaused || instance.hasEnded || instance.isStartedThisTick)
             continue;
         const int64_t length = instance.clip->getFrameCount();
         const int16_t* samples = instance.clip->getSamples();
@@ -377,6 +379,12 @@ void AudioEngine::mixFromDevice(float* out, int frames)
     mixLocked(out, frames);
 }
 
+void AudioEngine::beginFrame()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_isInTick = true;
+}
+
 void AudioEngine::update(float dt)
 {
     if (!m_output && dt > 0.0f)
@@ -400,6 +408,9 @@ void AudioEngine::update(float dt)
     std::vector<std::pair<int, Instance>> ended;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_isInTick = false;
+        for (auto& entry : m_instances)
+            entry.second.isStartedThisTick = false;
         for (auto it = m_instances.begin(); it != m_instances.end();)
         {
             if (it->second.hasEnded)
@@ -441,6 +452,7 @@ void AudioEngine::reset()
         dropped.swap(m_instances);
         m_masterVolume = 1.0f;
         m_isInBackground = false;
+        m_isInTick = false;
         m_pendingFrames = 0.0;
     }
     m_cache.clear();

@@ -115,6 +115,10 @@ public:
     // Moves the sound to seconds, clamped to its length; false for an unknown id.
     bool setCurrentTime(int id, float seconds);
 
+    // The director calls this at the start of every tick it runs. With the null device a sound started from
+    // here until update() (by input, an action, a timer) starts its clock in the next tick, as one started
+    // between ticks does: that update() does not advance it.
+    void beginFrame();
     // The director calls this once per tick with the frame time in seconds. Advances the null device by
     // dt, forgets the sounds that have ended and then runs their finish callbacks in id order.
     void update(float dt);
@@ -138,6 +142,8 @@ private:
         bool isPaused = false;
         bool isBypassingMaster = false;
         bool hasEnded = false;
+        // Started inside the tick now running: the null device leaves it out of this tick's advance.
+        bool isStartedThisTick = false;
         float ownVolume = 1.0f;
         float heardVolume = 1.0f;
         FinishCallback onFinish;
@@ -159,6 +165,7 @@ private:
     int m_nextId = 1;
     float m_masterVolume = 1.0f;
     bool m_isInBackground = false;
+    bool m_isInTick = false;
     double m_pendingFrames = 0.0;
     std::vector<float> m_scratch;
     std::unique_ptr<SdlAudioOutput> m_output;

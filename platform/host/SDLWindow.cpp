@@ -119,16 +119,28 @@ bool SDLWindow::pollEvents()
                 m_onKey(Key::Menu);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && m_onBackground)
-                m_onBackground(true);
-            else if (event.window.event == SDL_WINDOWEVENT_RESTORED && m_onBackground)
-                m_onBackground(false);
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                m_lifeCycle.onWindowEvent(WindowEvent::Minimised, m_onBackground);
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+                m_lifeCycle.onWindowEvent(WindowEvent::Restored, m_onBackground);
             break;
         default:
             break;
         }
     }
     return true;
+}
+
+void SDLWindow::LifeCycle::onWindowEvent(WindowEvent event, const std::function<void(bool isBackground)>& handler)
+{
+    // SDL also reports a restore when a maximised window goes back to its normal size; the away time would
+    // then be measured from a background entry that never happened.
+    const bool isBackground = event == WindowEvent::Minimised;
+    if (isBackground == m_isInBackground)
+        return;
+    m_isInBackground = isBackground;
+    if (handler)
+        handler(isBackground);
 }
 
 void SDLWindow::swapBuffers()

@@ -27,6 +27,26 @@ public:
         Back,
         Menu,
     };
+    enum class WindowEvent
+    {
+        Minimised,
+        Restored,
+    };
+
+    // The window's part of the app's life cycle, apart from SDL. Only a restore that follows a minimise is a
+    // return to the foreground: a restore out of the maximised state leaves the app where it was.
+    class LifeCycle
+    {
+    public:
+        // Calls handler(true) on entering the background and handler(false) on returning; nothing for an
+        // event that changes neither. The handler may be empty.
+        void onWindowEvent(WindowEvent event, const std::function<void(bool isBackground)>& handler);
+        bool isInBackground() const { return m_isInBackground; }
+
+    private:
+        bool m_isInBackground = false;
+    };
+
     // View pixels: origin top left, y down.
     using TouchHandler = std::function<void(TouchPhase phase, const Vec2& viewPixels)>;
     using KeyHandler = std::function<void(Key key)>;
@@ -54,6 +74,7 @@ private:
     void* m_window = nullptr;
     void* m_context = nullptr;
     bool m_isMouseDown = false;
+    LifeCycle m_lifeCycle;
     TouchHandler m_onTouch;
     KeyHandler m_onKey;
     BackgroundHandler m_onBackground;

@@ -212,6 +212,8 @@ void Director::mainLoop(float dt)
     const float tickDt = m_isNextDeltaZero ? 0.0f : std::max(0.0f, dt);
     m_isNextDeltaZero = false;
 
+    if (!m_isPaused)
+        AudioEngine::getInstance().beginFrame();
     if (m_inputPump)
         m_inputPump();
     if (!m_isPaused)

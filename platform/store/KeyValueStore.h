@@ -10,7 +10,8 @@ namespace engine
 // The settings store: typed values under text keys, kept in one property-list file in the writable folder
 // ("settings.plist"). A set is durable without flush(): it marks the store dirty, and the director writes a
 // dirty store once after each frame through flushIfDirty(). Writes are atomic, so a crash leaves the old
-// file or the new one. A process-wide singleton; main thread only.
+// file or the new one. Keys and texts come back after a restart byte for byte as they were set (a NUL byte
+// ends a text). A process-wide singleton; main thread only.
 class KeyValueStore
 {
 public:

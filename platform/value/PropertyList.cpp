@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace engine
@@ -193,6 +194,49 @@ void writeElement(XMLElement& parent, const Value& value)
     }
 }
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The reader turns a raw carriage return into a newline and drops a text made only of white space, so both are
+// written as character references, which come back as written. The rest is escaped as the printer would.
+std::string exactText(const char* text)
+{
+    bool isBlank = *text != '\0';
+    for (const char* p = text; *p != '\0' && isBlank; ++p)
+        isBlank = isXmlSpace(*p);
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p)
+    {
+        switch (*p)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
+        default:
+            if (isBlank && p == text)
+                out += "&#" + std::to_string(static_cast<int>(*p)) + ";";
+            else
+                out += *p;
+        }
+    }
+    return out;
+}
+
+class ExactTextPrinter : public tinyxml2::XMLPrinter
+{
+public:
+    bool Visit(const tinyxml2::XMLText& text) override
+    {
+        // An empty push lets the printer close the open tag and keep the end tag on the text's line.
+        PushText("");
+        Write(exactText(text.Value()).c_str());
+        return true;
+    }
+};
+
 } // namespace
 
 ValueMap PropertyList::readValueMap(const std::string& filename)
@@ -225,7 +269,7 @@ bool PropertyList::writeValueMap(const ValueMap& map, const std::string& fullPat
     document.InsertEndChild(plist);
     writeDict(*plist, map);
 
-    tinyxml2::XMLPrinter printer;
+    ExactTextPrinter printer;
     document.Print(&printer);
     // The printer's size counts the terminating NUL.
     std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));

@@ -71,6 +71,31 @@ TEST_F(VKUtilsSound, MuteSettingsAreReadFromTheStoreOnFirstUse)
     EXPECT_EQ(audio().getHeardVolume(music), 0.0f);
 }
 
+TEST_F(VKUtilsSound, EffectMutedInTheStoreIsSilentFromTheFirstPlay)
+{
+    const struct
+    {
+        const char* label;
+        int storedMute;
+        float heard;
+    } cases[] = {
+        {"muted", 1, 0.0f},
+        {"not muted", 0, 0.8f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKUtils::resetForTests();
+        audio().reset();
+        store().useMemory();
+        store().setIntegerForKey("isEffectMute", c.storedMute);
+        VKUtils::addEffect(kClick);
+        const int effect = VKUtils::playEffect("button", false, 0.8f);
+        ASSERT_GT(effect, 0);
+        EXPECT_FLOAT_EQ(audio().getHeardVolume(effect), c.heard);
+    }
+}
+
 TEST_F(VKUtilsSound, HeardVolumesOverTheFourMuteCombinations)
 {
     struct Case

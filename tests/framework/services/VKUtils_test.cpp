@@ -5,6 +5,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
+#include "platform/scheduler/Scheduler.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,83 @@ TEST_F(VKUtilsBridge, CallbackMakingANewRequestHandsTheRestOfTheBatchToTheNewOne
     m_side.sendNativeCallback(1, "b", 3);
     m_engine.step();
     EXPECT_EQ(answers, (Answers{"first:a", "second:1:b"}));
+}
+
+TEST_F(VKUtilsBridge, AnswerWithoutAPendingCallbackIsDroppedNotKeptForTheNextOne)
+{
+    Answers answers;
+    m_side.sendNativeCallback(1, "before any request", 3);
+    VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "first"));
+    VKUtils::clearActionCallback();
+    m_side.sendNativeCallback(2, "after the clear", 3);
+    VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "later"));
+    m_engine.step(2);
+    EXPECT_TRUE(answers.empty());
+
+    m_side.sendNativeCallback(3, "own", 3);
+    m_engine.step();
+    EXPECT_EQ(answers, (Answers{"later:3:own"}));
+}
+
+// Answers sent from inside a tick, before the keyed timers run: what an action, a node's update or an
+// input handler does when it reaches the platform side.
+class VKUtilsBridgeInsideTick : public VKUtilsBridge
+{
+protected:
+    ~VKUtilsBridgeInsideTick() override
+    {
+        engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&m_updateTarget);
+    }
+
+    // On each of the next ticks, the answer "tick<n>" (n from 1) before the timers run, until lastTick.
+    void answerInsideTicks(int lastTick)
+    {
+        engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+            [this, lastTick](float) {
+                if (++m_tick <= lastTick)
+                    m_side.sendNativeCallback(m_tick, ("tick" + std::to_string(m_tick)).c_str(), 3);
+            },
+            &m_updateTarget, 0, false);
+    }
+
+    int m_updateTarget = 0;
+    int m_tick = 0;
+};
+
+TEST_F(VKUtilsBridgeInsideTick, SecondAnswerBeforeTheTimersRunDoesNotDelayTheFirst)
+{
+    Answers answers;
+    VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "cb"));
+    m_side.sendNativeCallback(0, "between", 3);
+    answerInsideTicks(1);
+    m_engine.step();
+    EXPECT_EQ(answers, (Answers{"cb:0:between", "cb:1:tick1"}));
+}
+
+TEST_F(VKUtilsBridgeInsideTick, AnswersArrivingEveryTickAreStillDelivered)
+{
+    Answers answers;
+    VKUtils::callaction_void_callback(3, 0, "", recordInto(answers, "cb"));
+    answerInsideTicks(4);
+    m_engine.step();
+    EXPECT_TRUE(answers.empty()) << "the first answer waits for the next frame";
+    m_engine.step(3);
+    EXPECT_EQ(answers, (Answers{"cb:1:tick1", "cb:2:tick2", "cb:3:tick3", "cb:4:tick4"}));
+}
+
+TEST_F(VKUtilsBridge, AnswerSentWhileTheCallbackRunsArrivesOnTheNextFrame)
+{
+    Answers answers;
+    VKUtils::callaction_void_callback(3, 0, "", [this, &answers](int result, const std::string& message) {
+        answers.push_back(message);
+        if (result == 1)
+            m_side.sendNativeCallback(2, "follow-up", 3);
+    });
+    m_side.sendNativeCallback(1, "first", 3);
+    m_engine.step();
+    EXPECT_EQ(answers, (Answers{"first"}));
+    m_engine.step();
+    EXPECT_EQ(answers, (Answers{"first", "follow-up"}));
 }
 
 TEST_F(VKUtilsBridge, WithoutAPlatformSideCallsDoNothingAndQueriesAnswerEmpty)

@@ -132,6 +132,33 @@ TEST_F(QJAudioControllerTTest, DelayedTimedSoundStartsAfterItsDelayAndIsCutAfter
     EXPECT_EQ(sound().play("Test:timed"), startedId);
 }
 
+TEST_F(QJAudioControllerTTest, DelayedSoundStartsItsClockInTheFrameAfterTheTickStartsIt)
+{
+    sound().play("Test:timed");
+    int id = -1;
+    for (int frame = 1; frame <= 60 && id == -1; ++frame)
+    {
+        m_engine.step();
+        id = audioIdOf("Test:timed");
+    }
+    ASSERT_NE(id, -1);
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    EXPECT_FLOAT_EQ(audio.getCurrentTime(id), 0.0f);
+    m_engine.step();
+    EXPECT_FLOAT_EQ(audio.getCurrentTime(id), 735 / 44100.0f);
+}
+
+TEST_F(QJAudioControllerTTest, DelayedKeyPlayedDuringPauseAllStillStarts)
+{
+    // The key needs a record before the pause, so the pause marks it.
+    sound().preloadOne("Test:timed");
+    sound().pauseAll();
+    sound().play("Test:timed");
+    m_engine.stepSeconds(0.7f);
+    EXPECT_TRUE(sound().isPlaying("Test:timed"));
+    EXPECT_EQ(stateOf(audioIdOf("Test:timed")), engine::AudioEngine::kStatePlaying);
+}
+
 TEST_F(QJAudioControllerTTest, StopDuringTheDelayMeansTheSoundNeverStarts)
 {
     sound().play("Test:timed");

@@ -102,6 +102,17 @@ TEST_F(SplashTest, HoldsThreeSecondsThenShowsTheHomeEntryAndTellsThePlatform)
     EXPECT_EQ(m_side.actionTexts().back(), "14:");
 }
 
+TEST_F(SplashTest, BuildsTheHomeSceneInTheFrameAfterItsFirstNotInIt)
+{
+    engine::Scene* splashScene = Splash::createScene();
+    engine::Director::getInstance()->runWithScene(splashScene);
+    m_engine.step();
+    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), splashScene);
+    EXPECT_EQ(g_home.builds, 0) << "the splash's first frame only shows it";
+    m_engine.step();
+    EXPECT_EQ(g_home.builds, 1);
+}
+
 TEST_F(SplashTest, AHomeSceneSlowerThanThreeSecondsIsShownAsSoonAsItIsBuilt)
 {
     g_home.buildSeconds = 4.0;

@@ -1,7 +1,12 @@
 #include "platform/audio/AudioEngine.h"
 
+#include "platform/actions/ActionInstant.h"
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
+#include "platform/scheduler/Scheduler.h"
+#include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +231,96 @@ TEST_F(AudioEngineTest, FinishCallbackFiresOnceAtTheDecodedDuration)
         EXPECT_EQ(m_audio.getState(id), AudioEngine::kStateUnknown);
         tick(2 * kToneTicks);
         EXPECT_EQ(m_finished.size(), 1u);
+    }
+}
+
+TEST_F(AudioEngineTest, SoundStartedInsideATickStartsItsClockInTheNextTick)
+{
+    const struct
+    {
+        const char* label;
+        bool isStartedInsideTick;
+        float positionAfterStartTick;
+        int ticksToFinish;
+    } cases[] = {
+        {"between ticks", false, 735 / 44100.0f, kToneTicks},
+        {"inside a tick", true, 0.0f, kToneTicks + 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        m_finished.clear();
+        const int earlier = m_audio.play(kTone, true);
+        tick(1);
+        if (c.isStartedInsideTick)
+            m_audio.beginFrame();
+        const int id = m_audio.play(kTone);
+        m_audio.setFinishCallback(id, recorder());
+        tick(1);
+        EXPECT_FLOAT_EQ(m_audio.getCurrentTime(id), c.positionAfterStartTick);
+        EXPECT_FLOAT_EQ(m_audio.getCurrentTime(earlier), 2 * 735 / 44100.0f) << "playing sounds advance as before";
+        tick(c.ticksToFinish - 2);
+        EXPECT_TRUE(m_finished.empty());
+        tick(1);
+        EXPECT_EQ(m_finished.size(), 1u);
+        m_audio.stop(earlier);
+    }
+}
+
+TEST(AudioEngineFrameClock, SoundStartedByTheFrameStartsItsClockInTheNextFrame)
+{
+    using engine::Director;
+    enum class Start
+    {
+        BetweenFrames,
+        Timer,
+        Update,
+        Action
+    };
+    const struct
+    {
+        const char* label;
+        Start start;
+        float positionAfterStartFrame;
+        int framesToFinish;
+    } cases[] = {
+        {"between frames", Start::BetweenFrames, 735 / 44100.0f, kToneTicks},
+        {"timer", Start::Timer, 0.0f, kToneTicks + 1},
+        {"node update", Start::Update, 0.0f, kToneTicks + 1},
+        {"action", Start::Action, 0.0f, kToneTicks + 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::TestEngine engine;
+        AudioEngine& audio = AudioEngine::getInstance();
+        engine::Scene* scene = engine::Scene::create();
+        engine.runScene(scene);
+        engine.step();
+        engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+        int id = AudioEngine::kInvalidId;
+        int finished = 0;
+        auto start = [&audio, &id, &finished] {
+            if (id != AudioEngine::kInvalidId)
+                return;
+            id = audio.play(kTone);
+            audio.setFinishCallback(id, [&finished](int, const std::string&) { ++finished; });
+        };
+        switch (c.start)
+        {
+        case Start::BetweenFrames: start(); break;
+        case Start::Timer: scheduler->scheduleOnce([&start](float) { start(); }, scene, 0.0f, "sound"); break;
+        case Start::Update: scheduler->scheduleUpdate([&start](float) { start(); }, scene, 0, false); break;
+        case Start::Action: scene->runAction(engine::CallFunc::create(start)); break;
+        }
+        engine.step();
+        ASSERT_NE(id, AudioEngine::kInvalidId);
+        EXPECT_FLOAT_EQ(audio.getCurrentTime(id), c.positionAfterStartFrame);
+        engine.step(c.framesToFinish - 2);
+        EXPECT_EQ(finished, 0);
+        engine.step();
+        EXPECT_EQ(finished, 1);
+        scheduler->unscheduleAllForTarget(scene);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -148,6 +149,88 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty)
         restart();
         EXPECT_EQ(store.getIntegerForKey("level"), 5);
     }
+}
+
+TEST_F(KeyValueStoreTest, AwkwardTextsInKeysAndValuesReadBackExactlyAfterARestart)
+{
+    const struct
+    {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"carriage return", "a\rb"},
+        {"carriage return alone", "\r"},
+        {"crlf", "line\r\nnext\r\n"},
+        {"newline then carriage return", "a\n\rb"},
+        {"leading and trailing spaces", "  velli  "},
+        {"only spaces", "   "},
+        {"one space", " "},
+        {"tabs", "\tsun\t"},
+        {"only tabs and newlines", "\t\n\t"},
+        {"markup", "<&>"},
+        {"entity look-alike", "&#13;&amp;"},
+        {"quotes", "\"say\" 'it'"},
+        {"non-ascii", "caf\xc3\xa9 \xe5\xb0\x8f\xe7\x86\x8a"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        store.useFile(m_path);
+        store.setStringForKey("value", c.text);
+        store.setStringForKey(c.text, "key");
+        store.flush();
+        restart();
+
+        EXPECT_EQ(store.getStringForKey("value", "missing"), c.text);
+        EXPECT_EQ(store.getStringForKey(c.text, "missing"), "key");
+        ASSERT_TRUE(files.removeFile(m_path));
+    }
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// A store file found by fuzzing: a key that holds a carriage return, written as a character reference.
+TEST_F(KeyValueStoreTest, KeyWithCarriageReturnIsNotLostWhenTheStoreIsWrittenAgain)
+{
+    const std::string source = std::string(VELLI_TEST_DATA) + "/platform/store/data/kvstore_cr_key";
+    ASSERT_TRUE(files.writeStringToFile(files.getStringFromFile(source), m_path));
+    restart();
+    ASSERT_EQ(store.getDoubleForKey("\ris", -1.0), 0.0);
+
+    store.setIntegerForKey("level", 1);
+    store.flushIfDirty();
+    restart();
+
+    EXPECT_EQ(store.getDoubleForKey("\ris", -1.0), 0.0);
+    EXPECT_EQ(store.getDoubleForKey("\nis", -1.0), -1.0);
+    EXPECT_EQ(store.getIntegerForKey("level"), 1);
+}
+
+TEST_F(KeyValueStoreTest, FileOfTheEarlierWriterStillReads)
+{
+    const std::string earlier = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                "<plist version=\"1.0\">\n"
+                                "    <dict>\n"
+                                "        <key>isBGMusicMute</key>\n"
+                                "        <integer>1</integer>\n"
+                                "        <key>name</key>\n"
+                                "        <string>  velli &amp; &lt;friends&gt;  </string>\n"
+                                "        <key>volume</key>\n"
+                                "        <real>0.25</real>\n"
+                                "        <key>isFirstPlay</key>\n"
+                                "        <false/>\n"
+                                "    </dict>\n"
+                                "</plist>\n";
+    ASSERT_TRUE(files.writeStringToFile(earlier, m_path));
+    restart();
+
+    EXPECT_EQ(store.getIntegerForKey("isBGMusicMute"), 1);
+    EXPECT_EQ(store.getStringForKey("name"), "  velli & <friends>  ");
+    EXPECT_EQ(store.getDoubleForKey("volume"), 0.25);
+    EXPECT_FALSE(store.getBoolForKey("isFirstPlay", true));
+    EXPECT_TRUE(m_log.lines().empty());
 }
 
 TEST_F(KeyValueStoreTest, MissingFileStartsEmptyQuietly)
