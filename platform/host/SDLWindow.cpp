@@ -121,7 +121,8 @@ bool SDLWindow::pollEvents()
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 m_lifeCycle.onWindowEvent(WindowEvent::Minimised, m_onBackground);
-            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+            // A window minimised while maximised comes back with a maximise, not a restore.
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                 m_lifeCycle.onWindowEvent(WindowEvent::Restored, m_onBackground);
             break;
         default:
