@@ -465,5 +465,22 @@ TEST_F(ParticleDrawTest, TransparentTexelsStayClearUnderPremultipliedBlend)
     EXPECT_TRUE(colorNear(pixelAt(37, 32), background));
 }
 
+// Inputs that once made the reader convert huge blend and emitter numbers; the sanitizer build fails on such casts.
+TEST(ParticleSystem, FuzzFoundInputsLoadAndRunWithoutBadConversions)
+{
+    TestEngine engine;
+    const char* const files[] = {
+        "crash-837e23047e5e5e3e992bf33154df8d211992138d",
+        "crash-f4a5a2675983ffc2160bdd49747154a636df31e0",
+    };
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        ParticleSystem* system = ParticleSystem::create(kData + "fuzz/" + file);
+        if (system)
+            stepFrames(system, 3);
+    }
+}
+
 } // namespace
 } // namespace engine

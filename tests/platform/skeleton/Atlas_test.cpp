@@ -213,3 +213,17 @@ TEST(Atlas, IndexCastReproducerIsRefused)
     EXPECT_EQ(atlas->findRegion("f")->index, -1);
     EXPECT_EQ(log.count("Atlas: bad value for index"), 1u);
 }
+
+// An input that once made the reader convert an index of -inf; the sanitizer build fails on such a cast.
+TEST(Atlas, FuzzFoundInputsReadWithoutBadConversions)
+{
+    const char* const files[] = {
+        "crash-600b4f0ff3a2528e7d47c7da8b812b96013e0f55",
+    };
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        engine::test::LogCapture log;
+        (void)Atlas::createFromText(skeleton_test::readFile(skeleton_test::dataPath(std::string("fuzz/") + file)), "");
+    }
+}

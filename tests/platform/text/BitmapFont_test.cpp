@@ -114,5 +114,21 @@ TEST(BitmapFont, PagesAndKerningsWithNumbersOutOfRangeAreSkipped)
     EXPECT_EQ(engine.countLogLines("is out of range, record skipped"), 4);
 }
 
+// Inputs that once made the reader convert out-of-range numbers; the sanitizer build fails on any such cast.
+TEST(BitmapFont, FuzzFoundInputsReadWithoutBadConversions)
+{
+    const char* const files[] = {
+        "crash-2e9ff57f5af444b1580ac8ecf3e342a40544fccc",
+        "crash-5f2075a4c58486049dbf2b7bcec44de5c4d4a85f",
+        "crash-f308ca9dd659695635b08aba9f4005ca18b61ddc",
+    };
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        BitmapFont font;
+        (void)font.parseFile(kData + "fuzz/" + file);
+    }
+}
+
 } // namespace
 } // namespace engine
