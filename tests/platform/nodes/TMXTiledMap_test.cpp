@@ -13,12 +13,12 @@ namespace engine
 namespace
 {
 
-const std::string kMainMap = std::string(VELLI_ASSETS) + "/game/p101_main/main.tmx";
+const std::string kGridMap = std::string(VELLI_TEST_DATA) + "/platform/nodes/data/grid40x30.tmx";
 
-TEST(TMXTiledMap, SampleMapSizesLayersAndTileProperties)
+TEST(TMXTiledMap, MapSizesLayersAndTileProperties)
 {
     TestEngine engine;
-    TMXTiledMap* map = TMXTiledMap::create(kMainMap);
+    TMXTiledMap* map = TMXTiledMap::create(kGridMap);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getMapSize(), Size(40, 30));
     EXPECT_EQ(map->getTileSize(), Size(32, 32));
@@ -60,7 +60,7 @@ TEST(TMXTiledMap, SampleMapSizesLayersAndTileProperties)
 TEST(TMXTiledMap, ObjectsAreValueMapsWithYFromTheBottom)
 {
     TestEngine engine;
-    TMXTiledMap* map = TMXTiledMap::create(kMainMap);
+    TMXTiledMap* map = TMXTiledMap::create(kGridMap);
     ASSERT_NE(map, nullptr);
     TMXObjectGroup* buildings = map->getObjectGroup("building");
     ASSERT_NE(buildings, nullptr);
