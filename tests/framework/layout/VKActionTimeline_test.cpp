@@ -361,9 +361,13 @@ TEST_F(VKActionTimelineTest, TrimmingAtTheRangeEdges)
             const NodeTimeline* timeline = timelineWithTag(clone, c.tag);
             ASSERT_EQ(timeline != nullptr, c.isKept);
             if (timeline && trimFrames)
+            {
                 EXPECT_EQ(frameIndexes(timeline), c.trimmed);
+            }
             if (timeline && !trimFrames)
+            {
                 EXPECT_EQ(frameIndexes(timeline), frameIndexes(timelineWithTag(layer->getActionTimeline(), c.tag)));
+            }
         }
     }
 }
