@@ -11,6 +11,8 @@ packages=(
     libsndfile1-dev libsdl2-dev
     fonts-wqy-microhei fonts-dejavu-core
     python3 openjdk-17-jdk-headless
+    # A decimal-comma locale (de_DE.UTF-8, generated below) for the tests of locale-independent numbers.
+    locales
     # The fuzz build (tools/fuzz.sh): clang, its libFuzzer and sanitizer runtimes, and the symbolizer.
     clang libclang-rt-14-dev llvm-14
 )
@@ -22,14 +24,18 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq || true
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq || true
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+installed_locales=$(locale -a 2>/dev/null || true)
+if ! grep -qix 'de_DE\.utf-\?8' <<<"$installed_locales"; then
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -3,14 +3,21 @@
 #include "framework/skeleton/VKSkeletonData.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
 #include "platform/log/Log.h"
+#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
 #include "platform/skeleton/Animation.h"
+#include "platform/skeleton/AtlasTextures.h"
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/skeleton/Slot.h"
+#include "platform/skeleton/SlotPicture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -19,6 +26,9 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 // playAnimationReverse stops this far before the end, after this many loops when looping.
 constexpr float kReverseLead = 0.01f;
 constexpr float kReverseLoops = 10000.0f;
+// setSlotTexture with a texture shows it through the named-texture table under this key, for the call only.
+const char* const kSlotTextureKey = "_slotTextureKey_";
+const char* const kSlotTextureFormat = "RGBA8888";
 
 const engine::RegionAttachment* regionOf(const engine::Attachment* attachment)
 {
@@ -490,14 +500,7 @@ bool VKSkeletonAnimation::bindNodeToSlotAttachment(engine::Node* node, const std
     engine::Slot* slot = findSlot(slotName);
     if (!node || !slot)
         return false;
-    const engine::Attachment* attachment = nullptr;
-    if (attachmentName)
-        attachment = getAttachment(slotName, attachmentName);
-    if (!attachment)
-        attachment = slot->getAttachment();
-    if (!attachment && !slot->getData().attachmentName.empty())
-        attachment = getAttachment(slotName, slot->getData().attachmentName);
-    const engine::RegionAttachment* region = regionOf(attachment);
+    const engine::RegionAttachment* region = regionOf(chooseAttachment(*slot, attachmentName));
     if (!region || !bindNodeToBone(node, slot->getBone().getData().name, offset, followRotation, addedRotation,
                                    followScale, scaleFactor))
         return false;
@@ -511,6 +514,122 @@ bool VKSkeletonAnimation::bindNodeToSlotAttachment(engine::Node* node, const std
 {
     return bindNodeToSlotAttachment(node, slotName, nullptr, followRotation, followScale, offset, addedRotation,
                                     scaleFactor);
+}
+
+const engine::Attachment* VKSkeletonAnimation::chooseAttachment(const engine::Slot& slot,
+                                                                const char* attachmentName) const
+{
+    const std::string& slotName = slot.getData().name;
+    const engine::Attachment* attachment = nullptr;
+    if (attachmentName && *attachmentName)
+        attachment = getAttachment(slotName, attachmentName);
+    if (!attachment)
+        attachment = slot.getAttachment();
+    if (!attachment && !slot.getData().attachmentName.empty())
+        attachment = getAttachment(slotName, slot.getData().attachmentName);
+    return attachment;
+}
+
+// --- Slot pictures
+
+void VKSkeletonAnimation::setSlotTexture(const std::string& slotName, const std::string& imageFile,
+                                         const std::string& formatName, bool flipY)
+{
+    const engine::Slot* slot = findSlot(slotName);
+    if (!slot)
+    {
+        ENGINE_LOG("VKSkeletonAnimation::setSlotTexture: no slot %s", slotName.c_str());
+        return;
+    }
+    // The setup attachment first, so a second picture on the slot takes the same place as the first.
+    const engine::Attachment* reference = nullptr;
+    if (!slot->getData().attachmentName.empty())
+        reference = getAttachment(slotName, slot->getData().attachmentName);
+    if (!reference)
+        reference = slot->getAttachment();
+    std::unique_ptr<engine::SlotPicture> picture = engine::SlotPicture::create(imageFile, formatName, flipY, reference);
+    if (picture)
+        setSlotPicture(slotName, std::move(picture));
+}
+
+void VKSkeletonAnimation::setSlotTexture(const std::string& slotName, engine::Texture2D* texture, bool flipY)
+{
+    if (!texture)
+    {
+        ENGINE_LOG("VKSkeletonAnimation::setSlotTexture: no texture for slot %s", slotName.c_str());
+        return;
+    }
+    // The picture's atlas page retains the texture while it is made, so the key can go at once.
+    engine::SkeletonTexture named;
+    named.texture = texture;
+    named.pixelWidth = texture->getPixelsWide();
+    named.pixelHeight = texture->getPixelsHigh();
+    named.isPremultiplied = texture->hasPremultipliedAlpha();
+    engine::AtlasTextures::addNamedTexture(kSlotTextureKey, named);
+    setSlotTexture(slotName, kSlotTextureKey, kSlotTextureFormat, flipY);
+    engine::AtlasTextures::removeNamedTexture(kSlotTextureKey);
+}
+
+void VKSkeletonAnimation::clearSlotTexture(const std::string& slotName)
+{
+    engine::Slot* slot = findSlot(slotName);
+    if (!slot)
+    {
+        ENGINE_LOG("VKSkeletonAnimation::clearSlotTexture: no slot %s", slotName.c_str());
+        return;
+    }
+    if (!disposeSlotPicture(slotName))
+        slot->setAttachment(nullptr);
+}
+
+bool VKSkeletonAnimation::setSlotAttachmentTexture(const std::string& slotName, const char* attachmentName,
+                                                   const engine::Image* image)
+{
+    const engine::Slot* slot = findSlot(slotName);
+    if (!slot)
+    {
+        ENGINE_LOG("VKSkeletonAnimation::setSlotAttachmentTexture: no slot %s", slotName.c_str());
+        return false;
+    }
+    return writeAttachmentPixels(chooseAttachment(*slot, attachmentName), image);
+}
+
+bool VKSkeletonAnimation::setSlotAttachmentTexture(const std::string& slotName, const char* attachmentName,
+                                                   const std::string& imageFile)
+{
+    engine::Image* image = engine::Image::create();
+    // The texture cache premultiplies the pages it loads, so the picture is read the same way.
+    if (!image || !image->initWithImageFile(imageFile))
+    {
+        ENGINE_LOG("VKSkeletonAnimation::setSlotAttachmentTexture: cannot read %s", imageFile.c_str());
+        return false;
+    }
+    return setSlotAttachmentTexture(slotName, attachmentName, image);
+}
+
+bool VKSkeletonAnimation::setSlotAttachmentTextureBlank(const std::string& slotName, const char* attachmentName)
+{
+    const engine::Slot* slot = findSlot(slotName);
+    if (!slot)
+    {
+        ENGINE_LOG("VKSkeletonAnimation::setSlotAttachmentTextureBlank: no slot %s", slotName.c_str());
+        return false;
+    }
+    const engine::Attachment* attachment = chooseAttachment(*slot, attachmentName);
+    engine::AttachmentPixelRect rect;
+    // The region's numbers come from a file: it must fit its page before a buffer of its size is made.
+    if (!engine::SlotPicture::findPixelRect(attachment, rect) || rect.width <= 0 || rect.height <= 0 ||
+        rect.width > rect.texture.pixelWidth || rect.height > rect.texture.pixelHeight)
+    {
+        ENGINE_LOG("VKSkeletonAnimation::setSlotAttachmentTextureBlank: no region inside a page in slot %s",
+                   slotName.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> zeros(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4, 0);
+    engine::Image* blank = engine::Image::create();
+    if (!blank || !blank->initWithRawData(zeros.data(), rect.pictureWidth(), rect.pictureHeight(), true))
+        return false;
+    return writeAttachmentPixels(attachment, blank);
 }
 
 void VKSkeletonAnimation::removeBindNode(engine::Node* node)

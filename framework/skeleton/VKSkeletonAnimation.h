@@ -16,9 +16,12 @@ namespace engine
 {
 class Animation;
 class Atlas;
+class Attachment;
 class Bone;
+class Image;
 class RegionAttachment;
 class Slot;
+class Texture2D;
 class TrackEntry;
 struct EventData;
 } // namespace engine
@@ -152,6 +155,36 @@ public:
     // Removes the first binding of that node.
     void removeBindNode(engine::Node* node);
 
+    // --- Slot pictures. A missing slot logs a line and changes nothing.
+    // Gives the slot a new region attachment showing the whole picture, through a one-region atlas written
+    // in memory. The picture is a texture of the runtime's named-texture table under `imageFile`, else the
+    // texture cache's for that file (loaded now when not cached). It takes the place and size of the
+    // reference attachment: the slot's setup attachment when the skin has it, else the slot's current one;
+    // a region's x, y, scales, rotation, width and height, a mesh's width and height. flipY draws it upside
+    // down in the same place. No picture, no reference or a reference of another kind: a log line and
+    // nothing changes. A picture this node set on the slot earlier is disposed when the slot still shows
+    // it; the node keeps the new one until clearSlotTexture, the next setSlotTexture on the slot while it
+    // shows it, or the node's destruction.
+    void setSlotTexture(const std::string& slotName, const std::string& imageFile, const std::string& formatName,
+                        bool flipY);
+    // The same for an engine texture (borrowed for the call; the picture's atlas page retains it), in
+    // "RGBA8888".
+    void setSlotTexture(const std::string& slotName, engine::Texture2D* texture, bool flipY);
+    // Leaves the slot showing nothing; disposes its attachment when it is one of this node's pictures.
+    void clearSlotTexture(const std::string& slotName);
+    // Writes the picture into the atlas page under an attachment of the slot, so every skeleton drawn from
+    // that page shows it until the texture is reloaded; this node never undoes it. The attachment: the
+    // named one when a name is given (null or empty is none) and the skin has it, else the slot's current
+    // one, else its setup one. SkeletonNode::writeAttachmentPixels gives the rest: regions and meshes
+    // only, the picture exactly the region's pixel size. False and a log line, nothing written, otherwise.
+    bool setSlotAttachmentTexture(const std::string& slotName, const char* attachmentName, const engine::Image* image);
+    // The picture read from a file (premultiplied like every texture the cache loads); false when it cannot
+    // be read.
+    bool setSlotAttachmentTexture(const std::string& slotName, const char* attachmentName,
+                                  const std::string& imageFile);
+    // Transparent black (all bytes 0) over the whole region.
+    bool setSlotAttachmentTextureBlank(const std::string& slotName, const char* attachmentName);
+
     // Touch area (-w x anchor x, -h x anchor y, w, h) in node space.
     void setTouchAbleSize(const engine::Size& size);
 
@@ -215,6 +248,9 @@ private:
     };
 
     static VKSkeletonAnimation* createOnData(VKSkeletonData* shared, const engine::SkeletonData* data);
+    // The named attachment of the slot (null or empty is none) when the skin has it, else the slot's
+    // current one, else its setup one; null when none.
+    const engine::Attachment* chooseAttachment(const engine::Slot& slot, const char* attachmentName) const;
     engine::Rect contentRectInNode() const;
     void updateBindings();
     void updateFades(float dt);

@@ -18,6 +18,28 @@
 namespace engine
 {
 
+namespace
+{
+
+// RGBA rows, row 0 at the top, turned 90 degrees clockwise: the picture's left column becomes the top
+// row and its bottom row the left column, which is how the atlas packs a rotated region.
+std::vector<uint8_t> turnClockwise(const std::vector<uint8_t>& rgba, int width, int height)
+{
+    std::vector<uint8_t> turned(rgba.size());
+    for (int row = 0; row < height; ++row)
+    {
+        for (int column = 0; column < width; ++column)
+        {
+            const size_t from = (static_cast<size_t>(row) * width + column) * 4;
+            const size_t to = (static_cast<size_t>(column) * height + (height - 1 - row)) * 4;
+            std::copy_n(rgba.begin() + from, 4, turned.begin() + to);
+        }
+    }
+    return turned;
+}
+
+} // namespace
+
 SkeletonNode* SkeletonNode::createWithData(const SkeletonData* data, Ref* keepAlive)
 {
     auto* node = new SkeletonNode();
@@ -257,25 +279,22 @@ bool SkeletonNode::writeAttachmentPixels(const Attachment* attachment, const Ima
     }
     const char* name = attachment->getName().c_str();
     auto* texture = dynamic_cast<Texture2D*>(rect.texture.texture);
-    if (!texture || rect.isRotated)
+    if (!texture)
     {
-        ENGINE_LOG("SkeletonNode: cannot write pixels into %s (%s)", name, texture ? "rotated" : "no texture");
+        ENGINE_LOG("SkeletonNode: cannot write pixels into %s (no texture)", name);
         return false;
     }
-    if (!picture || picture->getWidth() != rect.width || picture->getHeight() != rect.height)
+    if (!picture || picture->getWidth() != rect.pictureWidth() || picture->getHeight() != rect.pictureHeight())
     {
-        ENGINE_LOG("SkeletonNode: picture for %s is not %dx%d", name, rect.width, rect.height);
+        ENGINE_LOG("SkeletonNode: picture for %s is not %dx%d", name, rect.pictureWidth(), rect.pictureHeight());
         return false;
     }
-    const uint8_t* pixels = picture->getData();
-    std::vector<uint8_t> premultiplied;
+    std::vector<uint8_t> pixels(picture->getData(), picture->getData() + picture->getDataLength());
+    if (rect.isRotated)
+        pixels = turnClockwise(pixels, picture->getWidth(), picture->getHeight());
     if (texture->hasPremultipliedAlpha() && !picture->hasPremultipliedAlpha())
-    {
-        premultiplied.assign(pixels, pixels + picture->getDataLength());
-        Image::premultiplyAlpha(premultiplied);
-        pixels = premultiplied.data();
-    }
-    if (!texture->updateWithData(pixels, rect.x, rect.y, rect.width, rect.height))
+        Image::premultiplyAlpha(pixels);
+    if (!texture->updateWithData(pixels.data(), rect.x, rect.y, rect.width, rect.height))
     {
         ENGINE_LOG("SkeletonNode: writing pixels into %s failed", name);
         return false;

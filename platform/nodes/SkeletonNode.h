@@ -87,10 +87,12 @@ public:
     // answers true. False for a missing slot or any other attachment, which stays.
     bool disposeSlotPicture(const std::string& slotName);
     // Writes the picture over the attachment's rectangle in its page texture, so every skeleton drawn from
-    // that page shows it. The picture must be exactly the rectangle's size (SlotPicture::findPixelRect);
-    // it is premultiplied on the way when the page is premultiplied and the picture is not. False and a log
-    // line, nothing written, for no region or mesh attachment, a page without a texture, a rotated region
-    // (its pixels lie turned in the page), a picture of another size, or no GL.
+    // that page shows it. The picture must be exactly the size the region shows, before packing turned
+    // it (AttachmentPixelRect::pictureWidth and pictureHeight); into a rotated region it is written turned
+    // the way the packing turned it, so it draws upright. It is premultiplied on the way when the page is
+    // premultiplied and the picture is not. False and a log line, nothing written, for no region or mesh
+    // attachment, a page without a texture, no picture or one of another size, a rectangle not wholly
+    // inside the page, or no GL.
     static bool writeAttachmentPixels(const Attachment* attachment, const Image* picture);
 
     // --- Geometry.

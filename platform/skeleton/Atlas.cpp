@@ -1,14 +1,16 @@
 // Reads the text atlas format: a page starts with its file name on a line of its own (the first line or
 // after an empty line), followed by "key: value" lines for the page; a line without a colon names a
 // region, whose own "key: value" lines follow. An empty line ends the page. Values are comma-separated and
-// numbers may carry decimals or a sign.
+// numbers may carry decimals or a sign. Numbers are read with from_chars, which always takes "." as the
+// decimal point: strtof would follow the process locale and misread "0.5" under a decimal-comma one.
 #include "platform/skeleton/Atlas.h"
 
 #include "platform/base/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/skeleton/CheckedCast.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <system_error>
 
 namespace engine
 {
@@ -42,11 +44,14 @@ std::vector<std::string> splitValues(const std::string& text)
 
 bool parseNumber(const std::string& text, float& out)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    float value = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0')
+    // from_chars takes no leading "+", which atlas writers may put before a number ("+-1" stays refused).
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (last - first > 1 && first[0] == '+' && first[1] != '-')
+        ++first;
+    float value = 0.0f;
+    const std::from_chars_result result = std::from_chars(first, last, value);
+    if (first == last || result.ec != std::errc() || result.ptr != last)
         return false;
     out = value;
     return true;

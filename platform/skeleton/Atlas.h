@@ -62,8 +62,9 @@ class Atlas
 public:
     // Parses the atlas text. `folder` is prefixed to page names for the texture loader ("" for an
     // in-memory atlas whose page names are texture keys or full names). Answers null with a log line when
-    // the text holds no page. Unknown or malformed lines are logged and skipped, among them an index,
-    // split or pad that is not a number inside int's range.
+    // the text holds no page. Unknown or malformed lines are logged and skipped, among them a number beyond
+    // float's range and an index, split or pad that is not a number inside int's range. Numbers take "."
+    // as the decimal point whatever the process locale.
     static std::unique_ptr<Atlas> createFromText(const std::string& text, const std::string& folder);
     // The folder part of a file path, with its trailing "/"; "" when the path has none.
     static std::string folderOf(const std::string& path);

@@ -8,7 +8,8 @@
 #include "platform/skeleton/MeshAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 
-#include <cstdio>
+#include <charconv>
+#include <system_error>
 
 namespace engine
 {
@@ -18,11 +19,16 @@ namespace
 
 const char* const kAttachmentName = "vkattachment";
 
+// Six digits after the point, as printf's "%f" writes them in the C locale; printf itself would follow
+// the process locale and write a decimal comma that the atlas reader does not take.
 std::string decimal(float value)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-    return text;
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, 6);
+    if (result.ec != std::errc())
+        return "0.000000";
+    return std::string(text, result.ptr);
 }
 
 } // namespace
@@ -96,9 +102,11 @@ bool SlotPicture::findPixelRect(const Attachment* attachment, AttachmentPixelRec
     out.texture = region->page->texture;
     out.u = region->u;
     out.v = region->v;
-    // The atlas numbers come from a file and may lie beyond int's range.
-    out.x = clampToInt(region->page->width * region->u);
-    out.y = clampToInt(region->page->height * region->v);
+    // The pixel corner as the atlas wrote it: width x (x / width) does not come back to x in float (a
+    // 22 px page with a region at 13 gives 12.999999). The numbers come from a file and may lie beyond
+    // int's range.
+    out.x = clampToInt(region->x);
+    out.y = clampToInt(region->y);
     out.width = clampToInt(region->packedWidth());
     out.height = clampToInt(region->packedHeight());
     out.isRotated = region->isRotated;

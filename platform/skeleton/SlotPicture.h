@@ -18,7 +18,8 @@ struct AttachmentPixelRect
 {
     // Borrowed from the page.
     SkeletonTexture texture;
-    // Top-left corner of the packed rectangle in texture coordinates and in pixels (cut to integers).
+    // Top-left corner of the packed rectangle in texture coordinates, and in pixels as the atlas gives
+    // them (cut to integers).
     float u = 0.0f;
     float v = 0.0f;
     int x = 0;
@@ -27,8 +28,12 @@ struct AttachmentPixelRect
     int width = 0;
     int height = 0;
     // The picture lies turned 90 degrees clockwise in the page; a writer must turn its pixels the
-    // same way or refuse.
+    // same way.
     bool isRotated = false;
+
+    // The size of the picture the rectangle shows, before packing turned it.
+    int pictureWidth() const { return isRotated ? height : width; }
+    int pictureHeight() const { return isRotated ? width : height; }
 };
 
 // A whole picture shown as a new region attachment named "vkattachment", through a one-region atlas

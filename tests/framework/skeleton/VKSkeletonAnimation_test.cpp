@@ -8,13 +8,22 @@
 #include "platform/skeleton/Animation.h"
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/nodes/Sprite.h"
+#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/AtlasTextures.h"
+#include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/Slot.h"
+#include "platform/skeleton/SlotPicture.h"
 #include "platform/testing/TestEngine.h"
+#include "tests/platform/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -589,6 +598,329 @@ TEST_F(VKSkeletonAnimationTest, ClonesStayOnTheSameData)
     engine.step();
     EXPECT_EQ(entry->getReferenceCount(), 2);
     own->release();
+}
+
+} // namespace
+
+namespace
+{
+
+const char* const kSlotTextureKey = "_slotTextureKey_";
+
+engine::Texture2D* fixturePage()
+{
+    return engine::TextureCache::getInstance()->addImage(kFixture + ".png");
+}
+
+TEST_F(VKSkeletonAnimationTest, SlotTextureTakesThePlaceOfTheReferenceAttachment)
+{
+    engine::Texture2D* picture = fixturePage();
+    ASSERT_NE(picture, nullptr);
+    struct Case
+    {
+        const char* label;
+        const char* slot;
+        // Leaves the slot as the case needs it before the picture is set.
+        std::function<void(VKSkeletonAnimation*)> prepare;
+        bool isSet;
+        float x, y, width, height;
+    };
+    auto showArm = [](const char* slot) {
+        return [slot](VKSkeletonAnimation* node) {
+            node->findSlot(slot)->setAttachment(node->getAttachment("arm", "arm"));
+        };
+    };
+    auto showBody = [](const char* slot) {
+        return [slot](VKSkeletonAnimation* node) {
+            node->findSlot(slot)->setAttachment(node->getAttachment("body", "body"));
+        };
+    };
+    auto nothing = [](VKSkeletonAnimation*) {};
+    // The arm region sits at x 8 in its 16 x 16 box; the tail mesh is 16 x 16.
+    const Case cases[] = {
+        {"setup region: its placement", "arm", nothing, true, 8, 0, 16, 16},
+        {"setup attachment wins over the current one", "arm", showBody("arm"), true, 8, 0, 16, 16},
+        {"setup named but not in the skin: the current one", "hat", showArm("hat"), true, 8, 0, 16, 16},
+        {"mesh: its width and height", "tail", nothing, true, 0, 0, 16, 16},
+        {"bounding box: no reference", "click", nothing, false, 0, 0, 0, 0},
+        {"no attachment at all", "hat", nothing, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        VKSkeletonAnimation* node = addFixture();
+        ASSERT_NE(node, nullptr);
+        c.prepare(node);
+        const engine::Attachment* before = node->findSlot(c.slot)->getAttachment();
+        engine.clearLog();
+        node->setSlotTexture(c.slot, picture, false);
+        const engine::Attachment* after = node->findSlot(c.slot)->getAttachment();
+        EXPECT_EQ(engine::AtlasTextures::getNamedTexture(kSlotTextureKey).texture, nullptr);
+        if (!c.isSet)
+        {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(engine.countLogLines("SlotPicture"), 1);
+            continue;
+        }
+        ASSERT_NE(after, nullptr);
+        ASSERT_EQ(after->getType(), engine::AttachmentType::Region);
+        const auto* region = static_cast<const engine::RegionAttachment*>(after);
+        EXPECT_EQ(region->getName(), "vkattachment");
+        EXPECT_EQ(region->getRegion()->page->texture.texture, picture);
+        EXPECT_FLOAT_EQ(region->getX(), c.x);
+        EXPECT_FLOAT_EQ(region->getY(), c.y);
+        EXPECT_FLOAT_EQ(region->getWidth(), c.width);
+        EXPECT_FLOAT_EQ(region->getHeight(), c.height);
+    }
+    engine.clearLog();
+    VKSkeletonAnimation* node = addFixture();
+    ASSERT_NE(node, nullptr);
+    node->setSlotTexture("nope", picture, false);
+    node->setSlotTexture("arm", nullptr, false);
+    node->clearSlotTexture("nope");
+    EXPECT_EQ(engine.countLogLines("VKSkeletonAnimation"), 3);
+}
+
+TEST_F(VKSkeletonAnimationTest, SlotTextureReplacedAndClearedLetsGoOfItsPicture)
+{
+    engine::Texture2D* picture = fixturePage();
+    ASSERT_NE(picture, nullptr);
+    VKSkeletonAnimation* node = addFixture();
+    ASSERT_NE(node, nullptr);
+    const int alone = picture->getReferenceCount();
+    engine::Slot* arm = node->findSlot("arm");
+
+    // From the file through the texture cache, then from the texture: one picture kept at a time.
+    node->setSlotTexture("arm", kFixture + ".png", "RGBA8888", false);
+    ASSERT_NE(arm->getAttachment(), nullptr);
+    EXPECT_EQ(arm->getAttachment()->getName(), "vkattachment");
+    EXPECT_EQ(picture->getReferenceCount(), alone + 1);
+    const engine::Attachment* first = arm->getAttachment();
+    node->setSlotTexture("arm", picture, true);
+    EXPECT_NE(arm->getAttachment(), first);
+    EXPECT_EQ(picture->getReferenceCount(), alone + 1);
+    node->clearSlotTexture("arm");
+    EXPECT_EQ(arm->getAttachment(), nullptr);
+    EXPECT_EQ(picture->getReferenceCount(), alone);
+
+    // The skeleton's own attachment is only hidden: it can be shown again.
+    engine::Slot* body = node->findSlot("body");
+    const engine::Attachment* own = body->getAttachment();
+    node->clearSlotTexture("body");
+    EXPECT_EQ(body->getAttachment(), nullptr);
+    EXPECT_TRUE(node->setAttachment("body", "body"));
+    EXPECT_EQ(body->getAttachment(), own);
+
+    // A picture file that cannot be loaded leaves the slot as it was.
+    node->setSlotTexture("body", "missing.png", "RGBA8888", false);
+    EXPECT_EQ(body->getAttachment(), own);
+}
+
+TEST_F(VKSkeletonAnimationTest, FlippedSlotTextureIsUpsideDownInTheSamePlace)
+{
+    engine::Texture2D* picture = fixturePage();
+    ASSERT_NE(picture, nullptr);
+    VKSkeletonAnimation* node = addFixture();
+    ASSERT_NE(node, nullptr);
+    node->updateWorldTransform();
+    const engine::Slot* body = node->findSlot("body");
+    std::vector<float> upright;
+    std::vector<float> flipped;
+    node->setSlotTexture("body", picture, false);
+    ASSERT_TRUE(node->getSkeleton().computeAttachmentVertices(*body, upright));
+    node->setSlotTexture("body", picture, true);
+    ASSERT_TRUE(node->getSkeleton().computeAttachmentVertices(*body, flipped));
+    ASSERT_EQ(upright.size(), 8u);
+    ASSERT_EQ(flipped.size(), 8u);
+    // Corners bottom-left, bottom-right, top-right, top-left of the picture: the body's box (-8, 2)-(8, 18),
+    // with the picture's bottom at the top when flipped.
+    const float expectedUpright[8] = {-8, 2, 8, 2, 8, 18, -8, 18};
+    const float expectedFlipped[8] = {-8, 18, 8, 18, 8, 2, -8, 2};
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(upright[i], expectedUpright[i], 1e-4);
+        EXPECT_NEAR(flipped[i], expectedFlipped[i], 1e-4);
+    }
+}
+
+// A skeleton of three 4 x 4 regions on a page 22 px wide, whose width is not a power of two: "mark" at
+// x 13, "blank" at x 2 and "edge" at x 20, which runs 2 px past the page's right edge.
+const char* const kNarrowAtlas = "narrow.png\nsize: 22, 8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                                 "mark\n  rotate: false\n  xy: 13, 2\n  size: 4, 4\n"
+                                 "blank\n  rotate: false\n  xy: 2, 2\n  size: 4, 4\n"
+                                 "edge\n  rotate: false\n  xy: 20, 2\n  size: 4, 4\n";
+// mark drawn 6 left of the root, blank 6 right of it.
+const char* const kNarrowJson =
+    R"({"skeleton": {"spine": "3.7.94"}, "bones": [{"name": "root"}],
+ "slots": [{"name": "mark", "bone": "root", "attachment": "mark"},
+           {"name": "blank", "bone": "root", "attachment": "blank"},
+           {"name": "edge", "bone": "root", "attachment": "edge"}],
+ "skins": {"default": {"mark": {"mark": {"x": -6, "width": 4, "height": 4}},
+                       "blank": {"blank": {"x": 6, "width": 4, "height": 4}},
+                       "edge": {"edge": {"width": 4, "height": 4}}}}})";
+const engine::Color4B kPageColour(0, 128, 255, 255);
+const engine::Color4B kRed(255, 0, 0, 255);
+
+class VKSkeletonSlotPictureDrawTest : public engine::RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        engine::RenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        engine::Image pixels;
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 22 * 8; ++i)
+            rgba.insert(rgba.end(), {kPageColour.r, kPageColour.g, kPageColour.b, kPageColour.a});
+        ASSERT_TRUE(pixels.initWithRawData(rgba.data(), 22, 8, true));
+        page = engine::Texture2D::createWithImage(&pixels);
+        ASSERT_NE(page, nullptr);
+        engine::AtlasTextures::addNamedTexture("narrow.png", {page, 22, 8, page->hasPremultipliedAlpha()});
+        atlas = engine::Atlas::createFromText(kNarrowAtlas, "");
+        engine::AtlasTextures::removeNamedTexture("narrow.png");
+        ASSERT_TRUE(atlas);
+        jsonFile = engine::FileUtils::getInstance().getTemporaryPath() + "narrow_skeleton.json";
+        ASSERT_TRUE(engine::FileUtils::getInstance().writeStringToFile(kNarrowJson, jsonFile));
+    }
+
+    void TearDown() override
+    {
+        // The nodes go with the pool, then the atlas lets go of the page while the context still exists.
+        engine::AutoreleasePool::getInstance().drain();
+        atlas.reset();
+        engine::RenderTest::TearDown();
+    }
+
+    VKSkeletonAnimation* createNarrow()
+    {
+        return VKSkeletonAnimation::createWithFile(jsonFile.c_str(), atlas.get(), 1.0f);
+    }
+
+    // The page one texel per frame pixel; frame (x, y) shows page column x, row 7 - y.
+    engine::Color4B pageAt(int column, int row)
+    {
+        engine::Sprite* sheet = engine::Sprite::createWithTexture(page);
+        sheet->setAnchorPoint(Vec2::ZERO);
+        drawTree(sheet);
+        return pixelAt(column, 7 - row);
+    }
+
+    static void fill(engine::Image& image, int width, int height, const engine::Color4B& colour)
+    {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), width, height, false));
+    }
+
+    engine::Texture2D* page = nullptr;
+    std::unique_ptr<engine::Atlas> atlas;
+    std::string jsonFile;
+};
+
+TEST_F(VKSkeletonSlotPictureDrawTest, PixelWriteLandsOnTheRegionsOwnColumns)
+{
+    VKSkeletonAnimation* node = createNarrow();
+    ASSERT_NE(node, nullptr);
+    engine::Image red;
+    fill(red, 4, 4, kRed);
+    ASSERT_TRUE(node->setSlotAttachmentTexture("mark", nullptr, &red));
+    struct Case
+    {
+        const char* label;
+        int column;
+        engine::Color4B expected;
+    };
+    const Case cases[] = {
+        {"left neighbour", 12, kPageColour},
+        {"first column", 13, kRed},
+        {"last column", 16, kRed},
+        {"right neighbour", 17, kPageColour},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_TRUE(engine::colorNear(pageAt(c.column, 3), c.expected));
+    }
+    EXPECT_TRUE(engine::colorNear(pageAt(14, 1), kPageColour));
+    EXPECT_TRUE(engine::colorNear(pageAt(14, 6), kPageColour));
+}
+
+TEST_F(VKSkeletonSlotPictureDrawTest, WritesAnswerWhetherThePictureWentIn)
+{
+    VKSkeletonAnimation* node = createNarrow();
+    ASSERT_NE(node, nullptr);
+    engine::Image red;
+    fill(red, 4, 4, kRed);
+    engine::Image narrow;
+    fill(narrow, 3, 4, kRed);
+    const std::string file = engine::FileUtils::getInstance().getTemporaryPath() + "red4.png";
+    ASSERT_TRUE(red.saveToFile(file, false));
+    struct Case
+    {
+        const char* label;
+        std::function<bool()> write;
+        bool isWritten;
+    };
+    const Case cases[] = {
+        {"picture", [&] { return node->setSlotAttachmentTexture("mark", nullptr, &red); }, true},
+        {"named attachment not in the skin: the current one",
+         [&] { return node->setSlotAttachmentTexture("mark", "nope", &red); }, true},
+        {"picture file", [&] { return node->setSlotAttachmentTexture("mark", "mark", file); }, true},
+        {"blank", [&] { return node->setSlotAttachmentTextureBlank("mark", nullptr); }, true},
+        {"picture one column narrower", [&] { return node->setSlotAttachmentTexture("mark", nullptr, &narrow); },
+         false},
+        {"region past the page edge", [&] { return node->setSlotAttachmentTexture("edge", nullptr, &red); }, false},
+        {"blank past the page edge", [&] { return node->setSlotAttachmentTextureBlank("edge", nullptr); }, false},
+        {"picture file missing",
+         [&] { return node->setSlotAttachmentTexture("mark", nullptr, std::string("missing.png")); }, false},
+        {"missing slot", [&] { return node->setSlotAttachmentTexture("nope", nullptr, &red); }, false},
+        {"missing slot, blank", [&] { return node->setSlotAttachmentTextureBlank("nope", nullptr); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.write(), c.isWritten);
+    }
+    // Nothing of the refused writes reached the page beyond the edge region's own columns.
+    EXPECT_TRUE(engine::colorNear(pageAt(20, 3), kPageColour));
+    EXPECT_TRUE(engine::colorNear(pageAt(21, 3), kPageColour));
+}
+
+TEST_F(VKSkeletonSlotPictureDrawTest, WrittenPixelsShowInEverySkeletonOnThePage)
+{
+    VKSkeletonAnimation* left = createNarrow();
+    VKSkeletonAnimation* right = createNarrow();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    engine::Image red;
+    fill(red, 4, 4, kRed);
+    ASSERT_TRUE(left->setSlotAttachmentTexture("mark", nullptr, &red));
+    ASSERT_TRUE(right->setSlotAttachmentTextureBlank("blank", nullptr));
+    left->setPosition(16, 40);
+    right->setPosition(46, 40);
+    engine::Node* root = engine::Node::create();
+    root->addChild(left);
+    root->addChild(right);
+    const engine::Color4F grey(0.25f, 0.25f, 0.25f, 1);
+    renderer()->beginFrame(grey);
+    root->visit(renderer(), engine::AffineTransform::IDENTITY, true);
+    renderer()->render();
+    // mark shows 6 left of each root, blank 6 right of it; the blank region lets the background through.
+    const engine::Color4B background(64, 64, 64, 255);
+    const PixelProbe probes[] = {
+        {"left mark", 10, 40, kRed},
+        {"right mark", 40, 40, kRed},
+        {"left blank", 22, 40, background},
+        {"right blank", 52, 40, background},
+    };
+    for (const PixelProbe& p : probes)
+    {
+        SCOPED_TRACE(p.label);
+        EXPECT_TRUE(engine::colorNear(pixelAt(p.x, p.y), p.expected));
+    }
 }
 
 } // namespace

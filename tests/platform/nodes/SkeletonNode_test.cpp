@@ -1,6 +1,7 @@
 #include "platform/nodes/SkeletonNode.h"
 
 #include "platform/render/Image.h"
+#include "platform/nodes/Sprite.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/Animation.h"
@@ -548,6 +549,81 @@ TEST_F(SkeletonNodeDrawTest, PixelsWrittenIntoAPageShowInEverySkeletonOnIt)
         SCOPED_TRACE(p.label);
         EXPECT_TRUE(colorNear(pixelAt(p.x, p.y), p.expected));
     }
+}
+
+// A picture split into four quarters of distinct colours, straight alpha.
+const Color4B kTopLeft(255, 0, 0, 255);
+const Color4B kTopRight(0, 255, 0, 255);
+const Color4B kBottomLeft(0, 0, 255, 255);
+const Color4B kBottomRight(255, 255, 0, 255);
+
+void fillQuarters(Image& image, int width, int height)
+{
+    std::vector<uint8_t> pixels;
+    for (int row = 0; row < height; ++row)
+    {
+        for (int column = 0; column < width; ++column)
+        {
+            const bool isTop = row < height / 2;
+            const bool isLeft = column < width / 2;
+            const Color4B& c = isTop ? (isLeft ? kTopLeft : kTopRight) : (isLeft ? kBottomLeft : kBottomRight);
+            pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), width, height, false));
+}
+
+TEST_F(SkeletonNodeDrawTest, PictureWrittenIntoARotatedRegionDrawsUprightAndLeavesItsNeighbours)
+{
+    // "rot" shows a 16 x 8 picture; the page packs it turned clockwise as 8 x 16 at (0, 32), under the red
+    // hat (0, 16)-(16, 32) and left of unused transparent pixels.
+    SkeletonNode* node = createFixture();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->setSkin("back"));
+    const Attachment* rotated = node->getAttachment("eye", "eye_open");
+    AttachmentPixelRect rect;
+    ASSERT_TRUE(SlotPicture::findPixelRect(rotated, rect));
+    ASSERT_TRUE(rect.isRotated);
+    Image picture;
+    fillQuarters(picture, 16, 8);
+    ASSERT_TRUE(SkeletonNode::writeAttachmentPixels(rotated, &picture));
+
+    // The page itself, one texel per frame pixel: frame (x, y) shows page (x, 63 - y).
+    auto* page = dynamic_cast<Texture2D*>(rect.texture.texture);
+    ASSERT_NE(page, nullptr);
+    Sprite* sheet = Sprite::createWithTexture(page);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setAnchorPoint(Vec2::ZERO);
+    drawTree(sheet);
+    auto expectProbes = [](const std::vector<Probe>& probes, bool isPage) {
+        for (const Probe& p : probes)
+        {
+            SCOPED_TRACE(p.label);
+            EXPECT_TRUE(colorNear(pixelAt(p.x, isPage ? 63 - p.y : p.y), p.expected));
+        }
+    };
+    expectProbes({
+        {"packed top-left: the picture's bottom-left", 2, 35, kBottomLeft},
+        {"packed top-right: the picture's top-left", 6, 35, kTopLeft},
+        {"packed bottom-left: the picture's bottom-right", 2, 44, kBottomRight},
+        {"packed bottom-right: the picture's top-right", 6, 44, kTopRight},
+        {"hat above, untouched", 4, 31, Color4B(255, 64, 64, 255)},
+        {"unused right of it, untouched", 8, 36, kBlack},
+        {"unused further right, untouched", 12, 36, kBlack},
+        {"unused below, untouched", 4, 48, kBlack},
+    }, true);
+
+    // Drawn through the attachment (8 x 16 around (0, 14) in the skeleton), the picture stands upright.
+    node->findSlot("eye")->setAttachment(rotated);
+    showOnly(node, {"eye"});
+    node->setPosition(32, 20);
+    drawTree(node);
+    expectProbes({
+        {"top-left", 30, 38, kTopLeft},
+        {"top-right", 34, 38, kTopRight},
+        {"bottom-left", 30, 30, kBottomLeft},
+        {"bottom-right", 34, 30, kBottomRight},
+    }, false);
 }
 
 } // namespace

@@ -101,6 +101,41 @@ TEST(Atlas, ReadsDecimalAndNegativeNumbers)
     EXPECT_EQ(textures.paths().front(), "pic.png");
 }
 
+TEST(Atlas, NumbersReadTheSameUnderADecimalCommaLocale)
+{
+    skeleton_test::DecimalCommaLocale locale;
+    if (!locale.isSet())
+        VELLI_SKIP_WITHOUT_DECIMAL_COMMA_LOCALE();
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 22.5, 8\nr\n  xy: 1.5, 2.25\n  size: 4.5, +4\n"
+                                       "  orig: 6, -8.5\n  offset: 0.5, -4.25\n",
+                                       "");
+    ASSERT_TRUE(atlas);
+    EXPECT_FLOAT_EQ(atlas->getPages()[0]->width, 22.5f);
+    const AtlasRegion* region = atlas->findRegion("r");
+    ASSERT_TRUE(region);
+    const struct
+    {
+        const char* label;
+        float value;
+        float expected;
+    } cases[] = {
+        {"x", region->x, 1.5f},
+        {"y", region->y, 2.25f},
+        {"width", region->width, 4.5f},
+        {"height with a plus sign", region->height, 4.0f},
+        {"original width", region->originalWidth, 6.0f},
+        {"negative original height", region->originalHeight, -8.5f},
+        {"offset x", region->offsetX, 0.5f},
+        {"negative offset y", region->offsetY, -4.25f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_FLOAT_EQ(c.value, c.expected);
+    }
+}
+
 TEST(Atlas, PageWithoutSizeTakesTheTextureSize)
 {
     FakeTextureLoader textures;

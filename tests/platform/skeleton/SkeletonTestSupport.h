@@ -10,11 +10,52 @@
 #include "platform/skeleton/SkeletonFileLoader.h"
 #include "platform/skeleton/SkeletonJson.h"
 
+#include <gtest/gtest.h>
+
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace skeleton_test
+{
+
+// Puts the whole process into a locale whose decimal point is a comma (de_DE.UTF-8, which
+// tools/install-deps.sh generates) for the scope, and back into the one before at the end.
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale()
+    {
+        const char* current = std::setlocale(LC_ALL, nullptr);
+        m_saved = current ? current : "C";
+        m_isSet = std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool isSet() const { return m_isSet; }
+
+private:
+    std::string m_saved;
+    bool m_isSet = false;
+};
+
+} // namespace skeleton_test
+
+// Skips the test when the decimal-comma locale is missing, or fails it where VELLI_REQUIRE_GL is set (CI,
+// whose set-up installs the locale, so a skip there would hide a missing set-up step).
+#define VELLI_SKIP_WITHOUT_DECIMAL_COMMA_LOCALE()                                                                  \
+    do                                                                                                             \
+    {                                                                                                              \
+        if (std::getenv("VELLI_REQUIRE_GL"))                                                                       \
+            FAIL() << "locale de_DE.UTF-8 missing (tools/install-deps.sh makes it), and VELLI_REQUIRE_GL is set";  \
+        GTEST_SKIP() << "locale de_DE.UTF-8 missing on this machine (tools/install-deps.sh generates it)";         \
+    } while (false)
 
 namespace skeleton_test
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 using namespace engine;
 using skeleton_test::FakeTexture;
@@ -16,6 +17,19 @@ namespace
 {
 
 const char* const kKey = "_slotTextureKey_";
+
+// The pixel rectangle of region "r" of an atlas text.
+::testing::AssertionResult pixelRectOfRegion(const std::string& atlasText, AttachmentPixelRect& rect)
+{
+    auto atlas = Atlas::createFromText(atlasText, "");
+    if (!atlas)
+        return ::testing::AssertionFailure() << "no atlas";
+    AttachmentLoader loader(*atlas);
+    auto region = loader.newRegionAttachment("r", "r");
+    if (!region || !SlotPicture::findPixelRect(region.get(), rect))
+        return ::testing::AssertionFailure() << "no pixel rectangle for region r";
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -137,13 +151,75 @@ TEST(SlotPicture, PixelRectOfEachKind)
 TEST(SlotPicture, PixelRectOfAHugeRegionHoldsAtIntsEnds)
 {
     FakeTextureLoader textures;
-    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 1e31, -1e31\n", "");
-    ASSERT_TRUE(atlas);
-    AttachmentLoader loader(*atlas);
-    auto region = loader.newRegionAttachment("r", "r");
-    ASSERT_TRUE(region);
     AttachmentPixelRect rect;
-    ASSERT_TRUE(SlotPicture::findPixelRect(region.get(), rect));
+    ASSERT_TRUE(pixelRectOfRegion("p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 1e31, -1e31\n", rect));
     EXPECT_EQ(rect.width, INT_MAX);
     EXPECT_EQ(rect.height, INT_MIN);
+}
+
+TEST(SlotPicture, PixelRectCornerIsTheAtlasPixelCorner)
+{
+    // Page width x (x / width) does not come back to x in float for every page size: a 22 px page with a
+    // region at 13 gives 12.999999, which would move the write one column onto the neighbour.
+    FakeTextureLoader textures;
+    struct Case
+    {
+        const char* label;
+        int pageWidth, pageHeight;
+        int x, y;
+        bool isRotated;
+        int width, height, pictureWidth, pictureHeight;
+    };
+    const Case cases[] = {
+        {"x 13 on a 22 px page", 22, 8, 13, 0, false, 4, 2, 4, 2},
+        {"y 13 on a 22 px high page", 8, 22, 0, 13, false, 4, 2, 4, 2},
+        {"last column of a 22 px page", 22, 8, 21, 0, false, 1, 2, 1, 2},
+        {"power-of-two page", 64, 64, 16, 32, false, 4, 2, 4, 2},
+        {"rotated, packed turned", 22, 22, 13, 13, true, 2, 4, 4, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string text = "p.png\nsize: " + std::to_string(c.pageWidth) + ", " + std::to_string(c.pageHeight) +
+                                 "\nr\n  rotate: " + (c.isRotated ? "true" : "false") + "\n  xy: " +
+                                 std::to_string(c.x) + ", " + std::to_string(c.y) + "\n  size: " +
+                                 std::to_string(c.pictureWidth) + ", " + std::to_string(c.pictureHeight) + "\n";
+        AttachmentPixelRect rect;
+        ASSERT_TRUE(pixelRectOfRegion(text, rect));
+        EXPECT_EQ(rect.x, c.x);
+        EXPECT_EQ(rect.y, c.y);
+        EXPECT_EQ(rect.width, c.width);
+        EXPECT_EQ(rect.height, c.height);
+        EXPECT_EQ(rect.pictureWidth(), c.pictureWidth);
+        EXPECT_EQ(rect.pictureHeight(), c.pictureHeight);
+    }
+}
+
+TEST(SlotPicture, AtlasTextAndItsReadingIgnoreADecimalCommaLocale)
+{
+    skeleton_test::DecimalCommaLocale locale;
+    if (!locale.isSet())
+        VELLI_SKIP_WITHOUT_DECIMAL_COMMA_LOCALE();
+    EXPECT_EQ(SlotPicture::atlasText("pic.png", "RGBA8888", 32.5f, 16, true),
+              "\npic.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nvkattachment\n  rotate: false\n"
+              "  xy: 0, 0\n  size: 32.500000, 16.000000\n  orig: 32.500000, -16.000000\n  offset: 0, -16.000000\n"
+              "  index: -1\n");
+
+    FakeTextureLoader textures;
+    auto loaded = skeleton_test::loadFixture();
+    ASSERT_TRUE(loaded.data);
+    const Attachment* body = loaded.data->getDefaultSkin()->getAttachment(0, "body");
+    FakeTexture* picture = new FakeTexture();
+    AtlasTextures::addNamedTexture(kKey, {picture, 32, 16, true});
+    auto slotPicture = SlotPicture::create(kKey, "RGBA8888", true, body);
+    AtlasTextures::removeNamedTexture(kKey);
+    ASSERT_TRUE(slotPicture);
+    const AtlasRegion* region = slotPicture->getAttachment().getRegion();
+    ASSERT_TRUE(region);
+    EXPECT_FLOAT_EQ(region->width, 32.0f);
+    EXPECT_FLOAT_EQ(region->height, 16.0f);
+    EXPECT_FLOAT_EQ(region->originalHeight, -16.0f);
+    EXPECT_FLOAT_EQ(region->offsetY, -16.0f);
+    slotPicture.reset();
+    picture->release();
 }
