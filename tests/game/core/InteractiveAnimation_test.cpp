@@ -108,10 +108,13 @@ TEST_F(InteractiveAnimationTest, ShowStartCallbackAndTheDelay)
 TEST_F(InteractiveAnimationTest, HideInPlaceRemovesWhenAsked)
 {
     m_node->setPosition(40.0f, 50.0f);
+    engine::WeakPtr<VKLayer> node(m_node);
     InteractiveAnimation::hideWithEndFunc(m_node, 0, record("end"));
-    m_engine.stepSeconds(0.6f);
+    m_engine.stepSeconds(0.4f);
+    EXPECT_EQ(m_node->getPosition(), engine::Vec2(40.0f, 50.0f)) << "shrinks in place";
+    m_engine.stepSeconds(0.2f);
     EXPECT_EQ(m_calls, std::vector<std::string>{"end"});
-    EXPECT_EQ(m_node->getParent(), nullptr);
+    EXPECT_FALSE(node) << "removed with the scene's last reference";
 }
 
 TEST_F(InteractiveAnimationTest, TipRoundsForeverAndStop)
