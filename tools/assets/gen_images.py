@@ -82,6 +82,16 @@ def sheet(x, y):
     return CLEAR
 
 
+def texels(x, y):
+    # 4 x 4: left half opaque red, top right texels of alpha 1 (green), bottom right alpha 0 with blue kept
+    # under it (a straight-alpha file).
+    if x < 2:
+        return RED
+    if y < 2:
+        return (0, 255, 0, 1)
+    return (0, 0, 255, 0)
+
+
 SHEET_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
@@ -133,6 +143,10 @@ def main():
     write("render/stencil.png", png_bytes(32, 32, stencil))
     write("render/sheet.png", png_bytes(64, 16, sheet))
     write("render/sheet.plist", SHEET_PLIST.encode("utf-8"))
+    write("render/texels.png", png_bytes(4, 4, texels))
+    # A picture with its "_blink" variant; the base name has no "_" of its own.
+    write("render/tip.png", png_bytes(8, 8, lambda x, y: YELLOW))
+    write("render/tip_blink.png", png_bytes(8, 8, lambda x, y: CYAN))
     write("render/broken.png", b"\x89PNG\r\n\x1a\nnot really a picture")
 
 

@@ -214,6 +214,62 @@ def sample(folder, name, bones=20, slots=15):
     write_json(os.path.join(folder, name + ".json"), document)
 
 
+def bubble(folder):
+    """The thought bubble: a cloud that scales open and shut around the bone "icon", a "clickBox" bounding
+    box over the cloud, and each phase in a normal and a mirrored ("F") set."""
+    write_png(os.path.join(folder, "bubble.png"), 64, 64, [(4, 8, 56, 48, (255, 255, 255, 255)),
+                                                           (8, 56, 8, 8, (230, 230, 230, 255))])
+    write_atlas(os.path.join(folder, "bubble.atlas"), "bubble.png", (64, 64),
+                [("cloud", 0, 0, 64, 64, False, None, None)])
+
+    def scaled(keys, mirrored):
+        sign = -1 if mirrored else 1
+        return {"bones": {"cloud": {"scale": [{"time": t, "x": sign * v, "y": v} for t, v in keys]}}}
+
+    opening = [(0, 0.0), (0.5, 1.0)]
+    idle = [(0, 1.0), (0.5, 1.05), (1.0, 1.0)]
+    closing = [(0, 1.0), (0.4, 0.0)]
+    animations = {"aniStart00": scaled([(0, 0.0), (0.1, 0.0)], False)}
+    for name, keys in (("aniStart", opening), ("aniIdle", idle), ("aniEnd", closing)):
+        animations[name] = scaled(keys, False)
+        animations[name + "F"] = scaled(keys, True)
+    document = {
+        "skeleton": {"hash": "bubble", "spine": VERSION, "width": 64, "height": 64},
+        "bones": [
+            {"name": "root"},
+            {"name": "cloud", "parent": "root", "y": 32},
+            {"name": "icon", "parent": "cloud", "y": 2},
+        ],
+        "slots": [
+            {"name": "cloud", "bone": "cloud", "attachment": "cloud"},
+            {"name": "clickBox", "bone": "cloud", "attachment": "clickBox"},
+        ],
+        "skins": {"default": {
+            "cloud": {"cloud": region(w=64, h=64)},
+            "clickBox": {"clickBox": {"type": "boundingbox", "vertexCount": 4,
+                                      "vertices": [-28, -24, 28, -24, 28, 24, -28, 24]}},
+        }},
+        "animations": animations,
+    }
+    write_json(os.path.join(folder, "bubble.json"), document)
+
+
+def finger(folder):
+    """The hint finger of the helper-kit tests: one region that taps in "aniClick"."""
+    write_png(os.path.join(folder, "finger.png"), 16, 32, [(4, 0, 8, 32, (250, 200, 160, 255))])
+    write_atlas(os.path.join(folder, "finger.atlas"), "finger.png", (16, 32),
+                [("finger", 0, 0, 16, 32, False, None, None)])
+    document = {
+        "skeleton": {"hash": "finger", "spine": VERSION, "width": 16, "height": 32},
+        "bones": [{"name": "root"}, {"name": "finger", "parent": "root", "y": 16}],
+        "slots": [{"name": "finger", "bone": "finger", "attachment": "finger"}],
+        "skins": {"default": {"finger": {"finger": region(w=16, h=32)}}},
+        "animations": {"aniClick": {"bones": {"finger": {"translate": [
+            {"time": 0, "y": 0}, {"time": 0.25, "y": -6}, {"time": 0.5, "y": 0}]}}}},
+    }
+    write_json(os.path.join(folder, "finger.json"), document)
+
+
 def main():
     fixtures = os.path.join(ROOT, "tests", "platform", "skeleton", "data")
     samples = os.path.join(ROOT, "assets", "skeleton", "sample")
@@ -221,6 +277,12 @@ def main():
     os.makedirs(samples, exist_ok=True)
     fixture(fixtures)
     sample(samples, "sample")
+    bubbles = os.path.join(ROOT, "assets", "game", "skeleton", "bubble")
+    os.makedirs(bubbles, exist_ok=True)
+    bubble(bubbles)
+    fingers = os.path.join(ROOT, "tests", "game", "core", "data", "skeleton", "finger")
+    os.makedirs(fingers, exist_ok=True)
+    finger(fingers)
 
 
 if __name__ == "__main__":
