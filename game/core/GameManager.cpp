@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include "game/core/VelliUtils.h"
+
 #include "framework/services/VKUtils.h"
 #include "game/core/ANode.h"
 #include "game/core/AStar.h"
@@ -35,23 +37,6 @@ void logLine(const char* function, const std::string& text)
 engine::KeyValueStore& store()
 {
     return engine::KeyValueStore::getInstance();
-}
-
-// Uniform shuffle: a Mersenne Twister seeded once per call from the device, each draw by rejection so that
-// every order is equally likely.
-void shuffleNames(std::vector<std::string>& names)
-{
-    std::mt19937 generator(engine::Random::deviceSeed());
-    for (size_t i = 1; i < names.size(); ++i)
-    {
-        const uint32_t n = static_cast<uint32_t>(i + 1);
-        const uint32_t bucket = 4294967295u / n;
-        uint32_t draw = 0;
-        do
-            draw = generator();
-        while (draw >= n * bucket);
-        std::swap(names[i], names[draw / bucket]);
-    }
 }
 
 } // namespace
@@ -309,7 +294,7 @@ ModelName GameManager::getModelByPosName(const std::string& pointName) const
 
 std::string GameManager::getEmptyIdlePoint()
 {
-    shuffleNames(m_npcPointNames);
+    VelliUtils::randomShuffleVector(m_npcPointNames);
     for (const std::string& name : m_npcPointNames)
         if (name.rfind("idle", 0) == 0 && getModelByPosName(name) == ModelNameNone)
             return name;
