@@ -2,10 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 namespace
 {
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The sample assets sit beside bench/ in the source tree.
 std::string assetPath(const char* name)
@@ -28,10 +36,12 @@ void BM_MixSixteenSounds(benchmark::State& state)
         }
     }
     constexpr float kFrame = 1.0f / 60.0f;
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
         audio.update(kFrame);
-    state.counters["core_percent"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrame / 100.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double mixedSeconds = static_cast<double>(state.iterations()) * kFrame;
+    // A plain number, not a rate: a rate counter would print with a unit of seconds.
+    state.counters["core_percent"] = mixedSeconds > 0.0 ? 100.0 * (threadCpuSeconds() - cpuStart) / mixedSeconds : 0.0;
 }
 BENCHMARK(BM_MixSixteenSounds);
 

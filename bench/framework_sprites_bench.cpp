@@ -15,9 +15,9 @@ namespace
 
 using namespace engine;
 
-// 2,000 framework sprites of one sheet on the headless EGL context: the CPU time of visiting the tree and
-// submitting the quads (the render itself is left out of the timing, as in the engine's sprite benchmark), and
-// how many draw calls the frame takes.
+// 2,000 framework sprites of one sheet on the headless EGL context: the time of visiting the tree and
+// rendering the queue (sorting, batching, the draw calls), and how many draw calls the frame takes. The clear
+// at the start of the frame waits on the driver, so it stays outside the timing.
 void BM_TwoThousandFrameworkSpritesOfOneSheet(benchmark::State& state)
 {
     TestEngine engine;
@@ -53,12 +53,12 @@ void BM_TwoThousandFrameworkSpritesOfOneSheet(benchmark::State& state)
     unsigned int drawCalls = 0;
     for (auto _ : state)
     {
-        renderer->beginFrame();
-        scene->visit(renderer, AffineTransform::IDENTITY, true);
         state.PauseTiming();
+        renderer->beginFrame();
+        state.ResumeTiming();
+        scene->visit(renderer, AffineTransform::IDENTITY, true);
         renderer->render();
         drawCalls = renderer->getDrawCalls();
-        state.ResumeTiming();
     }
     state.counters["draw_calls"] = drawCalls;
     scene->release();

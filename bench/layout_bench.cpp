@@ -5,6 +5,8 @@
 #include "platform/render/TextureCache.h"
 #include "platform/testing/TestEngine.h"
 
+#include <rapidjson/document.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,13 +69,71 @@ std::string largeLayout()
            vec2("Size", "X", "Y", 1363, 768) + ", \"Children\": [\n" + panels + "]}}}}";
 }
 
-// The generated layout in the engine's scratch folder; empty when it cannot be written.
+// One keyframe of a position timeline, as the editor writes it.
+std::string positionFrame(int index)
+{
+    return "{\"FrameIndex\": " + std::to_string(index * 5) + ", \"Tween\": true, \"X\": " +
+           std::to_string(index * 1.5f) + ", \"Y\": " + std::to_string(index * 0.75f) +
+           ", \"EasingData\": {\"Type\": 0}}";
+}
+
+// The large layout with the editor's animation beside its object data: a position and an alpha timeline of
+// 12 frames for every item (about 3 MB in all).
+std::string editorLayout()
+{
+    std::string layout = largeLayout();
+    std::string timelines;
+    for (int p = 0; p < kPanels; ++p)
+    {
+        for (int i = 0; i < kItemsPerPanel; ++i)
+        {
+            const std::string tag = std::to_string(p * 1000 + i);
+            std::string frames;
+            std::string alphas;
+            for (int f = 0; f < 12; ++f)
+            {
+                frames += (f ? ", " : "") + positionFrame(f);
+                alphas += std::string(f ? ", " : "") + "{\"FrameIndex\": " + std::to_string(f * 5) +
+                          ", \"Tween\": true, \"Value\": " + std::to_string(255 - f * 10) + "}";
+            }
+            timelines += std::string(timelines.empty() ? "" : ",\n") + "{\"ActionTag\": " + tag +
+                         ", \"Property\": \"Position\", \"Frames\": [" + frames + "]},\n{\"ActionTag\": " + tag +
+                         ", \"Property\": \"Alpha\", \"Frames\": [" + alphas + "]}";
+        }
+    }
+    // Inserted before the closing braces of the inner content, beside its object data.
+    const std::string animation =
+        ", \"Animation\": {\"Duration\": 60, \"Speed\": 1.0, \"Timelines\": [\n" + timelines + "]}";
+    layout.insert(layout.size() - 2, animation);
+    return layout;
+}
+
+// The layout in the engine's scratch folder; empty when it cannot be written.
+std::string writeLayout(const TestEngine& engine, const std::string& name, const std::string& text)
+{
+    const std::string path = engine.scratchFolder() + name;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return out.good() ? path : std::string();
+}
+
 std::string writeLargeLayout(const TestEngine& engine)
 {
-    const std::string path = engine.scratchFolder() + "large2x.json";
-    std::ofstream out(path, std::ios::binary);
-    out << largeLayout();
-    return out.good() ? path : std::string();
+    return writeLayout(engine, "large2x.json", largeLayout());
+}
+
+// Writes the layout and caches its picture, so building finds it; empty (and the benchmark skipped) on failure.
+std::string prepareBuild(const TestEngine& engine, const std::string& name, const std::string& text,
+                         benchmark::State& state)
+{
+    FileUtils::getInstance().setAssetRoot(VELLI_ASSETS);
+    const std::string path = writeLayout(engine, name, text);
+    if (path.empty() || !TextureCache::getInstance()->addImage("framework/a.png"))
+    {
+        state.SkipWithError("can't write the layout or load its picture");
+        return std::string();
+    }
+    return path;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -106,13 +166,9 @@ BENCHMARK(BM_LargeLayoutParse)->Unit(benchmark::kMillisecond);
 void BM_LargeLayoutParseAndBuild(benchmark::State& state)
 {
     TestEngine engine;
-    FileUtils::getInstance().setAssetRoot(VELLI_ASSETS);
-    const std::string path = writeLargeLayout(engine);
-    if (path.empty() || !TextureCache::getInstance()->addImage("framework/a.png"))
-    {
-        state.SkipWithError("can't write the layout or load its picture");
+    const std::string path = prepareBuild(engine, "large2x.json", largeLayout(), state);
+    if (path.empty())
         return;
-    }
     double parseSeconds = 0.0;
     double buildSeconds = 0.0;
     int nodes = 0;
@@ -143,5 +199,49 @@ void BM_LargeLayoutParseAndBuild(benchmark::State& state)
     state.counters["tree_over_parse"] = parseSeconds > 0.0 ? (buildSeconds - parseSeconds) / parseSeconds : 0.0;
 }
 BENCHMARK(BM_LargeLayoutParseAndBuild)->Unit(benchmark::kMillisecond);
+
+// The same bytes three ways in every iteration, so the ratios hold on a busy machine: a RapidJSON DOM parse,
+// the engine's reader, and a whole layout load from the file (read, parse, build). reader_vs_rapidjson and
+// load_vs_rapidjson are throughputs relative to the DOM parse (1 = as fast). Argument 0 is the large
+// generated layout, 1 the same with the editor's timelines beside it. Both parses free their trees inside
+// their timing, as create() does; the built layer is freed outside it.
+void BM_LayoutLoadVsRapidJson(benchmark::State& state)
+{
+    TestEngine engine;
+    const std::string text = state.range(0) == 0 ? largeLayout() : editorLayout();
+    const std::string path = prepareBuild(engine, "compare2x.json", text, state);
+    if (path.empty())
+        return;
+    double domSeconds = 0.0;
+    double readerSeconds = 0.0;
+    double loadSeconds = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        {
+            rapidjson::Document document;
+            document.Parse(text.data(), text.size());
+            benchmark::DoNotOptimize(document.HasParseError());
+        }
+        domSeconds += secondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(JsonItem::parse(text.data(), text.size()).get());
+        readerSeconds += secondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        VKLayerJson* layer = VKLayerJson::create(path.c_str());
+        benchmark::DoNotOptimize(layer);
+        loadSeconds += secondsSince(start);
+        AutoreleasePool::getInstance().drain();
+        if (!layer)
+            state.SkipWithError("the layout did not load");
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["dom_ms"] = domSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["reader_vs_rapidjson"] = readerSeconds > 0.0 ? domSeconds / readerSeconds : 0.0;
+    state.counters["load_vs_rapidjson"] = loadSeconds > 0.0 ? domSeconds / loadSeconds : 0.0;
+}
+BENCHMARK(BM_LayoutLoadVsRapidJson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

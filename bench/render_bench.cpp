@@ -27,8 +27,9 @@ std::string assetRoot()
     return file.substr(0, file.rfind('/')) + "/../assets/";
 }
 
-// 5,000 sprites of one sheet: the CPU time of visiting the tree and submitting the quads, and how many draw
-// calls the frame takes (consecutive sprites of one texture, program and blend share one).
+// 5,000 sprites of one sheet: the time of visiting the tree and rendering the queue (sorting, batching, the
+// draw calls), with the clear that waits on the driver outside the timing, and how many draw calls the frame
+// takes (consecutive sprites of one texture, program and blend share one).
 void BM_FiveThousandSpritesOfOneSheet(benchmark::State& state)
 {
     TestEngine engine;
@@ -58,12 +59,12 @@ void BM_FiveThousandSpritesOfOneSheet(benchmark::State& state)
     unsigned int drawCalls = 0;
     for (auto _ : state)
     {
-        renderer->beginFrame();
-        scene->visit(renderer, AffineTransform::IDENTITY, true);
         state.PauseTiming();
+        renderer->beginFrame();
+        state.ResumeTiming();
+        scene->visit(renderer, AffineTransform::IDENTITY, true);
         renderer->render();
         drawCalls = renderer->getDrawCalls();
-        state.ResumeTiming();
     }
     state.counters["draw_calls"] = drawCalls;
     scene->release();

@@ -34,4 +34,5 @@ void storeSetAndFlushIfDirty(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(storeSetAndFlushIfDirty)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// Real time: the write waits on fsync, which CPU time does not see.
+BENCHMARK(storeSetAndFlushIfDirty)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);

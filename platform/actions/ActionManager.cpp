@@ -16,6 +16,9 @@
 // the tick it was added in, so actions added during tick N take their first step in tick N+1. Releases
 // happen after the lists are consistent again, because releasing a target or an action's captured objects
 // may call back into the manager.
+//
+// A target left without actions outside a tick leaves an empty slot in the entry list (each entry knows its
+// slot), and the list is compacted once half of it is empty, so removing n targets one by one stays O(n).
 namespace engine
 {
 
@@ -34,13 +37,17 @@ struct Entry
     Node* target = nullptr;
     bool isPaused = false;
     std::vector<Record> actions;
+    // Index in the manager's entry list.
+    size_t slot = 0;
 };
 
 } // namespace
 
 struct ActionManager::Impl
 {
+    // Null where a target left outside a tick, until the next compaction.
     std::vector<std::unique_ptr<Entry>> entries;
+    size_t emptySlots = 0;
     std::unordered_map<const Node*, Entry*> byTarget;
     uint64_t tick = 0;
     bool isTicking = false;
@@ -87,6 +94,39 @@ struct ActionManager::Impl
             sweep(entry);
     }
 
+    static void takeRemoved(Entry& entry, std::vector<Ref*>& released)
+    {
+        auto& actions = entry.actions;
+        for (const Record& record : actions)
+        {
+            if (record.isRemoved)
+                released.push_back(record.action);
+        }
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const Record& record) { return record.isRemoved; }),
+                      actions.end());
+    }
+
+    // Frees the entry's slot when it has no actions left; answers the target to release.
+    Ref* dropIfEmpty(std::unique_ptr<Entry>& entry)
+    {
+        if (!entry || !entry->actions.empty())
+            return nullptr;
+        Ref* target = entry->target;
+        byTarget.erase(entry->target);
+        entry.reset();
+        ++emptySlots;
+        return target;
+    }
+
+    void compact()
+    {
+        entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i]->slot = i;
+        emptySlots = 0;
+    }
+
     // Releases what is marked: of one entry, or of all when only is null.
     void sweep(Entry* only = nullptr)
     {
@@ -94,31 +134,27 @@ struct ActionManager::Impl
             return;
         needsSweep = false;
         std::vector<Ref*> released;
-        for (auto& entry : entries)
-        {
-            if (only && entry.get() != only)
-                continue;
-            auto& actions = entry->actions;
-            for (const Record& record : actions)
-            {
-                if (record.isRemoved)
-                    released.push_back(record.action);
-            }
-            actions.erase(std::remove_if(actions.begin(), actions.end(),
-                                         [](const Record& record) { return record.isRemoved; }),
-                          actions.end());
-        }
         std::vector<Ref*> releasedTargets;
-        for (auto& entry : entries)
+        if (only)
         {
-            if (entry && entry->actions.empty())
-            {
-                byTarget.erase(entry->target);
-                releasedTargets.push_back(entry->target);
-                entry.reset();
-            }
+            takeRemoved(*only, released);
+            if (Ref* target = dropIfEmpty(entries[only->slot]))
+                releasedTargets.push_back(target);
+            if (emptySlots * 2 > entries.size())
+                compact();
         }
-        entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
+        else
+        {
+            for (auto& entry : entries)
+            {
+                if (!entry)
+                    continue;
+                takeRemoved(*entry, released);
+                if (Ref* target = dropIfEmpty(entry))
+                    releasedTargets.push_back(target);
+            }
+            compact();
+        }
         for (Ref* object : released)
             object->release();
         for (Ref* object : releasedTargets)
@@ -134,6 +170,7 @@ ActionManager::~ActionManager()
     std::vector<std::unique_ptr<Entry>> entries = std::move(m_impl->entries);
     m_impl->entries.clear();
     m_impl->byTarget.clear();
+    entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
     for (auto& entry : entries)
     {
         for (const Record& record : entry->actions)
@@ -170,6 +207,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         auto created = std::make_unique<Entry>();
         created->target = target;
         created->isPaused = paused;
+        created->slot = m_impl->entries.size();
         target->retain();
         entry = created.get();
         m_impl->entries.push_back(std::move(created));
@@ -256,6 +294,8 @@ void ActionManager::update(float dt)
     for (size_t i = 0; i < entryCount; ++i)
     {
         Entry* entry = impl.entries[i].get();
+        if (!entry)
+            continue;
         for (size_t j = 0; j < entry->actions.size() && !entry->isPaused; ++j)
         {
             if (entry->actions[j].isRemoved || entry->actions[j].firstTick > impl.tick)

@@ -13,6 +13,7 @@
 #include "platform/scene/Node.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,10 @@
 // clears the listener's registered flag at once, so it is skipped, but the list entry and its reference
 // stay until the outermost dispatch returns; only then are dead entries dropped and released. The map from
 // node to listeners is updated at once, because a destroyed node's address may be reused.
+//
+// Removal outside a dispatch releases at once and leaves an empty entry where the listener was (each
+// listener knows its slot); a list is compacted only once half of it is empty, so tearing down n listeners
+// costs O(n) rather than a compaction of every list per removal. Compaction keeps the order.
 
 namespace engine
 {
@@ -75,6 +80,8 @@ struct EventDispatcher::Impl
     };
 
     std::vector<Entry> lists[kTypeCount];
+    // Empty entries left by removals outside a dispatch, per list.
+    size_t emptyCounts[kTypeCount] = {};
     // Scene-graph listeners of each node, in registration order; registered ones only.
     std::unordered_map<Node*, std::vector<EventListener*>> byNode;
     uint64_t nextSerial = 1;
@@ -89,7 +96,7 @@ struct EventDispatcher::Impl
 
     static bool isLive(const Entry& entry)
     {
-        return entry.listener->m_isRegistered && entry.listener->m_serial == entry.serial;
+        return entry.listener && entry.listener->m_isRegistered && entry.listener->m_serial == entry.serial;
     }
 
     // Registered before the dispatch began, not paused, and its node (if any) on the stage.
@@ -125,7 +132,9 @@ struct EventDispatcher::Impl
         listener->retain();
         listener->m_isRegistered = true;
         listener->m_serial = nextSerial++;
-        lists[indexOf(listener->m_type)].push_back({listener, listener->m_serial});
+        auto& list = lists[indexOf(listener->m_type)];
+        listener->m_slot = list.size();
+        list.push_back({listener, listener->m_serial});
     }
 
     void unregister(EventListener* listener)
@@ -147,8 +156,46 @@ struct EventDispatcher::Impl
         }
         if (listener->m_type == EventListener::Type::TouchOneByOne)
             static_cast<EventListenerTouchOneByOne*>(listener)->m_claimedTouches.clear();
-        hasDeadEntries = true;
-        purgeIfIdle();
+        if (dispatchDepth > 0 || isPurging)
+        {
+            hasDeadEntries = true;
+            return;
+        }
+        const size_t type = indexOf(listener->m_type);
+        auto& list = lists[type];
+        assert(listener->m_slot < list.size() && list[listener->m_slot].listener == listener);
+        if (listener->m_slot < list.size() && list[listener->m_slot].listener == listener)
+        {
+            list[listener->m_slot].listener = nullptr;
+            ++emptyCounts[type];
+            std::vector<EventListener*> dead;
+            if (emptyCounts[type] * 2 > list.size())
+                compact(type, &dead);
+            listener->release();
+            for (EventListener* other : dead)
+                other->release();
+        }
+    }
+
+    // Drops empty and dead entries of one list, keeping the order; dead listeners go to `dead` for release.
+    void compact(size_t type, std::vector<EventListener*>* dead)
+    {
+        auto& list = lists[type];
+        size_t kept = 0;
+        for (const Entry& entry : list)
+        {
+            if (isLive(entry))
+            {
+                entry.listener->m_slot = kept;
+                list[kept++] = entry;
+            }
+            else if (entry.listener && dead)
+            {
+                dead->push_back(entry.listener);
+            }
+        }
+        list.resize(kept);
+        emptyCounts[type] = 0;
     }
 
     // Releasing a listener may destroy what its callbacks captured, and that may remove more listeners:
@@ -162,18 +209,8 @@ struct EventDispatcher::Impl
         while (hasDeadEntries)
         {
             hasDeadEntries = false;
-            for (auto& list : lists)
-            {
-                size_t kept = 0;
-                for (const Entry& entry : list)
-                {
-                    if (isLive(entry))
-                        list[kept++] = entry;
-                    else
-                        dead.push_back(entry.listener);
-                }
-                list.resize(kept);
-            }
+            for (size_t type = 0; type < kTypeCount; ++type)
+                compact(type, &dead);
             for (EventListener* listener : dead)
                 listener->release();
             dead.clear();
@@ -296,6 +333,8 @@ struct EventDispatcher::Impl
     {
         for (const Entry& entry : lists[indexOf(EventListener::Type::TouchOneByOne)])
         {
+            if (!entry.listener)
+                continue;
             auto& claims = static_cast<EventListenerTouchOneByOne*>(entry.listener)->m_claimedTouches;
             claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
         }
@@ -455,6 +494,8 @@ EventDispatcher::~EventDispatcher()
     {
         for (const Impl::Entry& entry : list)
         {
+            if (!entry.listener)
+                continue;
             entry.listener->m_isRegistered = false;
             entry.listener->m_node = nullptr;
         }
@@ -467,7 +508,10 @@ EventDispatcher::~EventDispatcher()
     }
     m_impl->byNode.clear();
     for (const Impl::Entry& entry : all)
-        entry.listener->release();
+    {
+        if (entry.listener)
+            entry.listener->release();
+    }
     delete m_impl;
 }
 
@@ -588,7 +632,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
     for (size_t i = 0; i < count; ++i)
     {
         auto* listener = static_cast<EventListenerCustom*>(list[i].listener);
-        if (!Impl::isActive(listener, serialLimit) || listener->m_eventName != eventName || !listener->m_callback)
+        if (!listener || !Impl::isActive(listener, serialLimit) || listener->m_eventName != eventName || !listener->m_callback)
             continue;
         CallbackGuard guard(listener);
         listener->m_callback(&event);

@@ -2,6 +2,7 @@
 
 #include "platform/base/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine
@@ -45,6 +46,8 @@ private:
     bool m_isRegistered = false;
     // Set at each registration; a dispatch calls only listeners registered before it started.
     uint64_t m_serial = 0;
+    // Where its entry sits in the dispatcher's list of its type, so removal finds it without a search.
+    size_t m_slot = 0;
 };
 
 } // namespace engine

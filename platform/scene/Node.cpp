@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace engine
 {
@@ -307,7 +308,8 @@ void Node::removeChild(Node* child, bool cleanup)
 
 void Node::detachChild(Node* child, bool cleanup)
 {
-    // The hooks below may remove other children, so the child is looked up again before erasing.
+    // The hooks below may remove other children, so the child is looked up again before erasing. From the
+    // back: removing all children detaches the last one each time, and that must not cost a search.
     if (m_isRunning)
     {
         child->onExitTransitionDidStart();
@@ -315,10 +317,10 @@ void Node::detachChild(Node* child, bool cleanup)
     }
     if (cleanup)
         child->cleanup();
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end())
+    auto it = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (it == m_children.rend())
         return;
-    m_children.erase(it);
+    m_children.erase(std::next(it).base());
     child->m_parent = nullptr;
     child->release();
 }

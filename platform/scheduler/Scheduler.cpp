@@ -17,6 +17,10 @@
 // and update remembers the tick it was scheduled in, which keeps anything scheduled during tick N out of
 // tick N without copying the lists. Freed callbacks are destroyed only after the lists are consistent again,
 // because destroying a captured object may call back into the scheduler.
+//
+// Removal outside a tick must not cost a search of every target: a freed target leaves an empty slot (each
+// entry knows its slot) and a removed update stays in the sorted list, marked and without its callback. Both
+// lists are compacted once half of them is dead, which keeps removing n targets O(n) and the order intact.
 namespace engine
 {
 
@@ -56,6 +60,8 @@ struct TargetEntry
     std::vector<std::unique_ptr<Timer>> timers;
     // The live update, or null.
     UpdateEntry* update = nullptr;
+    // Index in the scheduler's target list.
+    size_t slot = 0;
 };
 
 bool runsBefore(const UpdateEntry* a, const UpdateEntry* b)
@@ -67,10 +73,13 @@ bool runsBefore(const UpdateEntry* a, const UpdateEntry* b)
 
 struct Scheduler::Impl
 {
+    // Null where a target was freed outside a tick, until the next compaction.
     std::vector<std::unique_ptr<TargetEntry>> targets;
+    size_t emptyTargetSlots = 0;
     std::unordered_map<void*, TargetEntry*> byTarget;
     // Sorted by (priority, order); updates added during a tick wait in addedUpdates until the sweep.
     std::vector<std::unique_ptr<UpdateEntry>> updates;
+    size_t removedUpdateCount = 0;
     std::vector<std::unique_ptr<UpdateEntry>> addedUpdates;
     uint64_t tick = 0;
     uint64_t nextOrder = 0;
@@ -90,6 +99,7 @@ struct Scheduler::Impl
         auto entry = std::make_unique<TargetEntry>();
         entry->target = target;
         entry->isPaused = paused;
+        entry->slot = targets.size();
         TargetEntry* raw = entry.get();
         targets.push_back(std::move(entry));
         byTarget[target] = raw;
@@ -125,25 +135,21 @@ struct Scheduler::Impl
         }
         std::unique_ptr<TargetEntry> deadEntry;
         std::vector<std::unique_ptr<Timer>> deadTimers;
-        std::unique_ptr<UpdateEntry> deadUpdate;
+        std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
+        Callback deadCallback;
         takeRemovedTimers(entry, deadTimers);
         if (removedUpdate)
-            deadUpdate = takeUpdate(removedUpdate);
+        {
+            deadCallback.swap(removedUpdate->callback);
+            removedUpdate->owner = nullptr;
+            if (++removedUpdateCount * 2 > updates.size())
+            {
+                takeRemovedUpdates(updates, deadUpdates);
+                removedUpdateCount = 0;
+            }
+        }
         if (entry->timers.empty() && !entry->update)
             deadEntry = takeEntry(entry);
-    }
-
-    std::unique_ptr<UpdateEntry> takeUpdate(UpdateEntry* update)
-    {
-        auto it = std::lower_bound(updates.begin(), updates.end(), update,
-                                   [](const std::unique_ptr<UpdateEntry>& a, const UpdateEntry* b) {
-                                       return runsBefore(a.get(), b);
-                                   });
-        if (it == updates.end() || it->get() != update)
-            return nullptr;
-        std::unique_ptr<UpdateEntry> taken = std::move(*it);
-        updates.erase(it);
-        return taken;
     }
 
     void takeRemovedTimers(TargetEntry* entry, std::vector<std::unique_ptr<Timer>>& dead)
@@ -167,11 +173,18 @@ struct Scheduler::Impl
     std::unique_ptr<TargetEntry> takeEntry(TargetEntry* entry)
     {
         byTarget.erase(entry->target);
-        auto it = std::find_if(targets.begin(), targets.end(),
-                               [entry](const std::unique_ptr<TargetEntry>& e) { return e.get() == entry; });
-        std::unique_ptr<TargetEntry> taken = std::move(*it);
-        targets.erase(it);
+        std::unique_ptr<TargetEntry> taken = std::move(targets[entry->slot]);
+        if (++emptyTargetSlots * 2 > targets.size())
+            compactTargets();
         return taken;
+    }
+
+    void compactTargets()
+    {
+        targets.erase(std::remove(targets.begin(), targets.end(), nullptr), targets.end());
+        for (size_t i = 0; i < targets.size(); ++i)
+            targets[i]->slot = i;
+        emptyTargetSlots = 0;
     }
 
     void sweep()
@@ -184,11 +197,14 @@ struct Scheduler::Impl
         std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
         takeRemovedUpdates(updates, deadUpdates);
         takeRemovedUpdates(addedUpdates, deadUpdates);
+        removedUpdateCount = 0;
         for (auto& update : addedUpdates)
             insertUpdate(std::move(update));
         addedUpdates.clear();
         for (auto& entry : targets)
         {
+            if (!entry)
+                continue;
             takeRemovedTimers(entry.get(), deadTimers);
             if (entry->timers.empty() && !entry->update)
             {
@@ -196,7 +212,7 @@ struct Scheduler::Impl
                 deadEntries.push_back(std::move(entry));
             }
         }
-        targets.erase(std::remove(targets.begin(), targets.end(), nullptr), targets.end());
+        compactTargets();
     }
 
     // Counts the run and calls the timer; false when the timer must not run again in this tick.
@@ -399,6 +415,8 @@ void Scheduler::update(float dt)
     for (size_t i = 0; i < impl.targets.size(); ++i)
     {
         TargetEntry* entry = impl.targets[i].get();
+        if (!entry)
+            continue;
         for (size_t j = 0; j < entry->timers.size() && !entry->isPaused; ++j)
         {
             Timer* timer = entry->timers[j].get();
