@@ -87,6 +87,7 @@ protected:
 
 private:
     void removePreloadListeners();
+    void showNextSceneAfterDelay(float seconds);
 
     GameNumber m_gameNumber = GameNumberMainMap;
     void* m_data = nullptr;
@@ -101,4 +102,6 @@ private:
     VKLayerJson* m_layout = nullptr;
     // The opening curtain's timeline, retained until the curtain goes.
     VKActionTimeline* m_outTimeline = nullptr;
+    // The created next scene layer, retained while it waits for the minimum loading time.
+    engine::Node* m_nextSceneNode = nullptr;
 };
