@@ -9,6 +9,7 @@
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/files/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransitionFade.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -443,4 +445,46 @@ TEST_F(LoadingTest, NumberWithoutASceneIsLoggedAndChangesNothing)
         EXPECT_NE(testScene(14), nullptr);
     }
     EXPECT_EQ(m_engine.countLogLines("Loading::gotoScene: no registered scene"), 3);
+}
+
+// A broken curtain never strands the game: the switch goes on without the missing animation, with a log line.
+TEST_F(LoadingTest, BrokenCurtainLayoutsStillFinishTheSwitch)
+{
+    const std::string layer = R"("ObjectData": {"ctype": "LayerObjectData", "Name": "curtain",
+        "Size": {"X": 1363, "Y": 768}})";
+    const std::string animation = R"("Animation": {"Duration": 60, "Speed": 1, "Timelines": []},
+        "AnimationList": [{"Name": "loadingIn", "StartIndex": 0, "EndIndex": 30},
+                          {"Name": "loadingIdle", "StartIndex": 30, "EndIndex": 60}])";
+    const struct
+    {
+        const char* label;
+        std::string layout;
+        const char* logFragment;
+    } cases[] = {
+        {"broken layout", "not a layout", "Loading::init: game/json/loading2.json"},
+        {"no timeline", "{\"Content\": {\"Content\": {" + layer + "}}}", "no loadingIn"},
+        {"no loadingOut", "{\"Content\": {\"Content\": {" + layer + ", " + animation + "}}}", "no loadingOut"},
+    };
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files.getSearchPaths();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string folder = m_engine.scratchFolder() + c.label + "/";
+        ASSERT_TRUE(std::filesystem::create_directories(folder + "game/json"));
+        ASSERT_TRUE(files.writeStringToFile(c.layout, folder + "game/json/loading2.json"));
+        files.setSearchPaths({folder});
+        m_engine.clearLog();
+        g_scenes.created.clear();
+
+        Loading::gotoScene(GameNumberKiteMaking, nullptr);
+        const int frames = stepUntil([] { return !Loading::s_isLoading; }, 300);
+        EXPECT_LE(frames, 120);
+        EXPECT_EQ(findLoading(running()), nullptr);
+        EXPECT_NE(testScene(1), nullptr);
+        EXPECT_EQ(g_scenes.created.size(), 1u);
+        EXPECT_TRUE(QJToolbar::s_backKeyEnabled);
+        EXPECT_GE(m_engine.countLogLines(c.logFragment), 1);
+        files.setSearchPaths(searchPaths);
+    }
 }
