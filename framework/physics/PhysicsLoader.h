@@ -9,7 +9,6 @@
 #include <string>
 
 class b2Body;
-class b2Shape;
 
 // Body shapes drawn in the physics-shape editor, read from its property lists into Box2D fixture definitions
 // keyed by body name, and attached to bodies on request. A process-wide singleton that keeps what it read until

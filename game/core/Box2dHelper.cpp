@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 namespace
@@ -25,11 +24,14 @@ bool areFinite(std::initializer_list<float> values)
     return true;
 }
 
-// Null when the call may go on: a world, and every value finite (Box2D asserts on a non-finite position).
+// Null when the call may go on: a world outside its own step (Box2D asserts on creating a body from its
+// callbacks), and every value finite (it asserts on a non-finite position).
 const char* findCallFault(const b2World* world, std::initializer_list<float> values)
 {
     if (world == nullptr)
         return "no world";
+    if (world->IsLocked())
+        return "world is locked";
     return areFinite(values) ? nullptr : "value is not finite";
 }
 

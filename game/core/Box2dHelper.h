@@ -13,8 +13,9 @@ class b2Body;
 // radius given here is divided by 32 before it reaches Box2D. Bodies belong to their world. Fixtures are not
 // sensors and have the filter category 1, mask 0xFFFF, group 0 and no user data. Main thread only.
 //
-// Box2D aborts the process on some shapes, so those inputs are checked first: a null world, a non-finite
-// value, or a shape named below as refused logs a line and answers null, creating nothing.
+// Box2D aborts the process on some inputs, so those are checked first: a null world, a world inside its own
+// step (its contact callbacks), a non-finite value, or a shape named below as refused logs a line and answers
+// null, creating nothing.
 // Edges and chains have no mass: on a dynamic body they leave it unmoved by gravity, forces and impulses until
 // the caller gives it mass with SetMassData.
 class Box2dHelper

@@ -385,3 +385,31 @@ TEST(Box2dHelper, MouseJointPullsHeavyCircleToItsTarget)
         world->Step(kStep, 8, 1);
     EXPECT_LT(b2Distance(item->GetPosition(), target), 0.1f);
 }
+
+TEST(Box2dHelper, NoBodyIsMadeFromInsideTheStep)
+{
+    // Box2D locks the world during its callbacks and asserts on a body created then.
+    struct MakesBoxOnContact : b2ContactListener
+    {
+        void BeginContact(b2Contact* contact) override
+        {
+            b2World* world = contact->GetFixtureA()->GetBody()->GetWorld();
+            made = Box2dHelper::createBox(world, 0, 0, 32, 32, false, nullptr);
+            ++calls;
+        }
+        b2Body* made = nullptr;
+        int calls = 0;
+    } listener;
+    engine::test::LogCapture log;
+    const std::unique_ptr<b2World> world = Box2dHelper::createWorld(b2Vec2(0.0f, -9.8f));
+    world->SetContactListener(&listener);
+    Box2dHelper::createBox(world.get(), 0, 0, 320, 32, true, nullptr);
+    Box2dHelper::createCircle(world.get(), 0, 40, 16, false, nullptr);
+    for (int i = 0; i < 60 && listener.calls == 0; ++i)
+        world->Step(kStep, 8, 3);
+    ASSERT_GE(listener.calls, 1);
+    EXPECT_EQ(listener.made, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), 2);
+    EXPECT_EQ(log.count("createBox: world is locked"), static_cast<size_t>(listener.calls));
+    world->SetContactListener(nullptr);
+}
