@@ -1,5 +1,7 @@
 #include "platform/json/JsonItem.h"
 
+#include "platform/base/NarrowFloat.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -118,7 +120,7 @@ float JsonItem::getFloat() const
     switch (m_kind)
     {
     case JsonKind::True: return 1.0f;
-    case JsonKind::Number: return static_cast<float>(m_number);
+    case JsonKind::Number: return narrowToFloat(m_number);
     default: return 0.0f;
     }
 }

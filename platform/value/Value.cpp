@@ -1,5 +1,7 @@
 #include "platform/value/Value.h"
 
+#include "platform/base/NarrowFloat.h"
+
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -206,7 +208,7 @@ int Value::asInt() const
 
 float Value::asFloat() const
 {
-    return m_type == Type::Float ? m_number.f : static_cast<float>(asDouble());
+    return m_type == Type::Float ? m_number.f : narrowToFloat(asDouble());
 }
 
 double Value::asDouble() const
