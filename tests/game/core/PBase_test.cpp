@@ -10,7 +10,11 @@
 #include "game/core/Common.h"
 #include "game/core/PLoader.h"
 #include "platform/bridge/DesktopPlatformSide.h"
+#include "platform/base/AutoreleasePool.h"
 #include "platform/host/GLView.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextureCache.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/LayerColor.h"
 #include "platform/scene/Director.h"
@@ -18,10 +22,12 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/TestGL.h"
+#include "tests/platform/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +94,8 @@ protected:
         engine::PlatformSide::setCurrent(&m_side);
         // The sample platform side's more-games switch: off.
         m_side.setAnswer(79, "0");
+        // A banner 50 pixels high.
+        m_side.setAnswer(102, "{320,50}");
     }
     ~PBaseTest() override
     {
@@ -452,6 +460,7 @@ TEST_F(PBaseTest, BannerMovesTheLayersOfItsSideAndBackFromThere)
         engine::LayerColor* placeholder = scene->getBannerPlaceholder();
         ASSERT_NE(placeholder, nullptr);
         const float h = placeholder->getContentSize().height;
+        ASSERT_GT(h, 0.0f);
         const bool top = c.number != GameNumberButterfly;
         const engine::Vec2 topLayer = scene->getTopLayer()->getPosition();
         const engine::Vec2 bottomLayer = scene->getBottomLayer()->getPosition();
@@ -634,4 +643,51 @@ TEST_F(PBaseTest, RegisteredTestSceneIsMadeThroughTheRegistry)
     EXPECT_EQ(scene->getUserData(), &data);
     EXPECT_EQ(scene->getGameNumber(), GameNumberFishing);
     EXPECT_NE(scene->getBackButton(), nullptr);
+}
+
+// The test scene with its banner in, the next button shown and the countdown at "3", drawn on the EGL context and
+// saved as "pbase_scene.png" beside the test program (in the build folder).
+TEST_F(PBaseTest, ScreenshotOfTheTestScene)
+{
+    std::unique_ptr<engine::GLView> view = makeView();
+    if (!view)
+        VELLI_SKIP_WITHOUT_GL();
+    PBaseTestScene* scene = show(GameNumberFishing);
+    m_side.setAnswer(57, "Y");
+    scene->refreshAdBanner(0.0f);
+    scene->showNextButton();
+    m_engine.stepSeconds(2.0f);
+    scene->countDownAction();
+    m_engine.stepSeconds(0.5f);
+
+    engine::Renderer* renderer = view->getRenderer();
+    renderer->beginFrame();
+    engine::Director::getInstance()->getRunningScene()->visit(renderer, engine::AffineTransform::IDENTITY, true);
+    renderer->render();
+    const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path()
+                                 / "pbase_scene.png").string();
+    ASSERT_TRUE(view->saveFrameToPng(path));
+    engine::Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(path, false));
+    ASSERT_EQ(saved.getWidth(), 1363);
+    const auto pixel = [&saved](float x, float y) {
+        // Row 0 of the file is the top of the window.
+        const int column = static_cast<int>(x);
+        const int row = 767 - static_cast<int>(y);
+        const uint8_t* p = saved.getData() + (static_cast<size_t>(row) * 1363 + column) * 4;
+        return engine::Color4B(p[0], p[1], p[2], 255);
+    };
+    // The placeholder's grey (110 at alpha 125) over the layout's white, across the top above the lowered back button.
+    const float h = scene->getBannerPlaceholder()->getContentSize().height;
+    EXPECT_TRUE(engine::colorNear(pixel(681, 768 - h * 0.5f), engine::Color4B(184, 184, 184, 255), 3)) << "banner";
+    const engine::Vec2 back = scene->getBackButton()->convertToWorldSpace(
+        engine::Vec2(40, 40));
+    EXPECT_TRUE(engine::colorNear(pixel(back.x, back.y), engine::Color4B(240, 140, 40, 255), 3)) << "back";
+    const engine::Vec2 next = scene->getNextButton()->convertToWorldSpace(engine::Vec2(50, 40));
+    EXPECT_TRUE(engine::colorNear(pixel(next.x, next.y), engine::Color4B(60, 200, 120, 255), 3)) << "next";
+    EXPECT_TRUE(engine::colorNear(pixel(681, 384), engine::Color4B(230, 70, 70, 255), 3)) << "countdown 3";
+
+    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
+    engine::AutoreleasePool::getInstance().drain();
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
