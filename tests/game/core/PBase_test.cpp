@@ -397,7 +397,8 @@ TEST_F(PBaseTest, CountDownThatCannotPlayFinishesOnTheNextStep)
     };
     const Case cases[] = {
         {"missing layout", "game/json/none.json", "PBase::countDownAction: layout not loaded: game/json/none.json"},
-        {"no timeline", "game/json/infoDialog.json", "PBase::countDownAction: no timeline in game/json/infoDialog.json"},
+        {"no timeline", "game/json/infoDialog.json",
+            "PBase::countDownAction: no timeline in game/json/infoDialog.json"},
     };
     for (const Case& c : cases)
     {
@@ -557,7 +558,9 @@ TEST_F(PBaseTest, ShareDialogThatCannotShowRestoresEverything)
 TEST_F(PBaseTest, ShareButtonsSendTheirActions)
 {
     PBaseTestScene* scene = show(GameNumberFishing);
+    // Kept by the scene across the steps below.
     engine::Node* button = engine::Node::create();
+    scene->addChild(button);
     button->setName("button2");
     m_side.clearActions();
     scene->onSnapshotClick(button, nullptr);
@@ -611,10 +614,15 @@ TEST_F(PBaseTest, InfoDialogSetsEachTextInItsOwnEntry)
     EXPECT_TRUE(layout->getSubNode("like_us")->isVisible());
     EXPECT_EQ(layout->getSubNode("close")->getTag(), QJModalDialog::kBackButtonTag);
 
+    // The back key clicks "close", which closes the dialog; it removes itself 0.7 s later.
+    engine::WeakPtr<QJModalDialog> weakDialog(dialog);
     m_engine.stepSeconds(1.0f);
+    m_side.clearActions();
     m_engine.releaseKey(engine::KeyCode::Back);
+    ASSERT_NE(weakDialog.get(), nullptr);
+    EXPECT_TRUE(Common::sound.isPlaying("Common:close"));
     m_engine.stepSeconds(1.0f);
-    EXPECT_FALSE(dialog->isShowing());
+    EXPECT_EQ(weakDialog.get(), nullptr);
 }
 
 TEST_F(PBaseTest, InfoDialogHidesLikeOnThreeChannels)
@@ -626,7 +634,8 @@ TEST_F(PBaseTest, InfoDialogHidesLikeOnThreeChannels)
         m_side.setAnswer(126, channel);
         PBaseTestScene* map = show(GameNumberMainMap);
         map->showInfoDialog();
-        engine::Node* like = engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "like_us");
+        engine::Node* like =
+            engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "like_us");
         ASSERT_NE(like, nullptr);
         EXPECT_FALSE(like->isVisible());
     }
