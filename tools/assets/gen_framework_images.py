@@ -48,6 +48,25 @@ PICTURES = [
     ("loading/backdrop.png", 1800, 768, (40, 90, 60, 255)),
     ("loading/icon.png", 96, 96, (250, 220, 90, 255)),
     ("loading/curtain.png", 900, 768, (170, 30, 40, 255)),
+    # The scene base's buttons, the app icon (watermark and capture badge) and the next button's hint ring.
+    ("button/back.png", 80, 80, (240, 140, 40, 255)),
+    ("button/next.png", 100, 80, (60, 200, 120, 255)),
+    ("button/nexthint.png", 120, 120, (255, 255, 255, 200)),
+    ("button/home.png", 72, 72, (70, 130, 230, 255)),
+    ("button/music_on.png", 72, 72, (40, 190, 90, 255)),
+    ("button/music_off.png", 72, 72, (190, 40, 90, 255)),
+    ("button/camera.png", 72, 72, (120, 120, 220, 255)),
+    ("button/rate.png", 72, 72, (250, 210, 40, 255)),
+    ("button/moregame.png", 72, 72, (200, 90, 220, 255)),
+    ("appIcon.png", 96, 96, (255, 120, 160, 255)),
+    # The countdown's numbers.
+    ("countdown/three.png", 180, 180, (230, 70, 70, 255)),
+    ("countdown/two.png", 180, 180, (240, 170, 40, 255)),
+    ("countdown/one.png", 180, 180, (70, 190, 90, 255)),
+    # The info dialog's frame, entries and close node.
+    ("info/bg.png", 640, 440, (250, 246, 232, 255)),
+    ("info/entry.png", 420, 80, (90, 160, 230, 255)),
+    ("info/close.png", 56, 56, (220, 60, 60, 255)),
 ]
 
 

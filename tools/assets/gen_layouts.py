@@ -198,9 +198,46 @@ def loading2():
     ], ranges=[("loadingIn", 0, 30), ("loadingIdle", 30, 60), ("loadingOut", 61, 90)])
 
 
+def count_down():
+    # 3, 2 and 1 pop in a second apart over 3.5 s, so the fourth tick (at 3 s) sounds during the last number.
+    centre = (DESIGN[0] / 2, DESIGN[1] / 2)
+    numbers = ["three", "two", "one"]
+    tracks = []
+    for i, name in enumerate(numbers):
+        start, end = i * 60, 210 if i == 2 else (i + 1) * 60
+        shown = [(0, False), (start, True), (end, False)] if start > 0 else [(0, True), (end, False)]
+        tracks.append(track(name, "VisibleForFrame", shown))
+        tracks.append(track(name, "Scale", [(start, (1.6, 1.6)), (start + 12, (1, 1))]))
+    return layout("countDown", nodes=[sprite(name, "countdown/%s.png" % name, pos=centre) for name in numbers],
+                  tracks=tracks, ranges=[("countDown", 0, 210)])
+
+
+def info_dialog():
+    # Three entries, each with its label "text"; "text_limited" is narrower than the longest text, so the
+    # dialog shrinks that one.
+    centre = (DESIGN[0] / 2, DESIGN[1] / 2)
+
+    def entry(name, label, y):
+        return sprite(name, "info/entry.png", pos=(320, y), children=[text("text", label, font_size=36,
+                                                                           pos=(210, 40))])
+
+    return layout("infoDialog", nodes=[
+        panel("frame", (640, 440), pos=centre, anchor=(0.5, 0.5), children=[
+            sprite("bg", "info/bg.png", pos=(320, 220)),
+            entry("contact_us", "Contact", 320),
+            entry("like_us", "Like", 220),
+            entry("rate_us", "Rate", 120),
+            panel("text_limited", (150, 60), pos=(320, 30), anchor=(0.5, 0.5)),
+            sprite("close", "info/close.png", pos=(612, 412)),
+        ]),
+    ])
+
+
 LAYOUTS = {
     "game/json/loading1.json": loading1,
     "game/json/loading2.json": loading2,
+    "game/json/countDown.json": count_down,
+    "game/json/infoDialog.json": info_dialog,
     "game/json/snapshot.json": snapshot,
 }
 
