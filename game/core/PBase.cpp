@@ -12,6 +12,7 @@
 #include "game/core/CommonTemplate.h"
 #include "game/core/Loading.h"
 #include "game/core/PFinishStandIn.h"
+#include "game/core/VelliUtils.h"
 #include "platform/actions/ActionInstant.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/FadeTo.h"
@@ -40,8 +41,6 @@ constexpr float kCaptureIconSqueeze = 0.75128394f;
 constexpr float kCaptureIconX = 189.5f;
 constexpr float kCaptureIconY = 20.0f;
 constexpr const char* kSkipParticleFile = "particles/skip.plist";
-constexpr const char* kSkipParticleSound = "Effect:skip";
-constexpr int kSkipParticleZOrder = 9999;
 // Stores and channels without the rate entry.
 constexpr const char* kNoRateStores[] = {"Huawei_InTouch", "Huawei_Store", "China_Telecom", "review"};
 constexpr const char* kNoRateChannels[] = {"OPPO", "XIAOMI"};
@@ -410,10 +409,8 @@ bool PBase::showNextButton()
         VKButton* next = weakButton.get();
         if (!next || !next->getParent())
             return;
-        if (VKUtils::playParticle(kSkipParticleFile, next->getParent(), kSkipParticleZOrder, true, false,
-                next->getPosition(), 1.0f, 0.0f)
-            && Common::sound.hasSoundKey(kSkipParticleSound))
-            Common::sound.play(kSkipParticleSound);
+        // The particle system plays its own "Effect:skip" sound.
+        VelliUtils::playParticle(next, kSkipParticleFile, engine::Vec2::ZERO);
     });
     auto wiggle = engine::Sequence::create(engine::RotateTo::create(0.2f, 10.0f),
         engine::RotateTo::create(0.4f, -10.0f), engine::RotateTo::create(0.2f, 0.0f));

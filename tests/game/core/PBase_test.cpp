@@ -329,18 +329,21 @@ TEST_F(PBaseTest, BackClickStopsSoundsReportsAndIsDebounced)
 {
     PBaseTestScene* scene = show(GameNumberKiteFlying);
     m_side.clearActions();
-    const engine::Vec2 back = scene->getBackButton()->getPosition();
-    m_engine.tap(back);
+    // The first click starts the switch to the main map, which takes input away and later drops the scene:
+    // the test keeps it and clicks again from code.
+    scene->retain();
+    m_engine.tap(scene->getBackButton()->getPosition());
     m_engine.step(20);
-    m_engine.tap(back);
+    scene->onBackClick();
     // 500 ms after the first click the next one counts again.
     m_engine.step(30);
-    m_engine.tap(back);
+    scene->onBackClick();
     int events = 0;
     for (const std::string& event : analytics())
         events += event == "gameBack_free,p001_makekite";
     EXPECT_EQ(scene->backClicks, 3);
     EXPECT_EQ(events, 2);
+    scene->release();
 }
 
 TEST_F(PBaseTest, NextButtonShowsOnceUntilHiddenAndDebounces)
