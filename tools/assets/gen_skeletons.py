@@ -270,6 +270,100 @@ def finger(folder):
     write_json(os.path.join(folder, "finger.json"), document)
 
 
+# The friends' side skeletons. Each friend's slots: (slot, bone, kind, width, height, x, y) with kind
+# "region", "mesh" or None (a slot without a setup attachment). The costume picture generator reads this
+# table, so a mesh slot's pictures have exactly its region's size.
+FRIENDS = ["boy", "dragon", "alien", "primitive", "vampire", "wolf", "zombie"]
+FRIEND_SLOTS = [
+    ("diying", "root", "region", 16, 4, 0, 0),
+    ("legl", "root", "region", 6, 10, -4, 8),
+    ("legr", "root", "region", 6, 10, 4, 8),
+    ("body", "body", "mesh", 12, 10, 0, 0),
+    ("body01", "body", "region", 12, 12, 0, 4),
+    ("body02", "body", "mesh", 10, 8, 0, 2),
+    ("handl", "arml", None, 0, 0, 0, 0),
+    ("arml", "arml", "region", 6, 10, 0, 0),
+    ("armr", "armr", "region", 6, 10, 0, 0),
+    ("item01", "arml", "region", 8, 8, 0, -6),
+    ("item02", "armr", "region", 8, 8, 0, -6),
+    ("hat", "head", "region", 12, 6, 0, 6),
+    ("hat01", "head", "region", 8, 4, 0, 10),
+    ("hat02", "head", "region", 8, 4, 0, 2),
+    ("glasses", "head", "region", 10, 4, 0, 0),
+]
+FRIEND_ANIMATIONS = {"aniIdle": 1.0, "aniHappy": 1.0, "aniWalk": 0.8, "aniBoat": 1.0, "aniPuzzle": 1.2,
+                     "aniAngry": 1.0, "aniSpeak": 1.0, "aniSad": 1.2, "aniWave": 1.0, "aniAmaze": 0.8}
+FRIEND_PAGE = (64, 32)
+
+
+def friend_regions():
+    """Shelf-packs the attached slots into the page, one pixel apart: (slot, x, y, w, h)."""
+    packed, x, y, shelf = [], 0, 0, 0
+    for slot, _, kind, w, h, _, _ in FRIEND_SLOTS:
+        if kind is None:
+            continue
+        if x + w > FRIEND_PAGE[0]:
+            x, y, shelf = 0, y + shelf + 1, 0
+        packed.append((slot, x, y, w, h))
+        x, shelf = x + w + 1, max(shelf, h)
+    assert y + shelf <= FRIEND_PAGE[1], "friend page too small"
+    return packed
+
+
+def friend(folder, name, shade):
+    """One friend's side view: skin "Empty" without attachments over the default skin, cloth, item, hat and
+    shadow slots, and the walkers' animations (bones only, so no animation changes a costume slot)."""
+    base = name + "side"
+    packed = friend_regions()
+    rects = [(x, y, w, h, (shade, 90 + i * 10, 160 - i * 7, 255)) for i, (_, x, y, w, h) in enumerate(packed)]
+    write_png(os.path.join(folder, base + ".png"), FRIEND_PAGE[0], FRIEND_PAGE[1], rects)
+    write_atlas(os.path.join(folder, base + ".atlas"), base + ".png", FRIEND_PAGE,
+                [(slot, x, y, w, h, False, None, None) for slot, x, y, w, h in packed])
+
+    skin = {}
+    for slot, _, kind, w, h, x, y in FRIEND_SLOTS:
+        if kind == "region":
+            skin[slot] = {slot: region(x=x, y=y, w=w, h=h)}
+        elif kind == "mesh":
+            hw, hh = w / 2.0, h / 2.0
+            skin[slot] = {slot: {"type": "mesh", "uvs": [0, 1, 1, 1, 1, 0, 0, 0], "triangles": [0, 1, 2, 2, 3, 0],
+                                 "vertices": [x - hw, y - hh, x + hw, y - hh, x + hw, y + hh, x - hw, y + hh],
+                                 "hull": 4, "width": w, "height": h}}
+
+    def swing(seconds, angle):
+        return {"rotate": [{"time": 0, "angle": 0}, {"time": seconds / 2.0, "angle": angle},
+                           {"time": seconds, "angle": 0}]}
+
+    animations = {}
+    for i, (animation, seconds) in enumerate(sorted(FRIEND_ANIMATIONS.items())):
+        animations[animation] = {"bones": {
+            "body": {"translate": [{"time": 0, "y": 0}, {"time": seconds / 2.0, "y": 2 + i % 3},
+                                   {"time": seconds, "y": 0}]},
+            "arml": swing(seconds, 10 + 5 * i), "armr": swing(seconds, -10 - 5 * i), "head": swing(seconds, 4)}}
+    document = {
+        "skeleton": {"hash": base, "spine": VERSION, "width": 30, "height": 60},
+        "bones": [
+            {"name": "root"},
+            {"name": "body", "parent": "root", "y": 24},
+            {"name": "head", "parent": "body", "y": 16},
+            {"name": "arml", "parent": "body", "x": -9, "y": 4},
+            {"name": "armr", "parent": "body", "x": 9, "y": 4},
+        ],
+        "slots": [dict({"name": slot, "bone": bone}, **({"attachment": slot} if kind else {}))
+                  for slot, bone, kind, _, _, _, _ in FRIEND_SLOTS],
+        "skins": {"default": skin, "Empty": {}},
+        "animations": animations,
+    }
+    write_json(os.path.join(folder, base + ".json"), document)
+
+
+def friends(root):
+    for i, name in enumerate(FRIENDS):
+        folder = os.path.join(root, "assets", "game", "skeleton", "npc", name)
+        os.makedirs(folder, exist_ok=True)
+        friend(folder, name, 60 + i * 25)
+
+
 def main():
     fixtures = os.path.join(ROOT, "tests", "platform", "skeleton", "data")
     samples = os.path.join(ROOT, "assets", "skeleton", "sample")
@@ -283,6 +377,7 @@ def main():
     fingers = os.path.join(ROOT, "tests", "game", "core", "data", "skeleton", "finger")
     os.makedirs(fingers, exist_ok=True)
     finger(fingers)
+    friends(ROOT)
 
 
 if __name__ == "__main__":
