@@ -105,6 +105,12 @@ public:
     unsigned int getDrawCalls() const { return m_drawCalls; }
     unsigned int getDrawnVertices() const { return m_drawnVertices; }
     void resetCounters();
+    // For custom commands that issue their own draw calls, so the counters include them.
+    void addDrawCounts(unsigned int drawCalls, unsigned int vertices)
+    {
+        m_drawCalls += drawCalls;
+        m_drawnVertices += vertices;
+    }
 
     // RGBA of the bound framebuffer's rectangle (pixels), row 0 at the top. Empty without GL.
     static std::vector<uint8_t> readPixels(int x, int y, int width, int height);

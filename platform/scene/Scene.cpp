@@ -1,5 +1,6 @@
 #include "platform/scene/Scene.h"
 
+#include "platform/scene/Camera.h"
 #include "platform/scene/Director.h"
 
 namespace engine
@@ -9,6 +10,12 @@ Scene::Scene()
 {
     m_ignoreAnchorPointForPosition = true;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
+
+Scene::~Scene()
+{
+    if (m_defaultCamera)
+        m_defaultCamera->release();
 }
 
 Scene* Scene::create()
@@ -37,6 +44,17 @@ void Scene::onEnterTransitionDidFinish()
         auto callback = m_onEnterTransitionDidFinish;
         callback();
     }
+}
+
+Camera* Scene::getDefaultCamera()
+{
+    if (!m_defaultCamera)
+    {
+        const Size win = Director::getInstance()->getWinSize();
+        m_defaultCamera = Camera::createOrthographic(win.width, win.height);
+        m_defaultCamera->retain();
+    }
+    return m_defaultCamera;
 }
 
 } // namespace engine
