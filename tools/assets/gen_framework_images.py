@@ -44,6 +44,10 @@ PICTURES = [
     ("snapshot/share.png", 56, 56, (255, 200, 40, 255)),
     ("snapshot/email.png", 56, 56, (120, 210, 90, 255)),
     ("snapshot/photos.png", 56, 56, (230, 120, 200, 255)),
+    # The loading scene's backdrop and the two curtain halves, together wider than the widest window.
+    ("loading/backdrop.png", 1800, 768, (40, 90, 60, 255)),
+    ("loading/icon.png", 96, 96, (250, 220, 90, 255)),
+    ("loading/curtain.png", 900, 768, (170, 30, 40, 255)),
 ]
 
 

@@ -162,7 +162,45 @@ def snapshot():
     ], ranges=[("aniFlash", 0, 12), ("aniShow", 12, 36), ("aniClose", 48, 66)])
 
 
+def health_notice():
+    return text("HealthNotice", "Play for a while, then rest your eyes.", font_size=18, pos=(DESIGN[0] / 2, 24))
+
+
+def loading1():
+    # The loading scene of the main map and the home scene: a backdrop wider than any window, anchored at the
+    # bottom centre, and a pulsing icon looped by "loading".
+    centre_x = DESIGN[0] / 2
+    return layout("loading1", nodes=[
+        sprite("backdrop", "loading/backdrop.png", anchor=(0.5, 0), pos=(centre_x, 0)),
+        sprite("loadingIcon", "loading/icon.png", pos=(centre_x, DESIGN[1] / 2)),
+        health_notice(),
+    ], tracks=[
+        track("loadingIcon", "Alpha", [(0, 255), (30, 80), (60, 255)]),
+    ], ranges=[("loading", 0, 60)])
+
+
+def loading2():
+    # The curtain of the mini-games: two halves meet at the centre. "loadingIn" closes them, "loadingIdle"
+    # holds them closed and "loadingOut" opens them from that same pose.
+    centre_x = DESIGN[0] / 2
+    width = 900
+    closed_left, closed_right = (centre_x, 0), (centre_x, 0)
+    open_left, open_right = (centre_x - width, 0), (centre_x + width, 0)
+    return layout("loading2", nodes=[
+        sprite("curtainLeft", "loading/curtain.png", anchor=(1, 0), pos=open_left),
+        sprite("curtainRight", "loading/curtain.png", anchor=(0, 0), pos=open_right),
+        health_notice(),
+    ], tracks=[
+        track("curtainLeft", "Position", [(0, open_left), (30, closed_left), (60, closed_left), (61, closed_left),
+                                          (90, open_left)]),
+        track("curtainRight", "Position", [(0, open_right), (30, closed_right), (60, closed_right),
+                                           (61, closed_right), (90, open_right)]),
+    ], ranges=[("loadingIn", 0, 30), ("loadingIdle", 30, 60), ("loadingOut", 61, 90)])
+
+
 LAYOUTS = {
+    "game/json/loading1.json": loading1,
+    "game/json/loading2.json": loading2,
     "game/json/snapshot.json": snapshot,
 }
 
