@@ -37,6 +37,8 @@ PICTURES = [
     ("button/menu_opened.png", 16, 16, (255, 128, 0, 255)),
     ("button/music_def_on.png", 16, 16, (0, 200, 80, 255)),
     ("button/music_def_off.png", 16, 16, (200, 0, 80, 255)),
+    # The skip picture shown over the intro movie.
+    ("button/next.png", 64, 48, (60, 180, 250, 255)),
     # The snapshot dialog's frame, close node, buttons and their icons (which stick out of the buttons).
     ("snapshot/bg.png", 560, 440, (250, 246, 232, 255)),
     ("snapshot/close.png", 48, 48, (220, 60, 60, 255)),
