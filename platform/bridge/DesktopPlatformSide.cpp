@@ -19,6 +19,7 @@ const int kCodeListAssetFolder = 28;
 const int kCodeTemporaryFolder = 40;
 const int kActionAdClosed = 120;
 const int kActionNamedEvent = 56;
+const int kActionPlayVideo = 90;
 
 const char* formName(DesktopPlatformSide::Form form)
 {
@@ -90,6 +91,9 @@ bool DesktopPlatformSide::callVoid(int code, const std::string& text)
 bool DesktopPlatformSide::callVoidCallback(int code, int tag, const std::string& text)
 {
     record(Form::Callback, code, tag, text);
+    // No video decoder here: the video ends as soon as it starts, so a caller waiting for its end goes on.
+    if (code == kActionPlayVideo)
+        deliverNativeCallback(0, "", kActionPlayVideo);
     return true;
 }
 

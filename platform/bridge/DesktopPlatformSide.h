@@ -17,6 +17,8 @@ namespace engine
 // "TemporaryFolder" (code 40) and "AlbumFolder" (code 5) are folders under the engine's temporary and
 // writable folders, created when asked and answered with a trailing "/". Code 28 ("folder|suffix") lists
 // that asset folder: each file name ending with suffix followed by "|". Other codes answer "".
+// Code 90 (play a video) plays nothing: it answers at once, inside the call, with one native callback
+// (0, "", 90), the end of the video.
 // Main thread only.
 class DesktopPlatformSide : public PlatformSide
 {

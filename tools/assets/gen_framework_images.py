@@ -50,6 +50,7 @@ PICTURES = [
     ("loading/curtain.png", 900, 768, (170, 30, 40, 255)),
     # The scene base's buttons, the app icon (watermark and capture badge) and the next button's hint ring.
     ("button/back.png", 80, 80, (240, 140, 40, 255)),
+    # The next button, also the skip picture shown over the intro movie.
     ("button/next.png", 100, 80, (60, 200, 120, 255)),
     ("button/nexthint.png", 120, 120, (255, 255, 255, 200)),
     ("button/home.png", 72, 72, (70, 130, 230, 255)),

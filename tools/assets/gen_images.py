@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the sample pictures and the sprite sheet under assets/ (standard library only).
+"""Writes the sample pictures, the sprite sheet and the movie placeholder under assets/ (standard library only).
 
 Run from anywhere: python3 tools/assets/gen_images.py
 Every output is a pure function of this file, so running it twice gives identical bytes.
@@ -148,6 +148,8 @@ def main():
     write("render/tip.png", png_bytes(8, 8, lambda x, y: YELLOW))
     write("render/tip_blink.png", png_bytes(8, 8, lambda x, y: CYAN))
     write("render/broken.png", b"\x89PNG\r\n\x1a\nnot really a picture")
+    # Nothing here decodes the intro movie: an MP4 file-type box alone names the format.
+    write("movie/cg.mp4", struct.pack(">I", 24) + b"ftypisom" + struct.pack(">I", 0x200) + b"isomiso2")
 
 
 if __name__ == "__main__":

@@ -125,3 +125,13 @@ TEST_F(DesktopPlatformSideTest, SendsNativeCallbacks)
     m_side.sendNativeCallback(1, "lost", 3);
     EXPECT_EQ(m_engine.countLogLines("dropped: no receiver"), 1);
 }
+
+TEST_F(DesktopPlatformSideTest, AVideoEndsAsSoonAsItIsPlayed)
+{
+    m_side.callVoidCallback(3, 0, "title|text");
+    EXPECT_TRUE(m_received.empty()) << "other callback requests wait for their answer";
+    EXPECT_TRUE(m_side.callVoidCallback(90, 0, "movie.mp4|skip.png|0,0,0,0|0,0,0,0"));
+    EXPECT_EQ(m_received, (std::vector<std::string>{"0::90"}));
+    EXPECT_EQ(m_side.actionTexts(),
+        (std::vector<std::string>{"3:title|text", "90:movie.mp4|skip.png|0,0,0,0|0,0,0,0"}));
+}
