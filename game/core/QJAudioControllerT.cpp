@@ -231,7 +231,7 @@ bool QJAudioControllerT<T>::isPlaying(const std::string& key) const
 template <typename T>
 void QJAudioControllerT<T>::preloadOne(const std::string& key)
 {
-    if (m_conParams.find(key) != m_conParams.end())
+    if (!m_preloadedKeys.insert(key).second)
         return;
     getFreeConParam(key);
     if (!hasSoundKey(key))
@@ -280,6 +280,8 @@ void QJAudioControllerT<T>::clearAllExcept(const std::vector<std::string>& keys)
     for (auto it = m_conParams.begin(); it != m_conParams.end();)
     {
         const bool isKept = std::find(keys.begin(), keys.end(), it->first) != keys.end();
+        if (!isKept)
+            m_preloadedKeys.erase(it->first);
         it = isKept ? std::next(it) : m_conParams.erase(it);
     }
     VKUtils::clearAllEffectExcept(keptPaths);
@@ -359,6 +361,7 @@ void QJAudioControllerT<T>::reset()
     scheduler()->unschedule(kTickKey, this);
     m_isTickScheduled = false;
     m_conParams.clear();
+    m_preloadedKeys.clear();
     m_fileCounts.clear();
     m_playPositions.clear();
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ private:
 
     bool m_isTickScheduled = false;
     std::map<std::string, std::unique_ptr<ConParam>, std::less<>> m_conParams;
+    // Keys whose files were preloaded; apart from the records, which a scene may make by reading one first.
+    std::set<std::string, std::less<>> m_preloadedKeys;
     // Per file path, the number of keys whose preload registered it.
     std::map<std::string, int> m_fileCounts;
     // Per key, the index last chosen by "Order" and "NoRepetitionRandom".

@@ -329,6 +329,14 @@ TEST_F(QJAudioControllerTTest, PreloadRegistersASharedFileOnce)
     EXPECT_EQ(m_engine.countLogLines("Not found sound file: sounds/lost.wav"), 1);
 }
 
+TEST_F(QJAudioControllerTTest, RecordReadBeforeTheFirstPlayDoesNotSkipThePreload)
+{
+    sound().getFreeConParam("Share:one");
+    const int audioId = sound().play("Share:one");
+    EXPECT_NE(audioId, -1);
+    EXPECT_EQ(stateOf(audioId), engine::AudioEngine::kStatePlaying);
+}
+
 TEST_F(QJAudioControllerTTest, ClearAllExceptReleasesEverythingButTheListedKeys)
 {
     sound().preload("Share");
