@@ -198,10 +198,24 @@ def loading2():
     ], ranges=[("loadingIn", 0, 30), ("loadingIdle", 30, 60), ("loadingOut", 61, 90)])
 
 
+def velli():
+    # Velli's holder: the node centres this layout on itself, so the skeleton's root (her feet) at the centre
+    # stands on the node's position. "velliBubbleRight" marks where her thought bubble opens, above her head.
+    size = (100, 160)
+    centre = (size[0] / 2, size[1] / 2)
+    skeleton = _node("QJSpineObjectData", "velli", pos=centre, JsonFile={"Path": "game/skeleton/velli/velli.json"},
+                     AutoPlay=False)
+    return layout("velli", nodes=[
+        skeleton,
+        panel("velliBubbleRight", (1, 1), pos=(centre[0] + 25, centre[1] + 75)),
+    ], size=size)
+
+
 LAYOUTS = {
     "game/json/loading1.json": loading1,
     "game/json/loading2.json": loading2,
     "game/json/snapshot.json": snapshot,
+    "game/json/velli.json": velli,
 }
 
 
