@@ -180,7 +180,9 @@ TEST_F(VelliTest, WearingTheWornPieceTakesHeadAndItemOffOnly)
     Velli* velli = add(Velli::create(GameNumberCostume));
     ASSERT_NE(velli, nullptr);
     ASSERT_NE(velli->velliSkeleton, nullptr);
+    // A costume piece of the board; kept across the frames stepped below.
     engine::Node* piece = engine::Node::create();
+    piece->retain();
     struct Case
     {
         const char* label;
@@ -223,6 +225,7 @@ TEST_F(VelliTest, WearingTheWornPieceTakesHeadAndItemOffOnly)
         storeChoice(c.type, 1);
         m_engine.stepSeconds(1.1f);
     }
+    piece->release();
 }
 
 TEST_F(VelliTest, OwnSoundsOnlyInTheCostumeScene)
