@@ -5,6 +5,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/Ref.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     bool isVelliThoughtShow() const { return m_isVelliThoughtShow; }
     // Picks, keeps and answers a new thought picture: "game/p031_costume/<kind>/icon/<kind>NN.png".
     std::string getVelliThoughtFilename();
+    // Wall-clock milliseconds (VKUtils::millisecond) of the last "Velli:cloth" of a Velli idle step, shared by
+    // every Velli for the run; 0 before the first.
+    int64_t getIdleClothSoundTime() const { return m_idleClothSoundTime; }
+    void setIdleClothSoundTime(int64_t ms) { m_idleClothSoundTime = ms; }
 
     // Loads the tiled map, builds walkGrid from its "ground" layer and collects the "npc" point names; nothing
     // while a grid exists. A map that does not load leaves no grid (the helper logs it), so a later call tries
@@ -128,6 +133,7 @@ private:
     bool m_isFirstPlayP002 = true;
     bool m_isVelliThoughtShow = false;
     std::string m_velliThoughtFilename;
+    int64_t m_idleClothSoundTime = 0;
     int m_tempHeartNum = 0;
     bool m_isVelliInCar = false;
     std::vector<std::string> m_npcPointNames;

@@ -6,9 +6,9 @@ Each picture is one flat colour per number, so a test can tell the numbers apart
 - cloth and hat 1 to 3: "game/p031_costume/npc/<name>/clothesside/clothNN_<slot>.png" for every attached
   slot of the friends' skeletons, plus "handl", a slot without a setup attachment (the dressing skips it);
   cloth 3 has no "legr" nor "body02" picture and hat 3 no "glasses", so those slots are left empty;
-- items 1 to 9: "game/p031_costume/item/image/itemNN_item01.png" and "..._item02.png", shared with Velli's
-  costume, so they are written only when missing;
-- "game/p031_costume/shadow.png", and Velli's shadow "game/skeleton/npc/dy.png" when missing.
+- "game/p031_costume/shadow.png".
+The items the friends hold ("game/p031_costume/item/image/itemNN_item01|item02.png") and the shadow
+"game/skeleton/npc/dy.png" are Velli's too: gen_costumes.py writes them.
 Region pictures are 4 x 4 (a region stretches its picture); mesh pictures have exactly their region's size.
 Every output is a pure function of this file and the slot table.
 """
@@ -22,16 +22,13 @@ from gen_skeletons import FRIENDS, FRIEND_SLOTS, ROOT, write_png
 
 ASSETS = os.path.join(ROOT, "assets")
 CLOTH_COLOURS = {1: (200, 40, 40, 255), 2: (40, 200, 40, 255), 3: (40, 40, 200, 255)}
-ITEM_COLOURS = [(255, 160 - 15 * n, 20 * n, 255) for n in range(10)]
 HAT_SLOTS = ("hat", "hat01", "hat02", "glasses")
 MISSING = {(3, "legr"), (3, "body02"), (3, "glasses")}
 REGION_PICTURE = 4
 
 
-def flat(relative, width, height, colour, only_when_missing=False):
+def flat(relative, width, height, colour):
     path = os.path.join(ASSETS, relative)
-    if only_when_missing and os.path.exists(path):
-        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_png(path, width, height, [(0, 0, width, height, colour)])
 
@@ -49,12 +46,7 @@ def friend_costumes(name):
 
 
 def shared_pictures():
-    for number in range(1, 10):
-        for slot in ("item01", "item02"):
-            flat("game/p031_costume/item/image/item%02d_%s.png" % (number, slot), REGION_PICTURE,
-                 REGION_PICTURE, ITEM_COLOURS[number], only_when_missing=True)
     flat("game/p031_costume/shadow.png", 16, 4, (0, 0, 0, 96))
-    flat("game/skeleton/npc/dy.png", 16, 4, (0, 0, 0, 96), only_when_missing=True)
 
 
 def main():

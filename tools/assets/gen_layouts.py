@@ -233,12 +233,26 @@ def info_dialog():
     ])
 
 
+def velli():
+    # Velli's holder: the node centres this layout on itself, so the skeleton's root (her feet) at the centre
+    # stands on the node's position. "velliBubbleRight" marks where her thought bubble opens, above her head.
+    size = (100, 160)
+    centre = (size[0] / 2, size[1] / 2)
+    skeleton = _node("QJSpineObjectData", "velli", pos=centre, JsonFile={"Path": "game/skeleton/velli/velli.json"},
+                     AutoPlay=False)
+    return layout("velli", nodes=[
+        skeleton,
+        panel("velliBubbleRight", (1, 1), pos=(centre[0] + 25, centre[1] + 75)),
+    ], size=size)
+
+
 LAYOUTS = {
     "game/json/loading1.json": loading1,
     "game/json/loading2.json": loading2,
     "game/json/countDown.json": count_down,
     "game/json/infoDialog.json": info_dialog,
     "game/json/snapshot.json": snapshot,
+    "game/json/velli.json": velli,
 }
 
 

@@ -364,6 +364,117 @@ def friends(root):
         friend(folder, name, 60 + i * 25)
 
 
+# Velli's parts: slot, bone, region size, attachment offset on the bone, page colour. Slots in draw order; the
+# costume pictures of tools/assets/gen_costumes.py take these sizes.
+VELLI_PARTS = [
+    ("diying", "root", (32, 8), (0, 0), (40, 40, 40, 120)),
+    ("legy", "legy", (8, 20), (0, -8), (60, 80, 160, 255)),
+    ("legz", "legz", (8, 20), (0, -8), (60, 80, 160, 255)),
+    ("body02", "hip", (24, 10), (0, 2), (200, 120, 60, 255)),
+    ("body04", "hip", (24, 4), (0, 8), (120, 60, 30, 255)),
+    ("body01", "body", (24, 24), (0, 0), (240, 200, 80, 255)),
+    ("body03", "body", (16, 6), (0, 10), (250, 250, 250, 255)),
+    ("bag", "body", (10, 12), (10, -4), (150, 90, 40, 255)),
+    ("army", "army", (6, 18), (0, -6), (240, 200, 80, 255)),
+    ("armz", "armz", (6, 18), (0, -6), (240, 200, 80, 255)),
+    ("shouzhuoy", "army", (6, 6), (0, -14), (250, 220, 190, 255)),
+    ("shouzhuoz", "armz", (6, 6), (0, -14), (250, 220, 190, 255)),
+    ("item01", "army", (8, 8), (0, -20), (120, 200, 120, 255)),
+    ("item02", "armz", (8, 8), (0, -20), (120, 120, 200, 255)),
+    ("head", "head", (24, 22), (0, 0), (250, 220, 190, 255)),
+    ("hat", "head", (26, 10), (0, 12), (220, 60, 60, 255)),
+    ("hat01", "head", (8, 8), (-12, 10), (220, 90, 90, 255)),
+    ("hat02", "head", (8, 8), (12, 10), (220, 90, 90, 255)),
+]
+# The costume slot drawn as a mesh, painted into the page instead of getting a texture of its own.
+VELLI_MESH_SLOT = "body01"
+VELLI_PAGE_WIDTH = 64
+
+
+def velli_regions():
+    """Shelf-packs Velli's parts into the page: (slot, x, y, w, h) and the page size."""
+    placed, x, y, shelf = [], 0, 0, 0
+    for slot, _, (w, h), _, _ in VELLI_PARTS:
+        if x + w > VELLI_PAGE_WIDTH:
+            x, y, shelf = 0, y + shelf, 0
+        placed.append((slot, x, y, w, h))
+        x, shelf = x + w, max(shelf, h)
+    return placed, (VELLI_PAGE_WIDTH, y + shelf)
+
+
+def velli(folder):
+    """The title character, front view: a region slot per costume part (one of them a mesh), the shadow
+    "diying" and a "clickBox" bounding box; the costume slots' attachments live in the skin "front", the
+    others in the default skin. Animations key bones only, never attachments."""
+    placed, size = velli_regions()
+    colours = {slot: colour for slot, _, _, _, colour in VELLI_PARTS}
+    write_png(os.path.join(folder, "velli.png"), size[0], size[1],
+              [(x, y, w, h, colours[slot]) for slot, x, y, w, h in placed])
+    write_atlas(os.path.join(folder, "velli.atlas"), "velli.png", size,
+                [(slot, x, y, w, h, False, None, None) for slot, x, y, w, h in placed])
+
+    front, default = {}, {}
+    for slot, _, (w, h), (dx, dy), _ in VELLI_PARTS:
+        if slot == VELLI_MESH_SLOT:
+            hw, hh = w / 2, h / 2
+            attachment = {"type": "mesh", "uvs": [0, 1, 1, 1, 1, 0, 0, 0], "triangles": [0, 1, 2, 2, 3, 0],
+                          "vertices": [dx - hw, dy - hh, dx + hw, dy - hh, dx + hw, dy + hh, dx - hw, dy + hh],
+                          "hull": 4, "width": w, "height": h}
+        else:
+            attachment = region(x=dx, y=dy, w=w, h=h)
+        (default if slot == "diying" else front)[slot] = {slot: attachment}
+    default["clickBox"] = {"clickBox": {"type": "boundingbox", "vertexCount": 4,
+                                        "vertices": [-20, 0, 20, 0, 20, 80, -20, 80]}}
+
+    def bones(**timelines):
+        return {"bones": timelines}
+
+    def turn(*keys):
+        return {"rotate": [{"time": t, "angle": a} for t, a in keys]}
+
+    def move(*keys):
+        return {"translate": [{"time": t, "x": x, "y": y} for t, x, y in keys]}
+
+    def swing(angle, period):
+        """Two limbs swinging against each other."""
+        return (turn((0, angle), (period / 2, -angle), (period, angle)),
+                turn((0, -angle), (period / 2, angle), (period, -angle)))
+
+    walk_y, walk_z = swing(20, 0.6)
+    run_y, run_z = swing(35, 0.4)
+    animations = {
+        "aniIdle": bones(hip=move((0, 0, 0), (0.5, 0, -1), (1.0, 0, 0)), head=turn((0, 0), (0.5, 4), (1.0, 0))),
+        "aniHappy": bones(army=turn((0, 0), (0.4, -120), (0.8, 0)), armz=turn((0, 0), (0.4, 120), (0.8, 0))),
+        "aniHappy1": bones(army=turn((0, 0), (0.3, -150), (0.6, -90), (0.8, 0)),
+                           armz=turn((0, 0), (0.3, 150), (0.6, 90), (0.8, 0))),
+        "aniHappy2": bones(hip=move((0, 0, 0), (0.5, 0, 10), (1.0, 0, 0)),
+                           army=turn((0, 0), (0.5, -100), (1.0, 0)), armz=turn((0, 0), (0.5, 100), (1.0, 0))),
+        "aniWalk": bones(legy=walk_y, legz=walk_z, army=walk_z, armz=walk_y),
+        "aniRun": bones(legy=run_y, legz=run_z, army=run_z, armz=run_y,
+                        hip=move((0, 0, 0), (0.2, 0, 3), (0.4, 0, 0))),
+        "aniBoat": bones(body=turn((0, 0), (0.5, 5), (1.0, -5), (1.5, 0))),
+        "aniSpecial": bones(hip=turn((0, 0), (0.6, 180), (1.2, 360))),
+    }
+    document = {
+        "skeleton": {"hash": "velli", "spine": VERSION, "width": 40, "height": 80},
+        "bones": [
+            {"name": "root"},
+            {"name": "hip", "parent": "root", "y": 22},
+            {"name": "body", "parent": "hip", "y": 12},
+            {"name": "head", "parent": "body", "y": 22},
+            {"name": "army", "parent": "body", "x": -15, "y": 4},
+            {"name": "armz", "parent": "body", "x": 15, "y": 4},
+            {"name": "legy", "parent": "hip", "x": -5},
+            {"name": "legz", "parent": "hip", "x": 5},
+        ],
+        "slots": [{"name": slot, "bone": bone, "attachment": slot} for slot, bone, _, _, _ in VELLI_PARTS]
+                 + [{"name": "clickBox", "bone": "root", "attachment": "clickBox"}],
+        "skins": {"default": default, "front": front},
+        "animations": animations,
+    }
+    write_json(os.path.join(folder, "velli.json"), document)
+
+
 def main():
     fixtures = os.path.join(ROOT, "tests", "platform", "skeleton", "data")
     samples = os.path.join(ROOT, "assets", "skeleton", "sample")
@@ -378,6 +489,9 @@ def main():
     os.makedirs(fingers, exist_ok=True)
     finger(fingers)
     friends(ROOT)
+    vellis = os.path.join(ROOT, "assets", "game", "skeleton", "velli")
+    os.makedirs(vellis, exist_ok=True)
+    velli(vellis)
 
 
 if __name__ == "__main__":
