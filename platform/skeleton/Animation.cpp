@@ -19,12 +19,32 @@ float Curve::apply(float fraction) const
     case Kind::Stepped: return fraction >= 1.0f ? 1.0f : 0.0f;
     case Kind::Bezier: break;
     }
-    // x(s) grows with s for control x in 0..1, so bisect s, then read y(s).
+    // x(s) grows with s for control x in 0..1. Newton steps find s in a few evaluations for the usual
+    // curves; where they stall or leave 0..1 (flat spots), bisection finishes the search.
     auto bezier = [](float s, float p1, float p2) {
         const float inverse = 1.0f - s;
         return 3.0f * inverse * inverse * s * p1 + 3.0f * inverse * s * s * p2 + s * s * s;
     };
-    float low = 0.0f, high = 1.0f, s = fraction;
+    auto slope = [](float s, float p1, float p2) {
+        const float inverse = 1.0f - s;
+        return 3.0f * inverse * inverse * p1 + 6.0f * inverse * s * (p2 - p1) + 3.0f * s * s * (1.0f - p2);
+    };
+    constexpr float kTolerance = 1e-6f;
+    float s = fraction;
+    for (int i = 0; i < 6; ++i)
+    {
+        const float error = bezier(s, cx1, cx2) - fraction;
+        if (std::fabs(error) < kTolerance)
+            return bezier(s, cy1, cy2);
+        const float d = slope(s, cx1, cx2);
+        if (std::fabs(d) < 1e-4f)
+            break;
+        s -= error / d;
+        if (s < 0.0f || s > 1.0f)
+            break;
+    }
+    float low = 0.0f, high = 1.0f;
+    s = fraction;
     for (int i = 0; i < 20; ++i)
     {
         s = (low + high) * 0.5f;
