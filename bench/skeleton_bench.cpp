@@ -129,13 +129,14 @@ std::string rigJson()
             const std::string name = "b" + std::to_string(arm) + "_" + std::to_string(i);
             const std::string parent = i == 0 ? "root" : "b" + std::to_string(arm) + "_" + std::to_string(i - 1);
             const int rotation = i == 0 ? arm * 120 : 3;
-            bones += R"(, {"name": ")" + name + R"(", "parent": ")" + parent + R"(", "length": 8, "x": 8, "rotation": )" +
-                     std::to_string(rotation) + "}";
-            swing += std::string(swing.empty() ? "" : ", ") + "\"" + name +
-                     R"(": {"rotate": [{"time": 0}, {"time": 0.5, "angle": 10, "curve": 0.25, "c3": 0.75}, {"time": 1}]})";
+            bones += R"(, {"name": ")" + name + R"(", "parent": ")" + parent +
+                     R"(", "length": 8, "x": 8, "rotation": )" + std::to_string(rotation) + "}";
+            swing += std::string(swing.empty() ? "" : ", ") + "\"" + name + R"(": {"rotate": [{"time": 0},
+                {"time": 0.5, "angle": 10, "curve": 0.25, "c3": 0.75}, {"time": 1}]})";
         }
     }
-    bones += R"(, {"name": "goal0", "parent": "root", "x": 60, "y": 40}, {"name": "goal1", "parent": "root", "x": -60, "y": 40})";
+    bones += R"(, {"name": "goal0", "parent": "root", "x": 60, "y": 40},
+        {"name": "goal1", "parent": "root", "x": -60, "y": 40})";
     std::string vertices, uvs, triangles, deform;
     for (int v = 0; v < 32; ++v)
     {
@@ -149,13 +150,15 @@ std::string rigJson()
             triangles += sep + std::to_string(v) + ", " + std::to_string(v + 1) + ", " + std::to_string(v + 2);
     }
     return std::string(R"({"skeleton": {"spine": "3.8.99"}, "bones": [)") + bones + R"(],
-        "slots": [{"name": "skin", "bone": "root", "attachment": "mesh"}, {"name": "clip", "bone": "root", "attachment": "clip"}],
+        "slots": [{"name": "skin", "bone": "root", "attachment": "mesh"},
+            {"name": "clip", "bone": "root", "attachment": "clip"}],
         "ik": [{"name": "reach0", "bones": ["b0_18", "b0_19"], "target": "goal0"},
                {"name": "reach1", "order": 1, "bones": ["b1_18", "b1_19"], "target": "goal1", "bendPositive": false}],
         "skins": [{"name": "default", "attachments": {
             "skin": {"mesh": {"type": "mesh", "path": "body", "uvs": [)" + uvs + R"(], "triangles": [)" + triangles +
            R"(], "vertices": [)" + vertices + R"(], "hull": 8}},
-            "clip": {"clip": {"type": "clipping", "end": "skin", "vertexCount": 3, "vertices": [-50, -50, 50, -50, 0, 80]}}}}],
+            "clip": {"clip": {"type": "clipping", "end": "skin", "vertexCount": 3,
+                "vertices": [-50, -50, 50, -50, 0, 80]}}}}],
         "animations": {"swing": {"bones": {)" + swing + R"(},
             "deform": {"default": {"skin": {"mesh": [{"time": 0}, {"time": 1, "vertices": [)" + deform + "]}]}}}}}}";
 }

@@ -131,8 +131,8 @@ void IkConstraint::apply(Bone& parent, Bone& child, const Bone& target, int bend
     const float parentAxis = parent.getWorldRotationX();
     const float childOffset = std::atan2(cy, cx) * kRadiansToDegrees - parentAxis;
     const float parentTurn = wrapDegrees(upperAngle - childOffset - parentAxis) * mix;
-    parent.updateWorldTransformWith(parent.getAppliedX(), parent.getAppliedY(), parent.getAppliedRotation() + parentTurn,
-                                    scaleX, parent.getAppliedScaleY(), parent.getAppliedShearX(),
+    parent.updateWorldTransformWith(parent.getAppliedX(), parent.getAppliedY(),
+                                    parent.getAppliedRotation() + parentTurn, scaleX, parent.getAppliedScaleY(), parent.getAppliedShearX(),
                                     parent.getAppliedShearY(), skeletonX, skeletonY);
     child.updateAppliedWorldTransform(skeletonX, skeletonY);
     const float childTurn = wrapDegrees(lowerAngle - child.getWorldRotationX()) * mix;

@@ -33,7 +33,8 @@ Skeleton::Skeleton(const SkeletonData& data) : m_data(&data)
         std::vector<int> descendants;
         for (const BoneData& bone : data.getBones())
         {
-            if (bone.parent >= 0 && isMoved[static_cast<size_t>(bone.parent)] && !isMoved[static_cast<size_t>(bone.index)])
+            const size_t index = static_cast<size_t>(bone.index);
+            if (bone.parent >= 0 && isMoved[static_cast<size_t>(bone.parent)] && !isMoved[index])
             {
                 isMoved[static_cast<size_t>(bone.index)] = true;
                 descendants.push_back(bone.index);
@@ -65,7 +66,8 @@ void Skeleton::updateActive()
     {
         const IkConstraintData& ik = m_ikConstraints[i].getData();
         const auto& listed = m_skin ? m_skin->getIkConstraints() : std::vector<int>();
-        bool isActive = !ik.isSkinRequired || std::find(listed.begin(), listed.end(), static_cast<int>(i)) != listed.end();
+        bool isActive =
+            !ik.isSkinRequired || std::find(listed.begin(), listed.end(), static_cast<int>(i)) != listed.end();
         for (int bone : ik.bones)
             isActive = isActive && m_isBoneActive[static_cast<size_t>(bone)];
         m_isIkActive[i] = isActive && m_isBoneActive[static_cast<size_t>(ik.target)];

@@ -37,8 +37,8 @@ struct SkeletonDrawBatch
 // colour x slot colour x attachment colour; on premultiplied pages the rgb is multiplied by the alpha and
 // normal slots blend (ONE, ONE_MINUS_SRC_ALPHA), otherwise (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); additive
 // slots add (source factor as normal, ONE); multiply slots blend (DST_COLOR, ONE_MINUS_SRC_ALPHA) and
-// screen slots (ONE, ONE_MINUS_SRC_COLOR), which expect premultiplied colour. Keeps its storage between builds, so rebuilding every frame
-// allocates only when a pose needs more room than before.
+// screen slots (ONE, ONE_MINUS_SRC_COLOR), which expect premultiplied colour. Keeps its storage between
+// builds, so rebuilding every frame allocates only when a pose needs more room than before.
 class SkeletonDrawList
 {
 public:

@@ -91,7 +91,8 @@ Curve readCurve(const JsonItem& key, const std::string& where)
         return curve;
     }
     if (item->getKind() == JsonKind::Number)
-        return makeBezier(item->getFloat(), key.getFloat("c2", 0.0f), key.getFloat("c3", 1.0f), key.getFloat("c4", 1.0f));
+        return makeBezier(item->getFloat(), key.getFloat("c2", 0.0f), key.getFloat("c3", 1.0f),
+                          key.getFloat("c4", 1.0f));
     if (item->isArray() && item->getChildCount() == 4)
         return makeBezier(item->getChild(0)->getFloat(), item->getChild(1)->getFloat(), item->getChild(2)->getFloat(),
                           item->getChild(3)->getFloat());

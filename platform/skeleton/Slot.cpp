@@ -5,7 +5,8 @@
 namespace engine
 {
 
-Slot::Slot(const SlotData& data, Bone& bone) : m_color(data.color), m_darkColor(data.darkColor), m_data(&data), m_bone(&bone)
+Slot::Slot(const SlotData& data, Bone& bone)
+    : m_color(data.color), m_darkColor(data.darkColor), m_data(&data), m_bone(&bone)
 {
 }
 

@@ -102,12 +102,16 @@ const char* const kDeformSkeleton = R"({"bones": [{"name": "a"}, {"name": "b", "
     "slots": [{"name": "ws", "bone": "a", "attachment": "w"}, {"name": "ms", "bone": "a", "attachment": "m"},
         {"name": "ls", "bone": "a", "attachment": "linked"}, {"name": "ns", "bone": "a", "attachment": "own"}],
     "skins": {"default": {
-        "ws": {"w": {"type": "mesh", "path": "r", "uvs": [0, 0], "triangles": [], "vertices": [2, 0, 0, 0, 0.5, 1, 0, 0, 0.5]}},
-        "ms": {"m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 8, 0, 8, 8]}},
+        "ws": {"w": {"type": "mesh", "path": "r", "uvs": [0, 0], "triangles": [], "vertices": [2, 0, 0, 0, 0.5,
+            1, 0, 0, 0.5]}},
+        "ms": {"m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+            "vertices": [0, 0, 8, 0, 8, 8]}},
         "ls": {"linked": {"type": "linkedmesh", "path": "q", "parent": "m"},
-               "m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 8, 0, 8, 8]}},
+               "m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+                   "vertices": [0, 0, 8, 0, 8, 8]}},
         "ns": {"own": {"type": "linkedmesh", "path": "q", "parent": "m", "deform": false},
-               "m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 8, 0, 8, 8]}}}},
+               "m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+                   "vertices": [0, 0, 8, 0, 8, 8]}}}},
     "animations": {"bend": {"deform": {"default": {
         "ws": {"w": [{"time": 0}, {"time": 1, "vertices": [4, 0, 4, 2]}]},
         "ms": {"m": [{"time": 0}, {"time": 1, "offset": 4, "vertices": [2, -2]}]},
@@ -219,14 +223,16 @@ TEST(AnimationTimelines, LengthCoversEveryTimelineAndEventsCarryEveryField)
     auto loaded = skeleton_test::readInline(R"({"bones": [{"name": "b"}],
         "slots": [{"name": "s", "bone": "b", "dark": "000000"}],
         "ik": [{"name": "k", "bones": ["b"], "target": "b"}],
-        "events": {"step": {"int": 1, "float": 0.5, "string": "walk", "audio": "step.ogg", "volume": 0.8, "balance": -0.25}},
+        "events": {"step": {"int": 1, "float": 0.5, "string": "walk", "audio": "step.ogg", "volume": 0.8,
+            "balance": -0.25}},
         "animations": {
             "shear": {"bones": {"b": {"shear": [{"time": 0.5, "x": 10, "y": 20}]}}},
             "tint": {"slots": {"s": {"twoColor": [{"time": 0, "light": "ff000080", "dark": "00ff00"},
                                                   {"time": 2, "light": "ffffffff", "dark": "0000ff"}]}}},
             "ik": {"ik": {"k": [{"time": 0.75, "mix": 0.25, "bendPositive": false}]}},
             "unread": {"transform": {"x": [{"time": 4}]}},
-            "sound": {"events": [{"time": 0.25, "name": "step"}, {"time": 0.5, "name": "step", "int": 2, "volume": 0.5, "balance": 1}]}}})");
+            "sound": {"events": [{"time": 0.25, "name": "step"}, {"time": 0.5, "name": "step", "int": 2,
+                "volume": 0.5, "balance": 1}]}}})");
     ASSERT_TRUE(loaded.data) << loaded.error;
     const SkeletonData& data = *loaded.data;
     EXPECT_TRUE(data.findSlot("s")->hasDarkColor);

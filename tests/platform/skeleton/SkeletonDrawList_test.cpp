@@ -94,7 +94,8 @@ TEST(SkeletonDrawList, BlendModesTakeTheirBlendFunctionsAndDrawOrderRules)
 {
     FakeTextureLoader textures(true);
     auto loaded = skeleton_test::readInline(R"({"bones": [{"name": "b"}],
-        "slots": [{"name": "n", "bone": "b", "attachment": "r"}, {"name": "a", "bone": "b", "attachment": "r", "blend": "additive"},
+        "slots": [{"name": "n", "bone": "b", "attachment": "r"}, {"name": "a", "bone": "b", "attachment": "r",
+            "blend": "additive"},
             {"name": "m", "bone": "b", "attachment": "r", "blend": "multiply"},
             {"name": "s", "bone": "b", "attachment": "r", "blend": "screen"}],
         "skins": {"default": {"n": {"r": {}}, "a": {"r": {}}, "m": {"r": {}}, "s": {"r": {}}}},
