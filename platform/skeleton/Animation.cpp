@@ -1,5 +1,7 @@
 #include "platform/skeleton/Animation.h"
 
+#include "platform/skeleton/Degrees.h"
+#include "platform/skeleton/MeshAttachment.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonData.h"
 
@@ -17,12 +19,32 @@ float Curve::apply(float fraction) const
     case Kind::Stepped: return fraction >= 1.0f ? 1.0f : 0.0f;
     case Kind::Bezier: break;
     }
-    // x(s) grows with s for control x in 0..1, so bisect s, then read y(s).
+    // x(s) grows with s for control x in 0..1. Newton steps find s in a few evaluations for the usual
+    // curves; where they stall or leave 0..1 (flat spots), bisection finishes the search.
     auto bezier = [](float s, float p1, float p2) {
         const float inverse = 1.0f - s;
         return 3.0f * inverse * inverse * s * p1 + 3.0f * inverse * s * s * p2 + s * s * s;
     };
-    float low = 0.0f, high = 1.0f, s = fraction;
+    auto slope = [](float s, float p1, float p2) {
+        const float inverse = 1.0f - s;
+        return 3.0f * inverse * inverse * p1 + 6.0f * inverse * s * (p2 - p1) + 3.0f * s * s * (1.0f - p2);
+    };
+    constexpr float kTolerance = 1e-6f;
+    float s = fraction;
+    for (int i = 0; i < 6; ++i)
+    {
+        const float error = bezier(s, cx1, cx2) - fraction;
+        if (std::fabs(error) < kTolerance)
+            return bezier(s, cy1, cy2);
+        const float d = slope(s, cx1, cx2);
+        if (std::fabs(d) < 1e-4f)
+            break;
+        s -= error / d;
+        if (s < 0.0f || s > 1.0f)
+            break;
+    }
+    float low = 0.0f, high = 1.0f;
+    s = fraction;
     for (int i = 0; i < 20; ++i)
     {
         s = (low + high) * 0.5f;
@@ -61,15 +83,13 @@ int keyAt(const std::vector<float>& times, float time)
     return static_cast<int>(after - times.begin()) - 1;
 }
 
-// Into -180..180: the short way from one angle to another.
-float wrapDegrees(float degrees)
+// How far from key `key` towards the next one the curve has gone at `time` (the next key must exist).
+float keyPercent(const Timeline& timeline, int key, float time)
 {
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180.0f)
-        degrees -= 360.0f;
-    else if (degrees < -180.0f)
-        degrees += 360.0f;
-    return degrees;
+    const float start = timeline.times[static_cast<size_t>(key)];
+    const float span = timeline.times[static_cast<size_t>(key) + 1] - start;
+    const float fraction = span > 0.0f ? std::min(1.0f, (time - start) / span) : 1.0f;
+    return timeline.curves[static_cast<size_t>(key)].apply(fraction);
 }
 
 // Interpolated values of key `key` towards the next key; writes `stride` floats. Rotations turn the short
@@ -83,16 +103,53 @@ void sample(const Timeline& timeline, int key, float time, int stride, float* ou
             out[i] = timeline.values[base + static_cast<size_t>(i)];
         return;
     }
-    const float start = timeline.times[static_cast<size_t>(key)];
-    const float span = timeline.times[static_cast<size_t>(key) + 1] - start;
-    const float fraction = span > 0.0f ? std::min(1.0f, (time - start) / span) : 1.0f;
-    const float percent = timeline.curves[static_cast<size_t>(key)].apply(fraction);
+    const float percent = keyPercent(timeline, key, time);
     for (int i = 0; i < stride; ++i)
     {
         const float from = timeline.values[base + static_cast<size_t>(i)];
         const float to = timeline.values[base + static_cast<size_t>(stride + i)];
         const float change = timeline.type == TimelineType::Rotate ? wrapDegrees(to - from) : to - from;
         out[i] = from + change * percent;
+    }
+}
+
+// True when a deform keyed for `keyed` shows on the slot's attachment: the same one, or a linked mesh of it
+// that inherits deform.
+bool showsDeformOf(const Attachment* shown, const VertexAttachment* keyed)
+{
+    if (shown == keyed)
+        return true;
+    if (!shown || shown->getType() != AttachmentType::LinkedMesh)
+        return false;
+    const auto* linked = static_cast<const MeshAttachment*>(shown);
+    return linked->inheritsDeform() && linked->getParentMesh() == keyed;
+}
+
+void applyDeform(const Timeline& timeline, int key, float time, float alpha, Slot& slot)
+{
+    if (!showsDeformOf(slot.getAttachment(), timeline.attachment))
+        return;
+    const VertexAttachment& attachment = *timeline.attachment;
+    const size_t length = static_cast<size_t>(attachment.getDeformLength());
+    if (length == 0 || timeline.values.size() < length * timeline.times.size())
+        return;
+    std::vector<float>& deform = slot.getDeform();
+    if (deform.size() != length)
+    {
+        // Start from the undeformed vertices, so a partial alpha mixes from the setup shape.
+        if (attachment.isWeighted())
+            deform.assign(length, 0.0f);
+        else
+            deform.assign(attachment.getVertices().begin(), attachment.getVertices().end());
+    }
+    const size_t from = static_cast<size_t>(key) * length;
+    const bool isLast = key + 1 >= static_cast<int>(timeline.times.size());
+    const float percent = isLast ? 0.0f : keyPercent(timeline, key, time);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float a = timeline.values[from + i];
+        const float value = isLast ? a : a + (timeline.values[from + length + i] - a) * percent;
+        deform[i] += (value - deform[i]) * alpha;
     }
 }
 
@@ -110,7 +167,7 @@ void Animation::apply(Skeleton& skeleton, float time, bool loop, float alpha) co
         const int key = keyAt(timeline.times, time);
         if (key < 0)
             continue;
-        float values[4];
+        float values[7];
         switch (timeline.type)
         {
         case TimelineType::Rotate:
@@ -135,6 +192,46 @@ void Animation::apply(Skeleton& skeleton, float time, bool loop, float alpha) co
             sample(timeline, key, time, 2, values);
             bone.setScale(bone.getScaleX() + (bone.getData().scaleX * values[0] - bone.getScaleX()) * alpha,
                           bone.getScaleY() + (bone.getData().scaleY * values[1] - bone.getScaleY()) * alpha);
+            break;
+        }
+        case TimelineType::Shear:
+        {
+            Bone& bone = bones[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 2, values);
+            bone.setShear(bone.getShearX() + (bone.getData().shearX + values[0] - bone.getShearX()) * alpha,
+                          bone.getShearY() + (bone.getData().shearY + values[1] - bone.getShearY()) * alpha);
+            break;
+        }
+        case TimelineType::TwoColor:
+        {
+            Slot& slot = slots[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 7, values);
+            const Color4F& light = slot.getColor();
+            slot.setColor(Color4F(light.r + (values[0] - light.r) * alpha, light.g + (values[1] - light.g) * alpha,
+                                  light.b + (values[2] - light.b) * alpha, light.a + (values[3] - light.a) * alpha));
+            const Color4F& dark = slot.getDarkColor();
+            slot.setDarkColor(Color4F(dark.r + (values[4] - dark.r) * alpha, dark.g + (values[5] - dark.g) * alpha,
+                                      dark.b + (values[6] - dark.b) * alpha, 1.0f));
+            break;
+        }
+        case TimelineType::Deform:
+            applyDeform(timeline, key, time, alpha, slots[static_cast<size_t>(timeline.target)]);
+            break;
+        case TimelineType::DrawOrder:
+        {
+            const std::vector<int>& order = timeline.drawOrders[static_cast<size_t>(key)];
+            std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
+            for (size_t i = 0; i < drawOrder.size(); ++i)
+                drawOrder[i] = &slots[order.size() == drawOrder.size() ? static_cast<size_t>(order[i]) : i];
+            break;
+        }
+        case TimelineType::IkConstraint:
+        {
+            IkConstraint& constraint = skeleton.getIkConstraints()[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 2, values);
+            constraint.setMix(constraint.getMix() + (values[0] - constraint.getMix()) * alpha);
+            // The bend direction of the key reached, as the format's keys never ease it.
+            constraint.setBendDirection(timeline.values[static_cast<size_t>(key) * 2 + 1] < 0.0f ? -1 : 1);
             break;
         }
         case TimelineType::Color:

@@ -25,11 +25,29 @@ public:
     void setPosition(float x, float y);
     void setRotation(float degrees) { m_rotation = degrees; }
     void setScale(float scaleX, float scaleY);
+    float getShearX() const { return m_shearX; }
+    float getShearY() const { return m_shearY; }
+    void setShear(float shearX, float shearY);
     void setToSetupPose();
 
-    // From the local pose and the parent's world transform (the parent must be up to date).
-    // `skeletonX`/`skeletonY` offset a root bone.
+    // From the local pose and the parent's world transform (the parent must be up to date), taking from
+    // the parent what the bone's transform mode lets through. `skeletonX`/`skeletonY` offset a root bone.
     void updateWorldTransform(float skeletonX, float skeletonY);
+    // The same from a pose given here instead of the bone's own (constraints pose bones this way, so the
+    // animated pose stays as it was for the next frame). The pose given is kept as the applied pose.
+    void updateWorldTransformWith(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
+                                  float shearY, float skeletonX, float skeletonY);
+    // Recomputes the world transform from the pose it was last computed from (after a constraint moved
+    // an ancestor).
+    void updateAppliedWorldTransform(float skeletonX, float skeletonY);
+    // The pose the world transform was last computed from.
+    float getAppliedX() const { return m_appliedX; }
+    float getAppliedY() const { return m_appliedY; }
+    float getAppliedShearX() const { return m_appliedShearX; }
+    float getAppliedRotation() const { return m_appliedRotation; }
+    float getAppliedScaleX() const { return m_appliedScaleX; }
+    float getAppliedScaleY() const { return m_appliedScaleY; }
+    float getAppliedShearY() const { return m_appliedShearY; }
 
     float getWorldX() const { return m_worldX; }
     float getWorldY() const { return m_worldY; }
@@ -50,6 +68,8 @@ private:
     Bone* m_parent;
     float m_x = 0.0f, m_y = 0.0f, m_rotation = 0.0f, m_scaleX = 1.0f, m_scaleY = 1.0f;
     float m_shearX = 0.0f, m_shearY = 0.0f;
+    float m_appliedX = 0.0f, m_appliedY = 0.0f, m_appliedShearX = 0.0f;
+    float m_appliedRotation = 0.0f, m_appliedScaleX = 1.0f, m_appliedScaleY = 1.0f, m_appliedShearY = 0.0f;
     float m_a = 1.0f, m_b = 0.0f, m_c = 0.0f, m_d = 1.0f, m_worldX = 0.0f, m_worldY = 0.0f;
 };
 

@@ -40,6 +40,9 @@ public:
     // Makes this a linked mesh sharing the parent's geometry (copied; the parent may go first).
     void setParentMesh(const MeshAttachment& parent);
     const MeshAttachment* getParentMesh() const { return m_parent; }
+    // A linked mesh that inherits deform follows the parent's deform keys (default true).
+    bool inheritsDeform() const { return m_inheritsDeform; }
+    void setInheritsDeform(bool inheritsDeform) { m_inheritsDeform = inheritsDeform; }
 
 private:
     void updateUVs();
@@ -53,6 +56,7 @@ private:
     float m_width = 0.0f;
     float m_height = 0.0f;
     const MeshAttachment* m_parent = nullptr;
+    bool m_inheritsDeform = true;
 };
 
 } // namespace engine

@@ -23,14 +23,84 @@ Skeleton::Skeleton(const SkeletonData& data) : m_data(&data)
     m_slots.reserve(data.getSlots().size());
     for (const SlotData& slot : data.getSlots())
         m_slots.emplace_back(slot, m_bones[static_cast<size_t>(slot.bone)]);
+    for (const IkConstraintData& ik : data.getIkConstraints())
+    {
+        m_ikConstraints.emplace_back(ik);
+        // Bones come after their parents, so one pass marks every descendant.
+        std::vector<bool> isMoved(m_bones.size(), false);
+        for (int bone : ik.bones)
+            isMoved[static_cast<size_t>(bone)] = true;
+        std::vector<int> descendants;
+        for (const BoneData& bone : data.getBones())
+        {
+            const size_t index = static_cast<size_t>(bone.index);
+            if (bone.parent >= 0 && isMoved[static_cast<size_t>(bone.parent)] && !isMoved[index])
+            {
+                isMoved[static_cast<size_t>(bone.index)] = true;
+                descendants.push_back(bone.index);
+            }
+        }
+        m_ikDescendants.push_back(std::move(descendants));
+    }
+    updateActive();
     setSlotsToSetupPose();
     updateWorldTransform();
 }
 
+void Skeleton::updateActive()
+{
+    m_isBoneActive.assign(m_bones.size(), true);
+    for (size_t i = 0; i < m_bones.size(); ++i)
+    {
+        const BoneData& bone = m_bones[i].getData();
+        bool isActive = !bone.isSkinRequired ||
+                        (m_skin && std::find(m_skin->getBones().begin(), m_skin->getBones().end(),
+                                             static_cast<int>(i)) != m_skin->getBones().end());
+        // A bone under an inactive parent is inactive too.
+        if (bone.parent >= 0 && !m_isBoneActive[static_cast<size_t>(bone.parent)])
+            isActive = false;
+        m_isBoneActive[i] = isActive;
+    }
+    m_isIkActive.assign(m_ikConstraints.size(), true);
+    for (size_t i = 0; i < m_ikConstraints.size(); ++i)
+    {
+        const IkConstraintData& ik = m_ikConstraints[i].getData();
+        const auto& listed = m_skin ? m_skin->getIkConstraints() : std::vector<int>();
+        bool isActive =
+            !ik.isSkinRequired || std::find(listed.begin(), listed.end(), static_cast<int>(i)) != listed.end();
+        for (int bone : ik.bones)
+            isActive = isActive && m_isBoneActive[static_cast<size_t>(bone)];
+        m_isIkActive[i] = isActive && m_isBoneActive[static_cast<size_t>(ik.target)];
+    }
+}
+
 void Skeleton::updateWorldTransform()
 {
-    for (Bone& bone : m_bones)
-        bone.updateWorldTransform(m_x, m_y);
+    for (size_t i = 0; i < m_bones.size(); ++i)
+    {
+        if (m_isBoneActive[i])
+            m_bones[i].updateWorldTransform(m_x, m_y);
+    }
+    for (size_t i = 0; i < m_ikConstraints.size(); ++i)
+    {
+        const IkConstraint& constraint = m_ikConstraints[i];
+        const IkConstraintData& ik = constraint.getData();
+        if (!m_isIkActive[i] || constraint.getMix() <= 0.0f)
+            continue;
+        const Bone& target = m_bones[static_cast<size_t>(ik.target)];
+        Bone& first = m_bones[static_cast<size_t>(ik.bones[0])];
+        if (ik.bones.size() == 1)
+            IkConstraint::apply(first, target, constraint.getMix(), ik.isCompressing, ik.isStretching, ik.isUniform,
+                                m_x, m_y);
+        else
+            IkConstraint::apply(first, m_bones[static_cast<size_t>(ik.bones[1])], target, constraint.getBendDirection(),
+                                ik.isStretching, ik.softness, constraint.getMix(), m_x, m_y);
+        for (int bone : m_ikDescendants[i])
+        {
+            if (m_isBoneActive[static_cast<size_t>(bone)])
+                m_bones[static_cast<size_t>(bone)].updateAppliedWorldTransform(m_x, m_y);
+        }
+    }
 }
 
 void Skeleton::setToSetupPose()
@@ -43,16 +113,22 @@ void Skeleton::setBonesToSetupPose()
 {
     for (Bone& bone : m_bones)
         bone.setToSetupPose();
+    for (IkConstraint& constraint : m_ikConstraints)
+        constraint.setToSetupPose();
 }
 
 void Skeleton::setSlotsToSetupPose()
 {
+    m_drawOrder.clear();
     for (size_t i = 0; i < m_slots.size(); ++i)
     {
         Slot& slot = m_slots[i];
         slot.setColor(slot.getData().color);
+        slot.setDarkColor(slot.getData().darkColor);
         const std::string& name = slot.getData().attachmentName;
         slot.setAttachment(name.empty() ? nullptr : getAttachment(static_cast<int>(i), name));
+        slot.getDeform().clear();
+        m_drawOrder.push_back(&slot);
     }
 }
 
@@ -134,6 +210,7 @@ bool Skeleton::setSkin(const std::string& name)
             slot.setAttachment(replacement);
     }
     m_skin = skin;
+    updateActive();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 #include "platform/skeleton/Bone.h"
+#include "platform/skeleton/IkConstraint.h"
 #include "platform/skeleton/Slot.h"
 
 #include <string>
@@ -28,11 +29,16 @@ public:
 
     const SkeletonData& getData() const { return *m_data; }
 
+    // Bones in order (parents first), then each IK constraint in its order, each followed by the
+    // descendants of the bones it moved. A bone or constraint that only some skins hold poses only while
+    // such a skin is set (otherwise the bone keeps its last world transform).
     void updateWorldTransform();
-    // Bones and slots to the setup pose; world transforms are not recomputed.
+    // Bones, constraints and slots to the setup pose; world transforms are not recomputed.
     void setToSetupPose();
+    // Bones and IK constraints.
     void setBonesToSetupPose();
-    // Setup colour and setup attachment (through the skin, then the default skin) of every slot.
+    // Setup colours, setup attachment (through the skin, then the default skin), no deform, and the setup
+    // draw order.
     void setSlotsToSetupPose();
 
     std::vector<Bone>& getBones() { return m_bones; }
@@ -44,6 +50,11 @@ public:
     // Null when absent.
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
+    // In the data's constraint order.
+    std::vector<IkConstraint>& getIkConstraints() { return m_ikConstraints; }
+    // The slots in the order they draw (the setup order until a draw-order key changes it).
+    std::vector<Slot*>& getDrawOrder() { return m_drawOrder; }
+    const std::vector<Slot*>& getDrawOrder() const { return m_drawOrder; }
 
     // The skin's attachment of that name for the slot, else the default skin's; null when neither has it.
     const Attachment* getAttachment(int slotIndex, const std::string& name) const;
@@ -52,9 +63,10 @@ public:
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 
     // With a skin already set, each slot whose current attachment is the old skin's takes the new skin's
-    // attachment of the same name, where the new skin has one. Without a skin, each slot with a setup
-    // attachment takes the new skin's attachment of that name, where it has one. False, a log line and
-    // no change when no skin has that name.
+    // attachment of the same name, where the new skin has one; where it has none the old one stays.
+    // Without a skin, each slot with a setup attachment takes the new skin's attachment of that name,
+    // where it has one. The new skin's own bones and constraints start posing. False, a log line and no
+    // change when no skin has that name.
     bool setSkin(const std::string& name);
     // Null until a skin is set.
     const Skin* getSkin() const { return m_skin; }
@@ -68,7 +80,8 @@ public:
     void setPosition(float x, float y);
 
     // Skeleton-space vertices of the slot's region, mesh or bounding box attachment for the current
-    // pose, as x, y pairs; false (and `out` emptied) for no or another attachment. Reuses out's storage.
+    // pose (deform included), as x, y pairs; false (and `out` emptied) for no or another attachment.
+    // Reuses out's storage.
     bool computeAttachmentVertices(const Slot& slot, std::vector<float>& out) const;
     // The box around the vertices of every slot's region and mesh attachment; Rect::ZERO when none.
     Rect getBounds() const;
@@ -77,9 +90,18 @@ public:
     static Rect boundsInParent(const Rect& bounds, const Vec2& position, float scaleX, float scaleY);
 
 private:
+    void updateActive();
+
     const SkeletonData* m_data;
     std::vector<Bone> m_bones;
     std::vector<Slot> m_slots;
+    std::vector<Slot*> m_drawOrder;
+    std::vector<IkConstraint> m_ikConstraints;
+    // Per bone and per constraint: posed under the current skin.
+    std::vector<bool> m_isBoneActive;
+    std::vector<bool> m_isIkActive;
+    // Per constraint, the bones after its own that descend from them, recomputed once it has moved them.
+    std::vector<std::vector<int>> m_ikDescendants;
     const Skin* m_skin = nullptr;
     Color4F m_color;
     float m_x = 0.0f;

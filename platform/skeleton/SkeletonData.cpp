@@ -72,4 +72,9 @@ const Animation* SkeletonData::findAnimation(const std::string& name) const
     return pointerByName(m_animations, name);
 }
 
+int SkeletonData::findIkConstraintIndex(const std::string& name) const
+{
+    return indexByName(m_ikConstraints, name);
+}
+
 } // namespace engine

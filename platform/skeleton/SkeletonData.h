@@ -11,6 +11,17 @@
 namespace engine
 {
 
+// What a bone takes from its parent's world transform: normal takes it all; the others keep the parent's
+// translation and drop its rotation (and reflection), its scale, or both.
+enum class TransformMode
+{
+    Normal,
+    OnlyTranslation,
+    NoRotationOrReflection,
+    NoScale,
+    NoScaleOrReflection,
+};
+
 // Setup pose of a bone; degrees counter-clockwise, skeleton units. Parents come before their children.
 struct BoneData
 {
@@ -25,6 +36,9 @@ struct BoneData
     float scaleY = 1.0f;
     float shearX = 0.0f;
     float shearY = 0.0f;
+    TransformMode transformMode = TransformMode::Normal;
+    // Posed only while the skeleton's skin lists the bone.
+    bool isSkinRequired = false;
 };
 
 enum class BlendMode
@@ -44,6 +58,9 @@ struct SlotData
     // Empty: no attachment in the setup pose.
     std::string attachmentName;
     BlendMode blendMode = BlendMode::Normal;
+    // Two-colour tint: the colour the picture's black turns into (alpha unused).
+    bool hasDarkColor = false;
+    Color4F darkColor = Color4F(0.0f, 0.0f, 0.0f, 1.0f);
 };
 
 struct EventData
@@ -52,6 +69,31 @@ struct EventData
     int intValue = 0;
     float floatValue = 0.0f;
     std::string stringValue;
+    std::string audioPath;
+    float volume = 1.0f;
+    float balance = 0.0f;
+};
+
+// Turns one or two bones so that the end of the chain reaches the target bone. Degrees, skeleton units.
+struct IkConstraintData
+{
+    std::string name;
+    // Constraints apply in increasing order.
+    int order = 0;
+    // One bone, or a parent and its child.
+    std::vector<int> bones;
+    int target = 0;
+    float mix = 1.0f;
+    // 1 or -1: which way a two-bone chain bends.
+    int bendDirection = 1;
+    // One bone: shrink it when the target is closer than its length; stretch it when farther (both
+    // along x, or both axes with uniform).
+    bool isCompressing = false;
+    bool isStretching = false;
+    bool isUniform = false;
+    // Distance short of full reach over which a two-bone chain eases into straightening.
+    float softness = 0.0f;
+    bool isSkinRequired = false;
 };
 
 // One parsed skeleton file: bones, slots, skins, events and animations. Built once by SkeletonJson and
@@ -72,6 +114,7 @@ public:
     const Skin* findSkin(const std::string& name) const;
     const EventData* findEvent(const std::string& name) const;
     const Animation* findAnimation(const std::string& name) const;
+    int findIkConstraintIndex(const std::string& name) const;
 
     const std::vector<BoneData>& getBones() const { return m_bones; }
     const std::vector<SlotData>& getSlots() const { return m_slots; }
@@ -80,6 +123,8 @@ public:
     const Skin* getDefaultSkin() const { return m_defaultSkin; }
     const std::vector<std::unique_ptr<EventData>>& getEvents() const { return m_events; }
     const std::vector<std::unique_ptr<Animation>>& getAnimations() const { return m_animations; }
+    // In increasing order.
+    const std::vector<IkConstraintData>& getIkConstraints() const { return m_ikConstraints; }
     float getWidth() const { return m_width; }
     float getHeight() const { return m_height; }
     const std::string& getVersion() const { return m_version; }
@@ -93,6 +138,7 @@ private:
     const Skin* m_defaultSkin = nullptr;
     std::vector<std::unique_ptr<EventData>> m_events;
     std::vector<std::unique_ptr<Animation>> m_animations;
+    std::vector<IkConstraintData> m_ikConstraints;
     float m_width = 0.0f;
     float m_height = 0.0f;
     std::string m_version;

@@ -21,12 +21,26 @@ uint8_t toByte(float value)
     return static_cast<uint8_t>(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f);
 }
 
+// GL enum values, so the draw list needs no GL header.
+constexpr unsigned int kOne = 1;
+constexpr unsigned int kSrcColor = 0x0300;
+constexpr unsigned int kOneMinusSrcColor = 0x0301;
+constexpr unsigned int kOneMinusSrcAlpha = 0x0303;
+constexpr unsigned int kDstColor = 0x0306;
+
 BlendFunc blendFor(BlendMode mode, bool isPremultiplied)
 {
     const unsigned int source = isPremultiplied ? BlendFunc::ALPHA_PREMULTIPLIED.src
                                                 : BlendFunc::ALPHA_NON_PREMULTIPLIED.src;
-    if (mode == BlendMode::Additive)
-        return BlendFunc{source, 1};
+    switch (mode)
+    {
+    case BlendMode::Normal: break;
+    case BlendMode::Additive: return BlendFunc{source, kOne};
+    // Multiply: destination x source colour, where the picture is opaque.
+    case BlendMode::Multiply: return BlendFunc{kDstColor, kOneMinusSrcAlpha};
+    // Screen: 1 - (1 - destination) x (1 - source), which brightens.
+    case BlendMode::Screen: return BlendFunc{kOne, kOneMinusSrcColor};
+    }
     return isPremultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
 }
 
@@ -38,8 +52,9 @@ void SkeletonDrawList::build(const Skeleton& skeleton, const Color4F& nodeColor)
     m_indices.clear();
     m_batches.clear();
     const Color4F& skeletonColor = skeleton.getColor();
-    for (const Slot& slot : skeleton.getSlots())
+    for (const Slot* drawn : skeleton.getDrawOrder())
     {
+        const Slot& slot = *drawn;
         const Attachment* attachment = slot.getAttachment();
         if (!attachment)
             continue;

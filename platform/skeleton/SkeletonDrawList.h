@@ -32,12 +32,13 @@ struct SkeletonDrawBatch
     int indexCount = 0;
 };
 
-// The triangles a renderer draws for one skeleton instance: region and mesh attachments in slot order,
-// in the skeleton's space (the node's transform goes on top). Colour = node colour x skeleton colour x
-// slot colour x attachment colour; on premultiplied pages the rgb is multiplied by the alpha and normal
-// slots blend (ONE, ONE_MINUS_SRC_ALPHA), otherwise (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); additive slots add.
-// Multiply and screen slots draw as normal. Keeps its storage between builds, so rebuilding every frame
-// allocates only when a pose needs more room than before.
+// The triangles a renderer draws for one skeleton instance: region and mesh attachments in the skeleton's
+// draw order, in the skeleton's space (the node's transform goes on top). Colour = node colour x skeleton
+// colour x slot colour x attachment colour; on premultiplied pages the rgb is multiplied by the alpha and
+// normal slots blend (ONE, ONE_MINUS_SRC_ALPHA), otherwise (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); additive
+// slots add (source factor as normal, ONE); multiply slots blend (DST_COLOR, ONE_MINUS_SRC_ALPHA) and
+// screen slots (ONE, ONE_MINUS_SRC_COLOR), which expect premultiplied colour. Keeps its storage between
+// builds, so rebuilding every frame allocates only when a pose needs more room than before.
 class SkeletonDrawList
 {
 public:

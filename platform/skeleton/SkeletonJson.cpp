@@ -1,7 +1,10 @@
-// Reader of the skeleton JSON subset: skeleton header, bones, slots, skins (object form: skin name ->
-// slot name -> attachment key -> attachment), events and animations with rotate, translate, scale,
-// attachment, colour and event timelines. Curves are "stepped" or a four-number bezier array. Linked
-// meshes are resolved after every skin is read, because their parent may sit in a later skin.
+// Reader of skeleton JSON as written by the 3.4 to 3.8 exports. Two forms of the same data exist: the
+// older one keeps skins as an object (skin name -> slot name -> attachment key -> attachment) and curves
+// as "stepped" or a four-number array; the newer one keeps skins as an array of named objects (with
+// "attachments", and the skin's own bones and constraints) and a bezier curve as the number cx1 plus
+// "c2", "c3", "c4" on the key. Each place that differs reads both, so one reader serves every version.
+// Linked meshes are resolved after every skin is read, because their parent may sit in a later skin;
+// deform timelines name attachments, so animations are read last.
 #include "platform/skeleton/SkeletonJson.h"
 
 #include "platform/json/JsonItem.h"
@@ -14,6 +17,8 @@
 #include "platform/skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +28,8 @@ namespace engine
 namespace
 {
 
-const char* const kVersion = "3.7";
+// Versions whose files this reader follows; others are read the same way, with a log line.
+const char* const kVersions[] = {"3.4", "3.5", "3.6", "3.7", "3.8"};
 
 Color4F parseColor(const char* text, const Color4F& fallback)
 {
@@ -54,23 +60,134 @@ std::vector<float> readFloats(const JsonItem* array)
     return values;
 }
 
-Curve readCurve(const JsonItem& key)
+// The control x values must stay in 0..1 for the curve to be a function of time.
+float clampUnit(float value)
+{
+    return std::isnan(value) ? 0.0f : std::min(std::max(value, 0.0f), 1.0f);
+}
+
+Curve makeBezier(float cx1, float cy1, float cx2, float cy2)
 {
     Curve curve;
+    curve.kind = Curve::Kind::Bezier;
+    curve.cx1 = clampUnit(cx1);
+    curve.cy1 = cy1;
+    curve.cx2 = clampUnit(cx2);
+    curve.cy2 = cy2;
+    return curve;
+}
+
+// "stepped", [cx1, cy1, cx2, cy2], or cx1 as a number with "c2", "c3", "c4" beside it on the key (the
+// newer form leaves out c2 = 0, c3 = 1, c4 = 1). Anything else is logged and read as linear.
+Curve readCurve(const JsonItem& key, const std::string& where)
+{
     const JsonItem* item = key.find("curve");
     if (!item)
-        return curve;
+        return Curve();
     if (item->getKind() == JsonKind::String && item->getText() == "stepped")
-        curve.kind = Curve::Kind::Stepped;
-    else if (item->isArray() && item->getChildCount() == 4)
     {
-        curve.kind = Curve::Kind::Bezier;
-        curve.cx1 = item->getChild(0)->getFloat();
-        curve.cy1 = item->getChild(1)->getFloat();
-        curve.cx2 = item->getChild(2)->getFloat();
-        curve.cy2 = item->getChild(3)->getFloat();
+        Curve curve;
+        curve.kind = Curve::Kind::Stepped;
+        return curve;
     }
-    return curve;
+    if (item->getKind() == JsonKind::Number)
+        return makeBezier(item->getFloat(), key.getFloat("c2", 0.0f), key.getFloat("c3", 1.0f),
+                          key.getFloat("c4", 1.0f));
+    if (item->isArray() && item->getChildCount() == 4)
+        return makeBezier(item->getChild(0)->getFloat(), item->getChild(1)->getFloat(), item->getChild(2)->getFloat(),
+                          item->getChild(3)->getFloat());
+    ENGINE_LOG("SkeletonJson: %s: curve not understood, read as linear", where.c_str());
+    return Curve();
+}
+
+TransformMode readTransformMode(const JsonItem& map, const std::string& boneName)
+{
+    // The oldest form has two flags instead of the mode.
+    if (!map.find("transform"))
+    {
+        const bool inheritsRotation = map.getBool("inheritRotation", true);
+        const bool inheritsScale = map.getBool("inheritScale", true);
+        if (!inheritsRotation && !inheritsScale)
+            return TransformMode::OnlyTranslation;
+        if (!inheritsRotation)
+            return TransformMode::NoRotationOrReflection;
+        return inheritsScale ? TransformMode::Normal : TransformMode::NoScale;
+    }
+    const std::string mode = map.getString("transform", "normal");
+    static const std::pair<const char*, TransformMode> kModes[] = {
+        {"normal", TransformMode::Normal},
+        {"onlyTranslation", TransformMode::OnlyTranslation},
+        {"noRotationOrReflection", TransformMode::NoRotationOrReflection},
+        {"noScale", TransformMode::NoScale},
+        {"noScaleOrReflection", TransformMode::NoScaleOrReflection},
+    };
+    for (const auto& each : kModes)
+    {
+        if (mode == each.first)
+            return each.second;
+    }
+    ENGINE_LOG("SkeletonJson: bone %s: transform %s unknown, read as normal", boneName.c_str(), mode.c_str());
+    return TransformMode::Normal;
+}
+
+// Slot indices in the order a draw-order key draws them. `offsets` moves named slots from their setup place
+// by a signed distance; the other slots keep their setup order in the places left. Empty (with a log line)
+// when a slot is unknown, listed out of setup order, or moved outside the list.
+std::vector<int> readDrawOrder(const JsonItem& offsets, const SkeletonData& data)
+{
+    const int slotCount = static_cast<int>(data.getSlots().size());
+    std::vector<int> order(static_cast<size_t>(slotCount), -1);
+    std::vector<int> unchanged;
+    unchanged.reserve(static_cast<size_t>(slotCount));
+    int original = 0;
+    for (const JsonItem& entry : offsets.getChildren())
+    {
+        const char* slotName = entry.getString("slot", "");
+        const int slotIndex = data.findSlotIndex(slotName);
+        int offset = 0;
+        const bool isOffsetGood = toInt(entry.getFloat("offset", 0.0f), offset);
+        if (slotIndex < original || !isOffsetGood)
+        {
+            ENGINE_LOG("SkeletonJson: draw order: slot %s unknown, repeated or badly moved", slotName);
+            return {};
+        }
+        while (original != slotIndex)
+            unchanged.push_back(original++);
+        const long place = static_cast<long>(original) + offset;
+        if (place < 0 || place >= slotCount || order[static_cast<size_t>(place)] != -1)
+        {
+            ENGINE_LOG("SkeletonJson: draw order: slot %s moved outside the slots", slotName);
+            return {};
+        }
+        order[static_cast<size_t>(place)] = original++;
+    }
+    while (original < slotCount)
+        unchanged.push_back(original++);
+    // Fill the places left from the back, so the unmoved slots keep their setup order.
+    for (int place = slotCount - 1; place >= 0; --place)
+    {
+        if (order[static_cast<size_t>(place)] == -1)
+        {
+            order[static_cast<size_t>(place)] = unchanged.back();
+            unchanged.pop_back();
+        }
+    }
+    return order;
+}
+
+// The latest "time" anywhere under an animation: its length covers every timeline it holds, also those
+// this reader leaves out.
+float latestTime(const JsonItem& item)
+{
+    float latest = 0.0f;
+    for (const JsonItem& child : item.getChildren())
+    {
+        if (child.getKey() == "time" && child.getKind() == JsonKind::Number)
+            latest = std::max(latest, child.getFloat());
+        else if (child.isArray() || child.isObject())
+            latest = std::max(latest, latestTime(child));
+    }
+    return latest;
 }
 
 // Splits the format's vertex list: plain x, y pairs when it holds exactly two floats per vertex, else
@@ -156,6 +273,30 @@ std::vector<unsigned short> readTriangles(const JsonItem* array, const std::stri
     return triangles;
 }
 
+// One deform key as the values the timeline keeps: the deformed vertices of an unweighted attachment, the
+// x, y offsets per bone entry of a weighted one. "vertices" starts at "offset"; what it does not cover
+// stays at the setup values. A list reaching past the attachment is cut, with a log line.
+void readDeformKey(const JsonItem& key, const VertexAttachment& attachment, const std::string& animation,
+                   std::vector<float>& out)
+{
+    const size_t length = static_cast<size_t>(attachment.getDeformLength());
+    const size_t first = out.size();
+    if (attachment.isWeighted())
+        out.resize(first + length, 0.0f);
+    else
+        out.insert(out.end(), attachment.getVertices().begin(), attachment.getVertices().end());
+    const std::vector<float> offsets = readFloats(key.find("vertices"));
+    int start = 0;
+    if (!toInt(key.getFloat("offset", 0.0f), start) || start < 0)
+        start = static_cast<int>(length);
+    const size_t begin = static_cast<size_t>(start);
+    if (begin + offsets.size() > length && !offsets.empty())
+        ENGINE_LOG("SkeletonJson: %s: deform of %s reaches past its vertices, cut", animation.c_str(),
+                   attachment.getName().c_str());
+    for (size_t i = 0; i < offsets.size() && begin + i < length; ++i)
+        out[first + begin + i] += offsets[i];
+}
+
 struct PendingLink
 {
     MeshAttachment* mesh;
@@ -199,6 +340,8 @@ std::unique_ptr<Attachment> readAttachment(const AttachmentLoader& loader, const
         mesh->setSize(map.getFloat("width", 0.0f), map.getFloat("height", 0.0f));
         if (type == "linkedmesh")
         {
+            // "ffd" is the older name of the flag.
+            mesh->setInheritsDeform(map.getBool("deform", map.getBool("ffd", true)));
             links.push_back({mesh.get(), slotIndex, map.getString("skin", "default"), map.getString("parent", "")});
             return mesh;
         }
@@ -259,8 +402,11 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
         data->m_version = header->getString("spine", "");
         data->m_width = header->getFloat("width", 0.0f);
         data->m_height = header->getFloat("height", 0.0f);
-        if (!data->m_version.empty() && data->m_version.compare(0, std::strlen(kVersion), kVersion) != 0)
-            ENGINE_LOG("SkeletonJson: version %s read as %s", data->m_version.c_str(), kVersion);
+        const bool isKnown = std::any_of(std::begin(kVersions), std::end(kVersions), [&data](const char* version) {
+            return data->m_version.compare(0, std::strlen(version), version) == 0;
+        });
+        if (!data->m_version.empty() && !isKnown)
+            ENGINE_LOG("SkeletonJson: version %s read as 3.8", data->m_version.c_str());
     }
 
     if (const JsonItem* bones = root->find("bones"))
@@ -288,9 +434,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
             bone.scaleY = map.getFloat("scaleY", 1.0f);
             bone.shearX = map.getFloat("shearX", 0.0f);
             bone.shearY = map.getFloat("shearY", 0.0f);
-            const char* transform = map.getString("transform", "normal");
-            if (std::strcmp(transform, "normal") != 0)
-                ENGINE_LOG("SkeletonJson: bone %s: transform %s not supported", bone.name.c_str(), transform);
+            bone.transformMode = readTransformMode(map, bone.name);
+            bone.isSkinRequired = map.getBool("skin", false);
             data->m_bones.push_back(bone);
         }
     }
@@ -314,18 +459,24 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
             const std::string blend = map.getString("blend", "normal");
             if (blend == "additive")
                 slot.blendMode = BlendMode::Additive;
-            else if (blend == "multiply" || blend == "screen")
+            else if (blend == "multiply")
+                slot.blendMode = BlendMode::Multiply;
+            else if (blend == "screen")
+                slot.blendMode = BlendMode::Screen;
+            else if (blend != "normal")
+                ENGINE_LOG("SkeletonJson: slot %s: blend %s unknown, drawn as normal", slot.name.c_str(),
+                           blend.c_str());
+            if (const char* dark = map.getString("dark", nullptr))
             {
-                slot.blendMode = blend == "multiply" ? BlendMode::Multiply : BlendMode::Screen;
-                ENGINE_LOG("SkeletonJson: slot %s: blend %s drawn as normal", slot.name.c_str(), blend.c_str());
+                slot.hasDarkColor = true;
+                slot.darkColor = parseColor(dark, slot.darkColor);
             }
-            if (map.find("dark"))
-                ENGINE_LOG("SkeletonJson: slot %s: dark colour not supported", slot.name.c_str());
             data->m_slots.push_back(slot);
         }
     }
 
-    for (const char* constraint : {"ik", "transform", "path"})
+    readIkConstraints(*root, *data);
+    for (const char* constraint : {"transform", "path"})
     {
         const JsonItem* item = root->find(constraint);
         if (item && item->getChildCount() > 0)
@@ -337,8 +488,14 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
     {
         for (const JsonItem& skinMap : skins->getChildren())
         {
-            auto skin = std::make_unique<Skin>(skinMap.getKey());
-            for (const JsonItem& slotMap : skinMap.getChildren())
+            // The newer form: an array of {"name", "attachments", "bones", "ik", ...}.
+            const bool isNamedObject = skins->isArray();
+            auto skin = std::make_unique<Skin>(isNamedObject ? skinMap.getString("name", "") : skinMap.getKey());
+            if (isNamedObject)
+                readSkinConstraints(skinMap, *data, *skin);
+            const JsonItem* attachments = isNamedObject ? skinMap.find("attachments") : &skinMap;
+            static const std::vector<JsonItem> kNoSlots;
+            for (const JsonItem& slotMap : attachments ? attachments->getChildren() : kNoSlots)
             {
                 const int slotIndex = data->findSlotIndex(slotMap.getKey());
                 if (slotIndex < 0)
@@ -373,6 +530,11 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
         }
         link.mesh->setParentMesh(*static_cast<const MeshAttachment*>(parent));
     }
+    size_t attachmentCount = 0;
+    for (const auto& skin : data->m_skins)
+        attachmentCount += skin->getAttachmentCount();
+    if (attachmentCount == 0)
+        ENGINE_LOG("SkeletonJson: no attachment in any of %zu skins: nothing will be drawn", data->m_skins.size());
 
     if (const JsonItem* events = root->find("events"))
     {
@@ -383,6 +545,9 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
             event->intValue = map.getInt("int", 0);
             event->floatValue = map.getFloat("float", 0.0f);
             event->stringValue = map.getString("string", "");
+            event->audioPath = map.getString("audio", "");
+            event->volume = map.getFloat("volume", 1.0f);
+            event->balance = map.getFloat("balance", 0.0f);
             data->m_events.push_back(std::move(event));
         }
     }
@@ -395,18 +560,92 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
     return data;
 }
 
+void SkeletonJson::readIkConstraints(const JsonItem& root, SkeletonData& data)
+{
+    const JsonItem* constraints = root.find("ik");
+    if (!constraints)
+        return;
+    for (const JsonItem& map : constraints->getChildren())
+    {
+        IkConstraintData ik;
+        ik.name = map.getString("name", "");
+        ik.order = map.getInt("order", 0);
+        bool isGood = true;
+        if (const JsonItem* bones = map.find("bones"))
+        {
+            for (const JsonItem& bone : bones->getChildren())
+            {
+                const int index = bone.getKind() == JsonKind::String ? data.findBoneIndex(bone.getText()) : -1;
+                isGood = isGood && index >= 0;
+                ik.bones.push_back(index);
+            }
+        }
+        ik.target = data.findBoneIndex(map.getString("target", ""));
+        // A two-bone chain must be a parent and its child.
+        const bool isChain = ik.bones.size() == 1 ||
+                             (ik.bones.size() == 2 && isGood &&
+                              data.m_bones[static_cast<size_t>(ik.bones[1])].parent == ik.bones[0]);
+        if (!isGood || !isChain || ik.target < 0)
+        {
+            ENGINE_LOG("SkeletonJson: ik constraint %s: bones or target missing, left out", ik.name.c_str());
+            continue;
+        }
+        ik.mix = map.getFloat("mix", 1.0f);
+        ik.bendDirection = map.getBool("bendPositive", true) ? 1 : -1;
+        ik.isCompressing = map.getBool("compress", false);
+        ik.isStretching = map.getBool("stretch", false);
+        ik.isUniform = map.getBool("uniform", false);
+        ik.softness = map.getFloat("softness", 0.0f);
+        ik.isSkinRequired = map.getBool("skin", false);
+        data.m_ikConstraints.push_back(ik);
+    }
+    std::stable_sort(data.m_ikConstraints.begin(), data.m_ikConstraints.end(),
+                     [](const IkConstraintData& a, const IkConstraintData& b) { return a.order < b.order; });
+}
+
+void SkeletonJson::readSkinConstraints(const JsonItem& map, const SkeletonData& data, Skin& skin)
+{
+    if (const JsonItem* bones = map.find("bones"))
+    {
+        for (const JsonItem& bone : bones->getChildren())
+        {
+            const int index = bone.getKind() == JsonKind::String ? data.findBoneIndex(bone.getText()) : -1;
+            if (index < 0)
+                setError("skin bone not found: " + bone.getText());
+            else
+                skin.addBone(index);
+        }
+    }
+    if (const JsonItem* constraints = map.find("ik"))
+    {
+        for (const JsonItem& constraint : constraints->getChildren())
+        {
+            const int index =
+                constraint.getKind() == JsonKind::String ? data.findIkConstraintIndex(constraint.getText()) : -1;
+            if (index < 0)
+                setError("skin ik constraint not found: " + constraint.getText());
+            else
+                skin.addIkConstraint(index);
+        }
+    }
+    for (const char* constraint : {"transform", "path"})
+    {
+        const JsonItem* item = map.find(constraint);
+        if (item && item->getChildCount() > 0)
+            ENGINE_LOG("SkeletonJson: skin %s: %s constraints not supported", skin.getName().c_str(), constraint);
+    }
+}
+
 std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, const SkeletonData& data)
 {
     std::vector<Timeline> timelines;
-    float duration = 0.0f;
-    auto readKeys = [&duration](const JsonItem& keys, Timeline& timeline, auto&& readValues) {
+    const std::string& animationName = map.getKey();
+    auto readKeys = [&animationName](const JsonItem& keys, Timeline& timeline, auto&& readValues) {
         for (const JsonItem& key : keys.getChildren())
         {
-            const float time = key.getFloat("time", 0.0f);
-            timeline.times.push_back(time);
-            timeline.curves.push_back(readCurve(key));
+            timeline.times.push_back(key.getFloat("time", 0.0f));
+            timeline.curves.push_back(readCurve(key, animationName));
             readValues(key, timeline);
-            duration = std::max(duration, time);
         }
     };
 
@@ -431,7 +670,7 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
                 if (!readTimeline(keys, timeline))
                 {
                     ENGINE_LOG("SkeletonJson: %s timeline not supported (%s)", keys.getKey().c_str(),
-                               map.getKey().c_str());
+                               animationName.c_str());
                     continue;
                 }
                 timelines.push_back(std::move(timeline));
@@ -448,10 +687,11 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
             });
             return true;
         }
-        if (kind != "translate" && kind != "scale")
+        if (kind != "translate" && kind != "scale" && kind != "shear")
             return false;
         const float fallback = kind == "scale" ? 1.0f : 0.0f;
-        timeline.type = kind == "scale" ? TimelineType::Scale : TimelineType::Translate;
+        timeline.type = kind == "scale" ? TimelineType::Scale
+                                        : kind == "shear" ? TimelineType::Shear : TimelineType::Translate;
         readKeys(keys, timeline, [fallback](const JsonItem& key, Timeline& t) {
             t.values.push_back(key.getFloat("x", fallback));
             t.values.push_back(key.getFloat("y", fallback));
@@ -463,20 +703,105 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
         if (kind == "attachment")
         {
             timeline.type = TimelineType::Attachment;
+            // Attachment keys never ease; their curves stay linear.
             readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
                 t.attachmentNames.push_back(key.getString("name", ""));
             });
             return true;
         }
-        if (kind != "color")
+        if (kind == "color")
+        {
+            timeline.type = TimelineType::Color;
+            readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+                const Color4F color = parseColor(key.getString("color", nullptr), Color4F());
+                t.values.insert(t.values.end(), {color.r, color.g, color.b, color.a});
+            });
+            return true;
+        }
+        if (kind != "twoColor")
             return false;
-        timeline.type = TimelineType::Color;
+        timeline.type = TimelineType::TwoColor;
         readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
-            const Color4F color = parseColor(key.getString("color", nullptr), Color4F());
-            t.values.insert(t.values.end(), {color.r, color.g, color.b, color.a});
+            const Color4F light = parseColor(key.getString("light", nullptr), Color4F());
+            const Color4F dark = parseColor(key.getString("dark", nullptr), Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+            t.values.insert(t.values.end(), {light.r, light.g, light.b, light.a, dark.r, dark.g, dark.b});
         });
         return true;
     });
+
+    if (const JsonItem* constraints = map.find("ik"))
+    {
+        for (const JsonItem& keys : constraints->getChildren())
+        {
+            Timeline timeline;
+            timeline.type = TimelineType::IkConstraint;
+            timeline.target = data.findIkConstraintIndex(keys.getKey());
+            if (timeline.target < 0)
+            {
+                setError("animation ik constraint not found: " + keys.getKey());
+                continue;
+            }
+            readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+                t.values.push_back(key.getFloat("mix", 1.0f));
+                t.values.push_back(key.getBool("bendPositive", true) ? 1.0f : -1.0f);
+            });
+            timelines.push_back(std::move(timeline));
+        }
+    }
+
+    // Skin -> slot -> attachment -> keys; "ffd" is the older name of the section.
+    for (const char* section : {"deform", "ffd"})
+    {
+        const JsonItem* skins = map.find(section);
+        if (!skins)
+            continue;
+        for (const JsonItem& skinMap : skins->getChildren())
+        {
+            const Skin* skin = data.findSkin(skinMap.getKey());
+            for (const JsonItem& slotMap : skinMap.getChildren())
+            {
+                const int slotIndex = data.findSlotIndex(slotMap.getKey());
+                for (const JsonItem& keys : slotMap.getChildren())
+                {
+                    const Attachment* found = skin && slotIndex >= 0 ? skin->getAttachment(slotIndex, keys.getKey())
+                                                                     : nullptr;
+                    const auto* attachment = dynamic_cast<const VertexAttachment*>(found);
+                    if (!attachment)
+                    {
+                        setError("deform attachment not found: " + skinMap.getKey() + "/" + slotMap.getKey() + "/" +
+                                 keys.getKey());
+                        continue;
+                    }
+                    Timeline timeline;
+                    timeline.type = TimelineType::Deform;
+                    timeline.target = slotIndex;
+                    timeline.attachment = attachment;
+                    readKeys(keys, timeline, [attachment, &animationName](const JsonItem& key, Timeline& t) {
+                        readDeformKey(key, *attachment, animationName, t.values);
+                    });
+                    timelines.push_back(std::move(timeline));
+                }
+            }
+        }
+    }
+
+    // "draworder" is the older spelling.
+    for (const char* section : {"drawOrder", "draworder"})
+    {
+        const JsonItem* keys = map.find(section);
+        if (!keys)
+            continue;
+        Timeline timeline;
+        timeline.type = TimelineType::DrawOrder;
+        for (const JsonItem& key : keys->getChildren())
+        {
+            timeline.times.push_back(key.getFloat("time", 0.0f));
+            timeline.curves.emplace_back();
+            const JsonItem* offsets = key.find("offsets");
+            timeline.drawOrders.push_back(offsets ? readDrawOrder(*offsets, data) : std::vector<int>());
+        }
+        timelines.push_back(std::move(timeline));
+    }
 
     if (const JsonItem* events = map.find("events"))
     {
@@ -496,20 +821,21 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
             event.intValue = key.getInt("int", eventData->intValue);
             event.floatValue = key.getFloat("float", eventData->floatValue);
             event.stringValue = key.getString("string", eventData->stringValue.c_str());
+            event.volume = key.getFloat("volume", eventData->volume);
+            event.balance = key.getFloat("balance", eventData->balance);
             timeline.times.push_back(event.time);
-            duration = std::max(duration, event.time);
             timeline.events.push_back(std::move(event));
         }
         timelines.push_back(std::move(timeline));
     }
 
-    for (const char* unsupported : {"drawOrder", "deform", "ik", "transform", "paths"})
+    for (const char* unsupported : {"transform", "paths"})
     {
         const JsonItem* item = map.find(unsupported);
         if (item && item->getChildCount() > 0)
-            ENGINE_LOG("SkeletonJson: %s timelines not supported (%s)", unsupported, map.getKey().c_str());
+            ENGINE_LOG("SkeletonJson: %s timelines not supported (%s)", unsupported, animationName.c_str());
     }
-    return std::make_unique<Animation>(map.getKey(), std::move(timelines), duration);
+    return std::make_unique<Animation>(animationName, std::move(timelines), latestTime(map));
 }
 
 } // namespace engine

@@ -11,8 +11,10 @@ class Animation;
 class AttachmentLoader;
 class JsonItem;
 class SkeletonData;
+class Skin;
 
-// Reads skeleton JSON of the format version 3.7 (see README.md in this folder for the subset read) into
+// Reads skeleton JSON of the format versions 3.4 to 3.8, in either skin and curve form (see README.md in
+// this folder for what is read) into
 // a SkeletonData, making attachments through the loader (borrowed for the reader's life). Scale is
 // always 1. Safe on a worker thread; one reader per thread.
 class SkeletonJson
@@ -34,6 +36,9 @@ public:
 private:
     void setError(const std::string& text);
     std::unique_ptr<Animation> readAnimation(const JsonItem& map, const SkeletonData& data);
+    void readIkConstraints(const JsonItem& root, SkeletonData& data);
+    // The newer skin form's own bones and constraints.
+    void readSkinConstraints(const JsonItem& map, const SkeletonData& data, Skin& skin);
 
     const AttachmentLoader* m_loader;
     std::string m_error;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace engine
 {
@@ -25,6 +26,13 @@ public:
     Attachment* getAttachment(int slotIndex, const std::string& name);
     // The name under which this skin holds `attachment` for the slot; null when it does not hold it.
     const std::string* findNameOf(int slotIndex, const Attachment* attachment) const;
+    size_t getAttachmentCount() const { return m_attachments.size(); }
+
+    // Bones and IK constraints (data indices) that pose only while this skin is set.
+    void addBone(int boneIndex) { m_bones.push_back(boneIndex); }
+    const std::vector<int>& getBones() const { return m_bones; }
+    void addIkConstraint(int constraintIndex) { m_ikConstraints.push_back(constraintIndex); }
+    const std::vector<int>& getIkConstraints() const { return m_ikConstraints; }
 
 private:
     using Key = std::pair<int, std::string>;
@@ -41,6 +49,8 @@ private:
 
     std::string m_name;
     std::map<Key, std::unique_ptr<Attachment>, KeyLess> m_attachments;
+    std::vector<int> m_bones;
+    std::vector<int> m_ikConstraints;
 };
 
 } // namespace engine

@@ -20,7 +20,12 @@ public:
     // Count of floats computeWorldVertices writes.
     int getWorldVerticesLength() const { return m_worldVerticesLength; }
 
-    // Skeleton-space x, y pairs for the current pose; `out` holds getWorldVerticesLength() floats.
+    // Floats a deform of this attachment holds: x, y per vertex, or per bone entry when weighted.
+    int getDeformLength() const;
+
+    // Skeleton-space x, y pairs for the current pose; `out` holds getWorldVerticesLength() floats. The
+    // slot's deform, when it holds getDeformLength() floats, replaces the vertices (unweighted) or moves
+    // each bone entry (weighted).
     void computeWorldVertices(const Skeleton& skeleton, const Slot& slot, float* out) const;
 
     // Unweighted: x, y pairs. Weighted: bone indices and the weighted values, as described above.

@@ -89,3 +89,32 @@ TEST(SkeletonDrawList, FollowsSkeletonAndSlotColourAndHiddenSlots)
     EXPECT_TRUE(list.getBatches().empty());
     EXPECT_TRUE(list.getVertices().empty());
 }
+
+TEST(SkeletonDrawList, BlendModesTakeTheirBlendFunctionsAndDrawOrderRules)
+{
+    FakeTextureLoader textures(true);
+    auto loaded = skeleton_test::readInline(R"({"bones": [{"name": "b"}],
+        "slots": [{"name": "n", "bone": "b", "attachment": "r"}, {"name": "a", "bone": "b", "attachment": "r",
+            "blend": "additive"},
+            {"name": "m", "bone": "b", "attachment": "r", "blend": "multiply"},
+            {"name": "s", "bone": "b", "attachment": "r", "blend": "screen"}],
+        "skins": {"default": {"n": {"r": {}}, "a": {"r": {}}, "m": {"r": {}}, "s": {"r": {}}}},
+        "animations": {"swap": {"drawOrder": [{"offsets": [{"slot": "n", "offset": 3}]}]}}})");
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skeleton skeleton(*loaded.data);
+    SkeletonDrawList list;
+    list.build(skeleton, Color4F(1, 1, 1, 1));
+    const BlendFunc expected[] = {{1, 0x0303}, {1, 1}, {0x0306, 0x0303}, {1, 0x0301}};
+    ASSERT_EQ(list.getBatches().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.getBatches()[i].blend, expected[i]);
+    }
+    // The draw-order key moves the normal slot last.
+    loaded.data->findAnimation("swap")->apply(skeleton, 0.0f, false, 1.0f);
+    list.build(skeleton, Color4F(1, 1, 1, 1));
+    ASSERT_EQ(list.getBatches().size(), 4u);
+    EXPECT_EQ(list.getBatches()[0].blend, expected[1]);
+    EXPECT_EQ(list.getBatches()[3].blend, expected[0]);
+}

@@ -1,5 +1,7 @@
 #include "platform/skeleton/SkeletonJson.h"
 
+#include "platform/skeleton/Atlas.h"
+#include "platform/skeleton/AttachmentLoader.h"
 #include "platform/skeleton/BoundingBoxAttachment.h"
 #include "platform/skeleton/MeshAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
@@ -339,4 +341,171 @@ TEST(SkeletonJson, OutOfRangeCastReproducersLoadWithLogLines)
         EXPECT_EQ(mesh->getWorldVerticesLength(), 0);
         EXPECT_EQ(log.count(c.logPart), 1u);
     }
+}
+
+namespace
+{
+
+// Loads one of the two-form fixtures; both files describe the same skeleton.
+skeleton_test::LoadedSkeleton loadForm(const std::string& name)
+{
+    return skeleton_test::loadSkeleton(skeleton_test::dataPath(name), skeleton_test::dataPath("fixture.atlas"));
+}
+
+std::unique_ptr<SkeletonData> readJson(const AttachmentLoader& loader, const std::string& json)
+{
+    SkeletonJson reader(loader);
+    return reader.readSkeletonData(json.data(), json.size());
+}
+
+} // namespace
+
+TEST(SkeletonJson, BothSkinAndCurveFormsLoadToTheSameData)
+{
+    FakeTextureLoader textures;
+    engine::test::LogCapture log;
+    auto older = loadForm("forms_object.json");
+    auto newer = loadForm("forms_array.json");
+    ASSERT_TRUE(older.data) << older.error;
+    ASSERT_TRUE(newer.data) << newer.error;
+    EXPECT_EQ(older.error, "");
+    EXPECT_EQ(newer.error, "");
+    EXPECT_EQ(log.count("version"), 0u);
+    EXPECT_EQ(log.count("curve"), 0u);
+    for (const SkeletonData* data : {older.data.get(), newer.data.get()})
+    {
+        SCOPED_TRACE(data->getVersion());
+        ASSERT_EQ(data->getSkins().size(), 2u);
+        EXPECT_EQ(data->getSkins()[0]->getName(), "default");
+        EXPECT_EQ(data->getSkins()[1]->getName(), "red");
+        ASSERT_EQ(data->getDefaultSkin(), data->getSkins()[0].get());
+        EXPECT_EQ(data->getDefaultSkin()->getAttachmentCount(), 2u);
+        const auto* red = static_cast<const RegionAttachment*>(data->findSkin("red")->getAttachment(0, "body"));
+        ASSERT_TRUE(red);
+        EXPECT_EQ(red->getRegion()->name, "cape_red");
+
+        const Animation* swing = data->findAnimation("swing");
+        ASSERT_TRUE(swing);
+        EXPECT_FLOAT_EQ(swing->getDuration(), 1.0f);
+        ASSERT_EQ(swing->getTimelines().size(), 2u);
+        const Timeline& rotate = swing->getTimelines()[0];
+        ASSERT_EQ(rotate.curves.size(), 2u);
+        EXPECT_EQ(rotate.curves[0].kind, Curve::Kind::Bezier);
+        EXPECT_FLOAT_EQ(rotate.curves[0].cx1, 0.25f);
+        EXPECT_FLOAT_EQ(rotate.curves[0].cy1, 0.0f);
+        EXPECT_FLOAT_EQ(rotate.curves[0].cx2, 0.75f);
+        EXPECT_FLOAT_EQ(rotate.curves[0].cy2, 1.0f);
+        EXPECT_EQ(rotate.curves[1].kind, Curve::Kind::Linear);
+        const Timeline& deform = swing->getTimelines()[1];
+        EXPECT_EQ(deform.type, TimelineType::Deform);
+        // Setup vertices, then the second key moves vertex 1 (floats 2, 3) by (4, 0).
+        EXPECT_EQ(deform.values, (std::vector<float>{0, 0, 10, 0, 10, 10, 0, 0, 14, 0, 10, 10}));
+    }
+    // The eased rotation crosses 180 the short way: setup 170 plus 10 at the symmetric curve's middle.
+    for (SkeletonData* data : {older.data.get(), newer.data.get()})
+    {
+        Skeleton skeleton(*data);
+        data->findAnimation("swing")->apply(skeleton, 0.5f, false, 1.0f);
+        EXPECT_NEAR(skeleton_test::angleFrom(skeleton.findBone("arm")->getRotation(), 180.0f), 0.0f, 1e-3f);
+    }
+}
+
+TEST(SkeletonJson, CurvesOfEitherFormAndBadOnesLogged)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\n", "");
+    AttachmentLoader loader(*atlas);
+    struct Case
+    {
+        const char* label;
+        const char* key;
+        Curve::Kind kind;
+        float cx1, cy1, cx2, cy2;
+        bool isLogged;
+    };
+    const Case cases[] = {
+        {"no curve", R"({"time": 0})", Curve::Kind::Linear, 0, 0, 1, 1, false},
+        {"stepped", R"({"time": 0, "curve": "stepped"})", Curve::Kind::Stepped, 0, 0, 1, 1, false},
+        {"array", R"({"time": 0, "curve": [0.1, 0.2, 0.3, 0.4]})", Curve::Kind::Bezier, 0.1f, 0.2f, 0.3f, 0.4f, false},
+        {"number with all three", R"({"time": 0, "curve": 0.1, "c2": 0.2, "c3": 0.3, "c4": 0.4})",
+         Curve::Kind::Bezier, 0.1f, 0.2f, 0.3f, 0.4f, false},
+        {"number alone takes the defaults", R"({"time": 0, "curve": 0.5})", Curve::Kind::Bezier, 0.5f, 0, 1, 1,
+         false},
+        {"control x past 1 held at 1", R"({"time": 0, "curve": [2, 0, 0.5, 1]})", Curve::Kind::Bezier, 1, 0, 0.5f,
+         1, false},
+        {"unknown word", R"({"time": 0, "curve": "bouncy"})", Curve::Kind::Linear, 0, 0, 1, 1, true},
+        {"short array", R"({"time": 0, "curve": [0.1, 0.2]})", Curve::Kind::Linear, 0, 0, 1, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::test::LogCapture log;
+        const std::string json = std::string(R"({"bones": [{"name": "b"}], "animations": {"a": {"bones": {"b":
+            {"rotate": [)") + c.key + R"(, {"time": 1, "angle": 90}]}}}}})";
+        auto data = readJson(loader, json);
+        ASSERT_TRUE(data);
+        const Curve& curve = data->findAnimation("a")->getTimelines()[0].curves[0];
+        EXPECT_EQ(curve.kind, c.kind);
+        if (c.kind == Curve::Kind::Bezier)
+        {
+            EXPECT_FLOAT_EQ(curve.cx1, c.cx1);
+            EXPECT_FLOAT_EQ(curve.cy1, c.cy1);
+            EXPECT_FLOAT_EQ(curve.cx2, c.cx2);
+            EXPECT_FLOAT_EQ(curve.cy2, c.cy2);
+        }
+        EXPECT_EQ(log.count("curve not understood, read as linear"), c.isLogged ? 1u : 0u);
+    }
+}
+
+TEST(SkeletonJson, AFileWithNoAttachmentIsLogged)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 8, 8\n", "");
+    AttachmentLoader loader(*atlas);
+    struct Case
+    {
+        const char* label;
+        const char* skins;
+        bool isLogged;
+    };
+    const Case cases[] = {
+        {"no skins", "", true},
+        {"empty object form", R"(, "skins": {"default": {}})", true},
+        {"array form without attachments", R"(, "skins": [{"name": "default"}])", true},
+        {"one attachment", R"(, "skins": [{"name": "default", "attachments": {"s": {"r": {}}}}])", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        engine::test::LogCapture log;
+        const std::string json =
+            std::string(R"({"bones": [{"name": "b"}], "slots": [{"name": "s", "bone": "b"}])") + c.skins + "}";
+        auto data = readJson(loader, json);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(log.count("no attachment in any of"), c.isLogged ? 1u : 0u);
+    }
+}
+
+TEST(SkeletonJson, OlderDeformNameFfdIsRead)
+{
+    FakeTextureLoader textures;
+    auto atlas = Atlas::createFromText("p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 8, 8\n", "");
+    AttachmentLoader loader(*atlas);
+    engine::test::LogCapture log;
+    const std::string json = R"({"skeleton": {"spine": "3.4.02"}, "bones": [{"name": "b"}],
+        "slots": [{"name": "s", "bone": "b", "attachment": "m"}],
+        "skins": {"default": {"s": {"m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 1, 1],
+            "triangles": [0, 1, 2], "vertices": [0, 0, 8, 0, 8, 8]}}}},
+        "animations": {"a": {"ffd": {"default": {"s": {"m": [{"time": 0.25, "offset": 4, "vertices": [1, 2]}]}}}}}})";
+    auto data = readJson(loader, json);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(log.count("not supported"), 0u);
+    EXPECT_EQ(log.count("version"), 0u);
+    const Animation* animation = data->findAnimation("a");
+    EXPECT_FLOAT_EQ(animation->getDuration(), 0.25f);
+    Skeleton skeleton(*data);
+    animation->apply(skeleton, 0.25f, false, 1.0f);
+    std::vector<float> vertices;
+    ASSERT_TRUE(skeleton.computeAttachmentVertices(*skeleton.findSlot("s"), vertices));
+    EXPECT_EQ(vertices, (std::vector<float>{0, 0, 8, 0, 9, 10}));
 }

@@ -148,4 +148,18 @@ inline LoadedSkeleton loadFixture()
     return loadSkeleton(dataPath("fixture.json"), dataPath("fixture.atlas"));
 }
 
+// Skeleton JSON written in a test, read over a one-page atlas whose 8 x 8 regions are named "r" and
+// "q". Needs a FakeTextureLoader alive.
+inline LoadedSkeleton readInline(const std::string& json)
+{
+    LoadedSkeleton loaded;
+    loaded.atlas = engine::Atlas::createFromText(
+        "p.png\nsize: 16,8\nr\n  xy: 0, 0\n  size: 8, 8\nq\n  xy: 8, 0\n  size: 8, 8\n", "");
+    loaded.loader = std::make_unique<engine::AttachmentLoader>(*loaded.atlas);
+    engine::SkeletonJson reader(*loaded.loader);
+    loaded.data = reader.readSkeletonData(json.data(), json.size());
+    loaded.error = reader.getError();
+    return loaded;
+}
+
 } // namespace skeleton_test
