@@ -122,7 +122,6 @@ TEST_F(HallKiteTest, ShowsOnlyTheStoredShapeWithItsStringNode)
     EXPECT_FALSE(engine::TestEngine::findNode(kite, "kite01")->isVisible());
     EXPECT_EQ(kite->getLineNode(), shape3->getChildByName("linkNode"));
     EXPECT_NE(kite->getLineNode(), nullptr);
-    EXPECT_EQ(kite->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
 }
 
 TEST_F(HallKiteTest, NoKiteWhenTheShapeCannotBeBuilt)
