@@ -134,7 +134,39 @@ SHEET_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+def boat(x, y):
+    # A hull across the lower half, clear above it.
+    return (150, 90, 40, 255) if y >= 24 else CLEAR
+
+
+def map_pictures():
+    """The walkers' boat on the main map."""
+    write("game/p101_main/boat.png", png_bytes(64, 48, boat))
+
+
+def kite_shape(number):
+    # A diamond, narrower for each shape, clear outside it.
+    inset = 2 * (number - 1)
+
+    def pixel(x, y):
+        inside = abs(x - 15.5) + abs(y - 15.5) <= 16 - inset
+        return WHITE if inside else CLEAR
+    return pixel
+
+
+def kite_pictures():
+    """The kite's shapes (transparent outside the body), materials and wings."""
+    for number in range(1, 4):
+        write("game/p001_kite_side/main/Smain%02dA.png" % number, png_bytes(32, 32, kite_shape(number)))
+    for number, colour in enumerate((RED, GREEN, BLUE), start=1):
+        write("game/p001_kite_side/figure/Sfigure%02d.png" % number, png_bytes(32, 32, lambda x, y: colour))
+    for number, colour in enumerate((YELLOW, CYAN), start=1):
+        write("game/p001_kite_side/wing/Swing%02d.png" % number, png_bytes(12, 8, lambda x, y: colour))
+
+
 def main():
+    map_pictures()
+    kite_pictures()
     write("base/none.png", png_bytes(2, 2, lambda x, y: CLEAR))
     write("render/quadrants.png", png_bytes(8, 8, quadrants))
     write("render/white.png", png_bytes(32, 32, lambda x, y: WHITE))

@@ -246,7 +246,34 @@ def velli():
     ], size=size)
 
 
+KITE_SIZE = (120, 160)
+
+
+def kite_shape(number, link=True):
+    """One shape's sub-layer, hidden until the kite shows it. Children are stacked in order (the layout gives
+    each the next z order): the tails under the body's depth mark "Sfigure01", the wings over it, and
+    "linkNode" where the string is tied below the body."""
+    children = [panel("Stail%02d" % i, (0, 0), pos=pos)
+                for i, pos in enumerate([(60, 70), (45, 62), (75, 62)], start=1)]
+    children.append(panel("Sfigure01", (0, 0), pos=(60, 100)))
+    children += [panel("Swing%02d" % j, (0, 0), pos=pos) for j, pos in enumerate([(38, 100), (82, 100)], start=1)]
+    if link:
+        children.append(panel("linkNode", (0, 0), pos=(60, 84)))
+    return panel("kite%02d" % number, KITE_SIZE, visible=False, children=children)
+
+
+def kite_side():
+    return layout("p001_kite_side", [kite_shape(n) for n in range(1, 4)], size=KITE_SIZE)
+
+
+def kite_side_fixture():
+    """The kite's tests: shape 1 without "linkNode", shape 5 complete but without a shape picture."""
+    return layout("p001_kite_side", [kite_shape(1, link=False), kite_shape(5)], size=KITE_SIZE)
+
+
 LAYOUTS = {
+    "game/json/p001_kite_side.json": kite_side,
+    "../tests/game/mainmap/data/kite/game/json/p001_kite_side.json": kite_side_fixture,
     "game/json/loading1.json": loading1,
     "game/json/loading2.json": loading2,
     "game/json/countDown.json": count_down,

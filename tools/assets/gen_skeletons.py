@@ -475,7 +475,41 @@ def velli(folder):
     write_json(os.path.join(folder, "velli.json"), document)
 
 
+def one_piece(folder, name, animations, colour):
+    """One region that sways in every named animation, one second per loop."""
+    write_png(os.path.join(folder, name + ".png"), 16, 16, [(0, 0, 16, 16, colour)])
+    write_atlas(os.path.join(folder, name + ".atlas"), name + ".png", (16, 16),
+                [("piece", 0, 0, 16, 16, False, None, None)])
+    document = {
+        "skeleton": {"hash": name, "spine": VERSION, "width": 16, "height": 16},
+        "bones": [{"name": "root"}, {"name": "piece", "parent": "root"}],
+        "slots": [{"name": "piece", "bone": "piece", "attachment": "piece"}],
+        "skins": {"default": {"piece": {"piece": region(w=16, h=16)}}},
+        "animations": {animation: {"bones": {"piece": {"rotate": [
+            {"time": 0, "angle": 0}, {"time": 0.5, "angle": amplitude}, {"time": 1, "angle": 0}]}}}
+            for animation, amplitude in animations},
+    }
+    write_json(os.path.join(folder, name + ".json"), document)
+
+
+def map_skeletons():
+    """The ripples around the walkers' boat."""
+    folder = os.path.join(ROOT, "assets", "game", "skeleton", "map")
+    os.makedirs(folder, exist_ok=True)
+    one_piece(folder, "wave1", [("aniIdle", 4)], (120, 180, 255, 255))
+
+
+def kite_tails():
+    """The kite's tails: a slow idle sway and a wider one in flight."""
+    folder = os.path.join(ROOT, "assets", "game", "skeleton", "p001", "makekite")
+    os.makedirs(folder, exist_ok=True)
+    for number in range(1, 4):
+        one_piece(folder, "kite%d" % number, [("aniIdle", 5), ("aniKite", 20)], (200, 60 * number, 80, 255))
+
+
 def main():
+    map_skeletons()
+    kite_tails()
     fixtures = os.path.join(ROOT, "tests", "platform", "skeleton", "data")
     samples = os.path.join(ROOT, "assets", "skeleton", "sample")
     os.makedirs(fixtures, exist_ok=True)
