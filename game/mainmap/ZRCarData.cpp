@@ -195,7 +195,11 @@ void ZRCarData::getPaterInfo(int id, int n, std::vector<float>& numbers) const
     if (entry.empty())
         return;
     for (const std::string& piece : entries(entry, kListSeparator))
-        numbers.push_back(engine::Value(piece).asFloat());
+    {
+        // An entry of separators only is empty too.
+        if (!piece.empty())
+            numbers.push_back(engine::Value(piece).asFloat());
+    }
 }
 
 std::vector<ZRCarData::PaterRecord> ZRCarData::getPaterList(int id) const

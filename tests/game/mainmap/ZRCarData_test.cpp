@@ -308,6 +308,7 @@ TEST_F(ZRCarDataTest, StickersLoadUpToFirstEmptyOrShortEntry)
         {"two", "1,3,0,0,12,12,1,1:2,3,15,15,30,12,0.5,0.5", {1, 2}, 2, 0},
         {"stops at a short entry", "1,3,0,0,1,1,1,1:2,3,0,0,1,1,1:3,3,0,0,1,1,1,1", {1}, 1, 1},
         {"seven numbers first", "1,3,0,0,1,1,1", {}, 0, 1},
+        {"stops at an entry of separators only", "1,3,0,0,1,1,1,1:,,:2,3,0,0,1,1,1,1", {1}, 1, 0},
         {"eight numbers is enough", "4,3,0,0,1,1,1,1", {4}, 4, 0},
         {"serial is the stored order", "5,3,0,0,1,1,1,1:2,3,0,0,1,1,1,1", {5, 2}, 5, 0},
     };
