@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -333,6 +334,16 @@ bool FileUtils::removeFile(const std::string& path) const
         return true;
     char reason[128];
     ENGINE_LOG("%s: cannot remove %s: %s", __func__, path.c_str(), errorText(errno, reason, sizeof(reason)));
+    return false;
+}
+
+bool FileUtils::rename(const std::string& fromPath, const std::string& toPath) const
+{
+    if (::rename(fromPath.c_str(), toPath.c_str()) == 0)
+        return true;
+    char reason[128];
+    ENGINE_LOG("%s: cannot move %s to %s: %s", __func__, fromPath.c_str(), toPath.c_str(),
+        errorText(errno, reason, sizeof(reason)));
     return false;
 }
 

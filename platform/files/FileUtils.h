@@ -57,6 +57,10 @@ public:
     bool createDirectory(const std::string& path) const;
     // Full path; false and a log line when nothing was removed.
     bool removeFile(const std::string& path) const;
+    // Full paths; moves the file in one step (rename(2)), replacing any file at toPath, so a reader sees
+    // either the old or the new entry, never a half. Both must be on one file system. False and a log line
+    // on failure; nothing moved then.
+    [[nodiscard]] bool rename(const std::string& fromPath, const std::string& toPath) const;
     // Names (not paths) of the entries of a folder (resolved like a file name), "." and ".." left out, in
     // the order the file system gives; empty when it can't be read.
     std::vector<std::string> listFiles(const std::string& folder) const;

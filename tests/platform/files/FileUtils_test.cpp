@@ -233,6 +233,25 @@ TEST_F(FileUtilsTest, RemoveFile)
     EXPECT_EQ(m_log.count("gone.txt"), 1u);
 }
 
+TEST_F(FileUtilsTest, RenameMovesAndReplacesInOneStep)
+{
+    ASSERT_TRUE(files.writeStringToFile("new", scratch("from.txt")));
+    ASSERT_TRUE(files.writeStringToFile("old", scratch("to.txt")));
+
+    EXPECT_TRUE(files.rename(scratch("from.txt"), scratch("to.txt")));
+    EXPECT_FALSE(files.isFileExist(scratch("from.txt")));
+    EXPECT_EQ(files.getStringFromFile(scratch("to.txt")), "new");
+    EXPECT_EQ(sorted(files.listFiles(scratch(""))), (std::vector<std::string>{"to.txt"}));
+    EXPECT_TRUE(m_log.lines().empty());
+
+    // A missing source and a missing target folder move nothing and leave the target as it was.
+    EXPECT_FALSE(files.rename(scratch("missing.txt"), scratch("to.txt")));
+    EXPECT_FALSE(files.rename(scratch("to.txt"), scratch("nofolder/to.txt")));
+    EXPECT_EQ(files.getStringFromFile(scratch("to.txt")), "new");
+    EXPECT_EQ(m_log.count("missing.txt"), 1u);
+    EXPECT_EQ(m_log.count("nofolder"), 1u);
+}
+
 TEST_F(FileUtilsTest, ListFilesNamesEntriesOfAFolder)
 {
     EXPECT_EQ(sorted(files.listFiles("folder")), (std::vector<std::string>{"d.txt", "sub"}));
