@@ -134,6 +134,14 @@ SHEET_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+def hand(x, y):
+    # The hint hand, pointing up-left from its top-left anchor: a finger over a palm, skin on clear.
+    skin = (250, 205, 165, 255)
+    if x < 14 and y < 30:
+        return skin if 4 <= x < 14 and y >= 2 else CLEAR
+    return skin if 4 <= x < 44 and 26 <= y < 62 else CLEAR
+
+
 def main():
     write("base/none.png", png_bytes(2, 2, lambda x, y: CLEAR))
     write("render/quadrants.png", png_bytes(8, 8, quadrants))
@@ -148,6 +156,7 @@ def main():
     write("render/tip.png", png_bytes(8, 8, lambda x, y: YELLOW))
     write("render/tip_blink.png", png_bytes(8, 8, lambda x, y: CYAN))
     write("render/broken.png", b"\x89PNG\r\n\x1a\nnot really a picture")
+    write("game/p000_general/hand03.png", png_bytes(48, 64, hand))
 
 
 if __name__ == "__main__":
