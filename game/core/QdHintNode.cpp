@@ -197,7 +197,8 @@ void QdHintNode::playHandleTipsAniEx(const engine::Vec2& from, const engine::Vec
 
 void QdHintNode::playHandleBezierAni(const std::string& file, int, float secondsPerCurve, bool closed)
 {
-    if (!m_hand.get())
+    VKSprite* hand = m_hand.get();
+    if (!hand)
         return;
     const auto curves = VKUtils::readBezierActionPlist(file, secondsPerCurve, closed);
     if (curves.empty() || curves.front().empty())
@@ -206,9 +207,6 @@ void QdHintNode::playHandleBezierAni(const std::string& file, int, float seconds
         return;
     }
     stopHandleTips();
-    VKSprite* hand = m_hand.get();
-    if (!hand)
-        return;
     using namespace engine;
     // The curve's first action places the hand at the start; it goes before the fade-in, so the hand appears
     // where the path begins rather than where the last hint left it.
