@@ -12,6 +12,8 @@
 
 namespace engine
 {
+struct BezierConfig;
+class FiniteTimeAction;
 class Image;
 class Node;
 class ParticleSystem;
@@ -378,6 +380,33 @@ public:
     // the file can't be read (logged) or parent is null (nothing made).
     static engine::ParticleSystem* playParticle(const std::string& file, engine::Node* parent, int z,
         bool autoRemove, bool centre, const engine::Vec2& position, float scale, float rotation);
+
+    // ---------------------------------------------------------------- Bezier paths
+    // A path file is a property list: "points" holds "{x,y}|{x,y}|{x,y}" texts (a point, its incoming and its
+    // outgoing control), "curves" holds comma-separated indices into "points". The segment from A to B runs
+    // from A's point through A's outgoing and B's incoming control to B's point. Points in the space the file
+    // was drawn in. A missing or malformed pair reads as (0, 0) and a curve index out of range is skipped; each
+    // kind is logged once per read. A file without "points" or "curves" gives empty lists (the file utilities
+    // log a missing or broken file).
+
+    // One list per curve: for each index, (point, incoming control, outgoing control).
+    static std::vector<std::vector<engine::BezierConfig>> preReadBezierPlist(const std::string& file);
+    // One list per curve: each segment sampled by getPointVector, then the curve's last point. A curve of one
+    // point gives an empty list.
+    static std::vector<std::vector<engine::Vec2>> readBezierPonitsFromPlist(const std::string& file, float spacing,
+        int samples);
+    // One list per curve, to be run in sequence: a place at the first index's point, then a Bezier-to of
+    // duration seconds to each further index, leaving with the outgoing control of the entry before it in
+    // "points" (the last entry for index 0). With closed, the last one goes back to entry 0, leaving with the
+    // last entry's outgoing control. Autoreleased: build the sequence in the same frame or retain them.
+    static std::vector<std::vector<engine::FiniteTimeAction*>> readBezierActionPlist(const std::string& file,
+        float duration, bool closed);
+    // Appends points of the segment p0..p3, about spacing apart (at least 1), from p0 on, p3 itself left out.
+    // The length is estimated over samples chords (at least 2), leaving out the last one.
+    static void getPointVector(std::vector<engine::Vec2>& points, const engine::Vec2& p0, const engine::Vec2& p1,
+        const engine::Vec2& p2, const engine::Vec2& p3, float spacing, int samples);
+    // Appends the comma-separated decimal numbers of text; empty pieces add nothing.
+    static void parseIntString(const std::string& text, std::vector<int>& numbers);
 
     // ---------------------------------------------------------------- Platform operations
     // Codes and texts are fixed by the platform side; see each operation.

@@ -164,6 +164,14 @@ def kite_pictures():
         write("game/p001_kite_side/wing/Swing%02d.png" % number, png_bytes(12, 8, lambda x, y: colour))
 
 
+def hand(x, y):
+    # The hint hand, pointing up-left from its top-left anchor: a finger over a palm, skin on clear.
+    skin = (250, 205, 165, 255)
+    if x < 14 and y < 30:
+        return skin if 4 <= x < 14 and y >= 2 else CLEAR
+    return skin if 4 <= x < 44 and 26 <= y < 62 else CLEAR
+
+
 def main():
     map_pictures()
     kite_pictures()
@@ -182,6 +190,7 @@ def main():
     write("render/broken.png", b"\x89PNG\r\n\x1a\nnot really a picture")
     # Nothing here decodes the intro movie: an MP4 file-type box alone names the format.
     write("movie/cg.mp4", struct.pack(">I", 24) + b"ftypisom" + struct.pack(">I", 0x200) + b"isomiso2")
+    write("game/p000_general/hand03.png", png_bytes(48, 64, hand))
 
 
 if __name__ == "__main__":

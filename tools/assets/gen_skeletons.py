@@ -255,7 +255,7 @@ def bubble(folder):
 
 
 def finger(folder):
-    """The hint finger of the helper-kit tests: one region that taps in "aniClick"."""
+    """The hint finger of the helper kit and the hint node: one region that taps in "aniClick"."""
     write_png(os.path.join(folder, "finger.png"), 16, 32, [(4, 0, 8, 32, (250, 200, 160, 255))])
     write_atlas(os.path.join(folder, "finger.atlas"), "finger.png", (16, 32),
                 [("finger", 0, 0, 16, 32, False, None, None)])
@@ -526,6 +526,10 @@ def main():
     vellis = os.path.join(ROOT, "assets", "game", "skeleton", "velli")
     os.makedirs(vellis, exist_ok=True)
     velli(vellis)
+    # The hint node's tapping finger, on the game's own path.
+    hint_fingers = os.path.join(ROOT, "assets", "game", "skeleton", "finger")
+    os.makedirs(hint_fingers, exist_ok=True)
+    finger(hint_fingers)
 
 
 if __name__ == "__main__":
