@@ -21,6 +21,7 @@ using namespace engine;
 
 constexpr int kPanels = 60;
 constexpr int kItemsPerPanel = 50;
+constexpr int kFramesPerTimeline = 5;
 
 std::string vec2(const char* key, const char* x, const char* y, float a, float b)
 {
@@ -78,7 +79,7 @@ std::string positionFrame(int index)
 }
 
 // The large layout with the editor's animation beside its object data: a position and an alpha timeline of
-// 12 frames for every item (about 3 MB in all).
+// kFramesPerTimeline frames for every item (about 3.4 MB in all).
 std::string editorLayout()
 {
     std::string layout = largeLayout();
@@ -90,7 +91,7 @@ std::string editorLayout()
             const std::string tag = std::to_string(p * 1000 + i);
             std::string frames;
             std::string alphas;
-            for (int f = 0; f < 12; ++f)
+            for (int f = 0; f < kFramesPerTimeline; ++f)
             {
                 frames += (f ? ", " : "") + positionFrame(f);
                 alphas += std::string(f ? ", " : "") + "{\"FrameIndex\": " + std::to_string(f * 5) +
