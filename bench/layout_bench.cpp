@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,15 @@ namespace
 {
 
 using namespace engine;
+
+// The allocator keeps what a parse frees instead of handing the large blocks back to the system: otherwise
+// the parse timed alone pays fresh page faults every iteration, while the parse inside parse-and-build
+// reuses memory the build's teardown left behind, and the two figures for the same work disagree.
+const bool kKeepsFreedMemory = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 
 constexpr int kPanels = 60;
 constexpr int kItemsPerPanel = 50;
@@ -196,6 +206,7 @@ void BM_LargeLayoutParseAndBuild(benchmark::State& state)
     if (nodes == 0)
         state.SkipWithError("the layout built nothing");
     state.counters["nodes"] = nodes;
+    state.counters["parse_ms"] = parseSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["build_over_parse"] = parseSeconds > 0.0 ? buildSeconds / parseSeconds : 0.0;
     state.counters["tree_over_parse"] = parseSeconds > 0.0 ? (buildSeconds - parseSeconds) / parseSeconds : 0.0;
 }
