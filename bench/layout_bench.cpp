@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,8 +20,18 @@ namespace
 
 using namespace engine;
 
+// The allocator keeps what a parse frees instead of handing the large blocks back to the system: otherwise
+// the parse timed alone pays fresh page faults every iteration, while the parse inside parse-and-build
+// reuses memory the build's teardown left behind, and the two figures for the same work disagree.
+const bool kKeepsFreedMemory = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
+
 constexpr int kPanels = 60;
 constexpr int kItemsPerPanel = 50;
+constexpr int kFramesPerTimeline = 5;
 
 std::string vec2(const char* key, const char* x, const char* y, float a, float b)
 {
@@ -78,7 +89,7 @@ std::string positionFrame(int index)
 }
 
 // The large layout with the editor's animation beside its object data: a position and an alpha timeline of
-// 12 frames for every item (about 3 MB in all).
+// kFramesPerTimeline frames for every item (about 3.4 MB in all).
 std::string editorLayout()
 {
     std::string layout = largeLayout();
@@ -90,7 +101,7 @@ std::string editorLayout()
             const std::string tag = std::to_string(p * 1000 + i);
             std::string frames;
             std::string alphas;
-            for (int f = 0; f < 12; ++f)
+            for (int f = 0; f < kFramesPerTimeline; ++f)
             {
                 frames += (f ? ", " : "") + positionFrame(f);
                 alphas += std::string(f ? ", " : "") + "{\"FrameIndex\": " + std::to_string(f * 5) +
@@ -195,6 +206,7 @@ void BM_LargeLayoutParseAndBuild(benchmark::State& state)
     if (nodes == 0)
         state.SkipWithError("the layout built nothing");
     state.counters["nodes"] = nodes;
+    state.counters["parse_ms"] = parseSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["build_over_parse"] = parseSeconds > 0.0 ? buildSeconds / parseSeconds : 0.0;
     state.counters["tree_over_parse"] = parseSeconds > 0.0 ? (buildSeconds - parseSeconds) / parseSeconds : 0.0;
 }

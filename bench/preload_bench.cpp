@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +18,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The preloader's workers start once per process, so each worker count runs in a process of its own: run
 // without --workers, the program runs itself once with --workers=1 and once with --workers=2 (passing the
-// other arguments on), reads the two results back and logs the speed-up.
+// other arguments on, five repetitions unless told otherwise), reads the medians back and logs the speed-up,
+// paced and unpaced.
 
 namespace
 {
@@ -86,9 +89,13 @@ bool writeScene(const std::string& folder)
 
 // Wall time from the requests to the last callback, the main loop stepping meanwhile (the workers parse and
 // build, the texture cache's loader decodes, the main thread hands over and runs the callbacks). The caches
-// are emptied between iterations, outside the timing.
-void BM_PreloadScene(benchmark::State& state)
+// are emptied between iterations, outside the timing. isPaced paces the loop at 60 frames a second, as a
+// player's device does (the main loop hands over one result per frame); otherwise it steps as fast as it
+// goes. step_ms is the main thread's own time in the steps (handing over, uploading, callbacks); the rest
+// of a paced run is frames spent waiting for the workers' results.
+void BM_PreloadScene(benchmark::State& state, bool isPaced)
 {
+    constexpr std::chrono::microseconds kFrame(16667);
     TestEngine engine;
     const std::string folder = engine.scratchFolder();
     if (!writeScene(folder))
@@ -99,6 +106,7 @@ void BM_PreloadScene(benchmark::State& state)
     FileUtils::getInstance().setSearchPaths({folder});
     VKLayerJsonPreload* preloader = VKLayerJsonPreload::getInstance();
     long frames = 0;
+    double stepSeconds = 0.0;
     for (auto _ : state)
     {
         int pending = kLayouts + kSkeletons;
@@ -110,10 +118,18 @@ void BM_PreloadScene(benchmark::State& state)
             const std::string skeleton = "hero" + std::to_string(k) + "/hero";
             preloader->asyncPreloadSpine(skeleton + ".json", skeleton + ".atlas", nullptr, done);
         }
+        auto nextFrame = std::chrono::steady_clock::now();
         while (pending > 0)
         {
+            const auto stepStart = std::chrono::steady_clock::now();
             engine.step();
+            stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
             ++frames;
+            if (isPaced)
+            {
+                nextFrame += kFrame;
+                std::this_thread::sleep_until(nextFrame);
+            }
         }
         state.PauseTiming();
         if (!preloader->waitUntilIdle(10000))
@@ -124,28 +140,40 @@ void BM_PreloadScene(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["workers"] = workerCount;
-    state.counters["frames"] = state.iterations() ? static_cast<double>(frames) / state.iterations() : 0.0;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["frames"] = iterations > 0.0 ? static_cast<double>(frames) / iterations : 0.0;
+    state.counters["step_ms"] = iterations > 0.0 ? stepSeconds * 1e3 / iterations : 0.0;
 }
 
-// real_time of the first benchmark in a result file, in its own unit; 0 when it cannot be read.
-double realTimeIn(const std::string& path)
+// The median real_time of the benchmark whose run name holds `part`, in its own unit; 0 when it cannot be
+// read.
+double medianTimeIn(const std::string& path, const std::string& part)
 {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::unique_ptr<JsonItem> root = JsonItem::parse(text.data(), text.size());
     const JsonItem* benchmarks = root ? root->find("benchmarks") : nullptr;
-    const JsonItem* first = benchmarks ? benchmarks->getChild(0) : nullptr;
-    return first ? first->getFloat("real_time", 0.0f) : 0.0;
+    if (!benchmarks)
+        return 0.0;
+    for (const JsonItem& result : benchmarks->getChildren())
+    {
+        const std::string name = result.getString("run_name", "");
+        const bool isMedian = std::strcmp(result.getString("aggregate_name", ""), "median") == 0;
+        if (isMedian && name.find(part) != std::string::npos)
+            return result.getFloat("real_time", 0.0f);
+    }
+    return 0.0;
 }
 
 int runBothCounts(int argc, char** argv)
 {
-    std::string passOn;
+    std::string passOn = " --benchmark_repetitions=5";
     for (int i = 1; i < argc; ++i)
         passOn += std::string(" '") + argv[i] + "'";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     test::TemporaryFolder results;
-    double times[2] = {0.0, 0.0};
+    // [workers - 1][paced]
+    double times[2][2] = {};
     for (int workers = 1; workers <= 2; ++workers)
     {
         const std::string out = results.path() + "workers" + std::to_string(workers) + ".json";
@@ -153,15 +181,21 @@ int runBothCounts(int argc, char** argv)
                                     " --benchmark_out_format=json --benchmark_out='" + out + "'";
         if (std::system(command.c_str()) != 0)
             return 1;
-        times[workers - 1] = realTimeIn(out);
+        times[workers - 1][0] = medianTimeIn(out, "/unpaced/");
+        times[workers - 1][1] = medianTimeIn(out, "/paced/");
     }
-    if (times[0] <= 0.0 || times[1] <= 0.0)
+    for (int paced = 0; paced <= 1; ++paced)
     {
-        Log::print(LogPriority::Error, "preload_bench", "no timings to compare");
-        return 1;
+        if (times[0][paced] <= 0.0 || times[1][paced] <= 0.0)
+        {
+            Log::print(LogPriority::Error, "preload_bench", "no timings to compare");
+            return 1;
+        }
+        Log::print(LogPriority::Info, "preload_bench",
+                   "%s: one worker %.1f ms, two workers %.1f ms (medians): speed-up %.2f",
+                   paced ? "paced at 60 fps" : "unpaced", times[0][paced], times[1][paced],
+                   times[0][paced] / times[1][paced]);
     }
-    Log::print(LogPriority::Info, "preload_bench", "one worker %.1f ms, two workers %.1f ms: speed-up %.2f", times[0],
-               times[1], times[0] / times[1]);
     return 0;
 }
 
@@ -177,9 +211,14 @@ int main(int argc, char** argv)
     if (workerCount <= 0)
         return runBothCounts(argc, argv);
     VKLayerJsonPreload::setWorkerCount(workerCount);
-    benchmark::RegisterBenchmark(("BM_PreloadScene/workers:" + std::to_string(workerCount)).c_str(), BM_PreloadScene)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (const bool isPaced : {false, true})
+    {
+        const std::string name = "BM_PreloadScene/workers:" + std::to_string(workerCount) +
+                                 (isPaced ? "/paced" : "/unpaced/");
+        benchmark::RegisterBenchmark(name.c_str(), BM_PreloadScene, isPaced)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

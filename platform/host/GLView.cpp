@@ -137,6 +137,8 @@ void GLView::drawFrame(Scene* scene)
     m_renderer->render();
     if (m_window)
         m_window->swapBuffers();
+    else if (m_headless)
+        m_headless->endFrame();
 }
 
 bool GLView::saveFrameToPng(const std::string& fullPath) const

@@ -126,4 +126,9 @@ HeadlessGLContext::~HeadlessGLContext()
     eglReleaseThread();
 }
 
+void HeadlessGLContext::endFrame()
+{
+    GL_CHECK(glFlush());
+}
+
 } // namespace engine

@@ -20,6 +20,9 @@ public:
 
     // A new pbuffer of the size replaces the old one (its pixels are lost). False and a log line on failure.
     bool resize(int width, int height);
+    // Ends a frame: flushes the queued GL work, as a swap would on a window. Without it the driver keeps
+    // every frame's commands and grows without bound.
+    void endFrame();
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
 

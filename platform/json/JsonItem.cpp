@@ -1,67 +1,244 @@
+// The reader runs RapidJSON's event parser in place over its own copy of the bytes, so every key and string
+// stays where the parser decoded it and is never copied again. Values wait on one stack while their
+// container is open; when it closes, its children move as one block into the document's storage, so each
+// item's children are contiguous and in file order (which keeps the first of duplicate keys first). This
+// matches a DOM parse in cost, and lookups compare a tag of the key's length and its first and last byte in
+// lower case before any letters.
 #include "platform/json/JsonItem.h"
 
 #include "platform/base/NarrowFloat.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <strings.h>
+#include <cstring>
+#include <new>
+#include <vector>
 
 namespace engine
 {
 
-// Copies RapidJSON's tree into plain items so lookups keep file order and the first of duplicate keys.
-struct JsonBuilder
+// The bytes parsed in place and the blocks holding every item below the root.
+struct JsonDocument
 {
-    // Deeper documents are refused: nothing the game reads comes near it, and the copy recurses.
-    static constexpr int kMaxDepth = 256;
+    std::unique_ptr<char[]> bytes;
+    std::vector<void*> blocks;
 
-    // False when the document is nested deeper than kMaxDepth.
-    static bool fill(JsonItem& item, const rapidjson::Value& value, int depth)
+    JsonDocument() = default;
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+    ~JsonDocument()
     {
-        if (depth > kMaxDepth)
-            return false;
-        switch (value.GetType())
-        {
-        case rapidjson::kNullType: item.m_kind = JsonKind::Null; break;
-        case rapidjson::kFalseType: item.m_kind = JsonKind::False; break;
-        case rapidjson::kTrueType: item.m_kind = JsonKind::True; break;
-        case rapidjson::kNumberType:
-            item.m_kind = JsonKind::Number;
-            item.m_number = value.GetDouble();
-            break;
-        case rapidjson::kStringType:
-            item.m_kind = JsonKind::String;
-            item.m_text.assign(value.GetString(), value.GetStringLength());
-            break;
-        case rapidjson::kArrayType:
-            item.m_kind = JsonKind::Array;
-            item.m_children.resize(value.Size());
-            for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
-            {
-                if (!fill(item.m_children[i], value[i], depth + 1))
-                    return false;
-            }
-            break;
-        case rapidjson::kObjectType:
-        {
-            item.m_kind = JsonKind::Object;
-            item.m_children.resize(value.MemberCount());
-            size_t i = 0;
-            for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member, ++i)
-            {
-                item.m_children[i].m_key.assign(member->name.GetString(), member->name.GetStringLength());
-                if (!fill(item.m_children[i], member->value, depth + 1))
-                    return false;
-            }
-            break;
-        }
-        }
-        return true;
+        for (void* block : blocks)
+            ::operator delete(block);
     }
 };
+
+namespace
+{
+
+unsigned char foldByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte | 0x20) : byte;
+}
+
+uint32_t keyTag(const char* key, size_t length)
+{
+    if (length == 0)
+        return 0;
+    return (static_cast<uint32_t>(length) & 0xFFFFu) | static_cast<uint32_t>(foldByte(key[0])) << 16 |
+           static_cast<uint32_t>(foldByte(key[length - 1])) << 24;
+}
+
+bool equalsIgnoringCase(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (a[i] != b[i] && foldByte(a[i]) != foldByte(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The parser's event handler: builds the items as described at the top of this file.
+struct JsonBuilder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonBuilder>
+{
+    // Deeper documents are refused: nothing the game reads comes near it, and the parser recurses once per
+    // open container, so this also bounds the stack of the thread that reads.
+    static constexpr int kMaxDepth = 256;
+
+    // One value while its container is open: the fields of the item it becomes.
+    struct Slot
+    {
+        const char* key;
+        union
+        {
+            double number;
+            const char* text;
+            const JsonItem* children;
+        };
+        uint32_t keyLength;
+        uint32_t size;
+        JsonKind kind;
+        uint32_t keyTag;
+    };
+
+    explicit JsonBuilder(JsonDocument& document) : m_document(document) { m_stack.reserve(256); }
+
+    bool Null() { return push(JsonKind::Null) != nullptr; }
+    bool Bool(bool value) { return push(value ? JsonKind::True : JsonKind::False) != nullptr; }
+    bool Int(int value) { return number(value); }
+    bool Uint(unsigned value) { return number(value); }
+    bool Int64(int64_t value) { return number(static_cast<double>(value)); }
+    bool Uint64(uint64_t value) { return number(static_cast<double>(value)); }
+    bool Double(double value) { return number(value); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        Slot* slot = push(JsonKind::String);
+        if (!slot)
+            return false;
+        slot->text = text;
+        slot->size = length;
+        return true;
+    }
+    bool Key(const char* key, rapidjson::SizeType length, bool)
+    {
+        m_key = key;
+        m_keyLength = length;
+        return true;
+    }
+    bool StartObject() { return open(JsonKind::Object); }
+    bool EndObject(rapidjson::SizeType count) { return close(count); }
+    bool StartArray() { return open(JsonKind::Array); }
+    bool EndArray(rapidjson::SizeType count) { return close(count); }
+
+    bool isTooDeep() const { return m_isTooDeep; }
+
+    // The one value left once the parse succeeded, as the root that owns `document`.
+    std::unique_ptr<JsonItem> takeRoot(std::unique_ptr<JsonDocument> document)
+    {
+        if (m_stack.size() != 1)
+            return nullptr;
+        std::unique_ptr<JsonItem> root(new JsonItem());
+        fill(*root, m_stack.front());
+        root->m_document = document.release();
+        return root;
+    }
+
+private:
+    Slot* push(JsonKind kind)
+    {
+        if (m_depth > kMaxDepth)
+        {
+            m_isTooDeep = true;
+            return nullptr;
+        }
+        Slot& slot = m_stack.emplace_back();
+        slot.key = m_key;
+        slot.keyLength = m_keyLength;
+        slot.keyTag = keyTag(m_key, m_keyLength);
+        slot.kind = kind;
+        slot.size = 0;
+        slot.number = 0.0;
+        // Array elements have no key; an object's next value always follows its own Key().
+        m_key = "";
+        m_keyLength = 0;
+        return &slot;
+    }
+
+    bool number(double value)
+    {
+        Slot* slot = push(JsonKind::Number);
+        if (!slot)
+            return false;
+        slot->number = value;
+        return true;
+    }
+
+    bool open(JsonKind kind)
+    {
+        if (!push(kind))
+            return false;
+        ++m_depth;
+        return true;
+    }
+
+    bool close(rapidjson::SizeType count)
+    {
+        --m_depth;
+        const size_t first = m_stack.size() - count;
+        JsonItem* block = nullptr;
+        if (count > 0)
+        {
+            block = allocate(count);
+            for (size_t i = 0; i < count; ++i)
+                fill(*new (block + i) JsonItem(), m_stack[first + i]);
+            m_stack.resize(first);
+        }
+        Slot& container = m_stack.back();
+        container.children = block;
+        container.size = count;
+        return true;
+    }
+
+    static void fill(JsonItem& item, const Slot& slot)
+    {
+        item.m_key = slot.key;
+        item.m_keyLength = slot.keyLength;
+        item.m_keyTag = slot.keyTag;
+        item.m_kind = slot.kind;
+        item.m_size = slot.size;
+        switch (slot.kind)
+        {
+        case JsonKind::Number: item.m_number = slot.number; break;
+        case JsonKind::String: item.m_text = slot.text; break;
+        case JsonKind::Array:
+        case JsonKind::Object: item.m_children = slot.children; break;
+        default: break;
+        }
+    }
+
+    // Room for `count` items in one piece. Blocks grow to a cap, so small documents stay small and large ones
+    // take few allocations; the items are never destroyed one by one (none owns anything).
+    JsonItem* allocate(size_t count)
+    {
+        if (m_blockLeft < count)
+        {
+            constexpr size_t kFirstBlock = 64;
+            constexpr size_t kLargestBlock = 16384;
+            m_blockSize = std::min(kLargestBlock, m_blockSize ? m_blockSize * 2 : kFirstBlock);
+            const size_t size = std::max(count, m_blockSize);
+            m_next = static_cast<JsonItem*>(::operator new(size * sizeof(JsonItem)));
+            m_document.blocks.push_back(m_next);
+            m_blockLeft = size;
+        }
+        JsonItem* items = m_next;
+        m_next += count;
+        m_blockLeft -= count;
+        return items;
+    }
+
+    JsonDocument& m_document;
+    std::vector<Slot> m_stack;
+    const char* m_key = "";
+    uint32_t m_keyLength = 0;
+    int m_depth = 0;
+    bool m_isTooDeep = false;
+    JsonItem* m_next = nullptr;
+    size_t m_blockLeft = 0;
+    size_t m_blockSize = 0;
+};
+
+JsonItem::~JsonItem()
+{
+    delete m_document;
+}
 
 std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::string* error)
 {
@@ -78,24 +255,37 @@ std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::
         data += 3;
         length -= 3;
     }
-    rapidjson::Document document;
-    // Iterative, so a deeply nested file cannot exhaust the stack of the thread that reads it.
-    document.Parse<rapidjson::kParseIterativeFlag>(data, length);
-    if (document.HasParseError())
-    {
-        if (error)
-            *error = std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at offset " +
-                     std::to_string(document.GetErrorOffset());
-        return nullptr;
-    }
-    auto root = std::make_unique<JsonItem>();
-    if (!JsonBuilder::fill(*root, document, 0))
+    // The parser decodes strings in place and stops at a zero byte, as it stops at the end of the bytes given.
+    auto document = std::make_unique<JsonDocument>();
+    document->bytes.reset(new char[length + 1]);
+    std::memcpy(document->bytes.get(), data, length);
+    document->bytes[length] = '\0';
+
+    JsonBuilder builder(*document);
+    rapidjson::InsituStringStream stream(document->bytes.get());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, builder);
+    if (builder.isTooDeep())
     {
         if (error)
             *error = "nested deeper than " + std::to_string(JsonBuilder::kMaxDepth) + " levels";
         return nullptr;
     }
-    return root;
+    if (result.IsError())
+    {
+        if (error)
+            *error = std::string(rapidjson::GetParseError_En(result.Code())) + " at offset " +
+                     std::to_string(result.Offset());
+        return nullptr;
+    }
+    return builder.takeRoot(std::move(document));
+}
+
+JsonText JsonItem::getText() const
+{
+    if (m_kind != JsonKind::String)
+        return JsonText("", 0);
+    return JsonText(m_text, m_size);
 }
 
 int JsonItem::getInt() const
@@ -125,20 +315,30 @@ float JsonItem::getFloat() const
     }
 }
 
+JsonChildren JsonItem::getChildren() const
+{
+    if ((m_kind != JsonKind::Array && m_kind != JsonKind::Object) || m_size == 0)
+        return JsonChildren(nullptr, 0);
+    return JsonChildren(m_children, m_size);
+}
+
 const JsonItem* JsonItem::getChild(int index) const
 {
-    if (index < 0 || index >= getChildCount())
+    const JsonChildren children = getChildren();
+    if (index < 0 || static_cast<size_t>(index) >= children.size())
         return nullptr;
-    return &m_children[static_cast<size_t>(index)];
+    return &children[static_cast<size_t>(index)];
 }
 
 const JsonItem* JsonItem::find(const char* key) const
 {
     if (!key)
         return nullptr;
-    for (const JsonItem& child : m_children)
+    const size_t length = std::strlen(key);
+    const uint32_t tag = keyTag(key, length);
+    for (const JsonItem& child : getChildren())
     {
-        if (strcasecmp(child.m_key.c_str(), key) == 0)
+        if (child.m_keyTag == tag && child.m_keyLength == length && equalsIgnoringCase(child.m_key, key, length))
             return &child;
     }
     return nullptr;
@@ -160,7 +360,7 @@ const char* JsonItem::getString(const char* key, const char* defaultValue) const
     const JsonItem* item = find(key);
     if (!item || item->m_kind != JsonKind::String)
         return defaultValue;
-    return item->m_text.c_str();
+    return item->m_text;
 }
 
 int JsonItem::getInt(const char* key, int defaultValue) const

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace engine
 {
@@ -19,31 +20,63 @@ enum class JsonKind
     Object,
 };
 
+// A key or a string value borrowed from a parsed document, NUL-terminated; valid while its root lives.
+// Reads like the std::string it converts to.
+class JsonText
+{
+public:
+    JsonText(const char* data, size_t size) : m_data(data), m_size(size) {}
+
+    const char* c_str() const { return m_data; }
+    const char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    std::string_view view() const { return std::string_view(m_data, m_size); }
+    operator std::string() const { return std::string(m_data, m_size); }
+
+    friend bool operator==(JsonText a, std::string_view b) { return a.view() == b; }
+    friend bool operator!=(JsonText a, std::string_view b) { return a.view() != b; }
+    friend bool operator==(JsonText a, const char* b) { return a.view() == b; }
+    friend bool operator!=(JsonText a, const char* b) { return a.view() != b; }
+    friend std::string operator+(const std::string& a, JsonText b) { return a + std::string(b); }
+    friend std::string operator+(const char* a, JsonText b) { return a + std::string(b); }
+
+private:
+    const char* m_data;
+    size_t m_size;
+};
+
+class JsonChildren;
+struct JsonDocument;
+
 // One item of a parsed JSON document: its key (empty inside arrays and at the root), its kind, its value and
-// its children in file order. The root item returned by parse() owns the whole tree; children are borrowed
-// from it. A parsed tree is read-only, so it may be read from any thread; parse() is safe on any thread.
+// its children in file order. The root item returned by parse() owns the whole document; every other item,
+// key and text is borrowed from it. A parsed tree is read-only, so it may be read from any thread; parse()
+// is safe on any thread.
 class JsonItem
 {
 public:
-    // Parses exactly `length` bytes (no terminator needed; UTF-8, \u escapes). On malformed input answers
-    // null, writes a short reason with the byte offset to `error` when given, and logs nothing.
+    // Parses exactly `length` bytes (no terminator needed; UTF-8, \u escapes; a leading byte-order mark is
+    // skipped). Documents nested deeper than 256 levels are refused. On malformed input answers null, writes
+    // a short reason with the byte offset to `error` when given, and logs nothing.
     static std::unique_ptr<JsonItem> parse(const char* data, size_t length, std::string* error = nullptr);
 
-    const std::string& getKey() const { return m_key; }
+    JsonText getKey() const { return JsonText(m_key, m_keyLength); }
     JsonKind getKind() const { return m_kind; }
     bool isObject() const { return m_kind == JsonKind::Object; }
     bool isArray() const { return m_kind == JsonKind::Array; }
 
     // The item's own values. Text: the string, "" for other kinds. Int: a number cut toward zero (clamped
     // to the int range), true 1, false 0, other kinds 0. Float: a number, true 1, false 0, others 0.
-    const std::string& getText() const { return m_text; }
+    JsonText getText() const;
     int getInt() const;
     float getFloat() const;
 
-    int getChildCount() const { return static_cast<int>(m_children.size()); }
+    int getChildCount() const { return isArray() || isObject() ? static_cast<int>(m_size) : 0; }
     // Null past either end.
     const JsonItem* getChild(int index) const;
-    const std::vector<JsonItem>& getChildren() const { return m_children; }
+    // Empty for every kind but arrays and objects.
+    JsonChildren getChildren() const;
 
     // The first child whose key equals `key` ignoring ASCII letter case; null when none.
     const JsonItem* find(const char* key) const;
@@ -57,16 +90,49 @@ public:
     // Only the literal true reads as true when the key is present (a present 1 or "true" reads false).
     bool getBool(const char* key, bool defaultValue) const;
 
-    JsonItem() = default;
+    JsonItem(const JsonItem&) = delete;
+    JsonItem& operator=(const JsonItem&) = delete;
+    ~JsonItem();
 
 private:
     friend struct JsonBuilder;
 
-    std::string m_key;
+    JsonItem() = default;
+
+    // Keys and texts point into the document's own copy of the bytes, parsed in place.
+    const char* m_key = "";
+    union
+    {
+        double m_number = 0.0;
+        const char* m_text;
+        const JsonItem* m_children;
+    };
+    // Only the root's is set; it frees the document.
+    JsonDocument* m_document = nullptr;
+    uint32_t m_keyLength = 0;
+    // Text length for strings, child count for arrays and objects.
+    uint32_t m_size = 0;
     JsonKind m_kind = JsonKind::Null;
-    std::string m_text;
-    double m_number = 0.0;
-    std::vector<JsonItem> m_children;
+    // The key's length with its first and last byte in lower case, so a lookup skips almost every other
+    // key on one compare.
+    uint32_t m_keyTag = 0;
+};
+
+// The children of one item in file order, borrowed from its root.
+class JsonChildren
+{
+public:
+    JsonChildren(const JsonItem* first, size_t count) : m_first(first), m_count(count) {}
+
+    const JsonItem* begin() const { return m_first; }
+    const JsonItem* end() const { return m_first + m_count; }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const JsonItem& operator[](size_t index) const { return m_first[index]; }
+
+private:
+    const JsonItem* m_first;
+    size_t m_count;
 };
 
 } // namespace engine

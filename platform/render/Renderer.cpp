@@ -235,6 +235,7 @@ void Renderer::pushTarget(const RenderTarget& target)
 {
     m_targetStack.push_back(target);
     applyCurrentViewport();
+    m_appliedState = nullptr;
 }
 
 void Renderer::popTarget()
@@ -246,6 +247,7 @@ void Renderer::popTarget()
     }
     m_targetStack.pop_back();
     applyCurrentViewport();
+    m_appliedState = nullptr;
 }
 
 void Renderer::applyCurrentViewport()
@@ -278,7 +280,11 @@ void Renderer::setScissorInPoints(const Rect& rect)
 void Renderer::invalidateState()
 {
     m_boundTextureName = 0;
+    m_isTextureKnown = false;
     m_usedProgram = 0;
+    m_appliedState = nullptr;
+    m_appliedWithModelView = false;
+    m_areArraysEnabled = false;
     m_isBlendKnown = false;
 }
 
@@ -315,8 +321,11 @@ void Renderer::render()
 
 void Renderer::executeGroup(size_t groupIndex)
 {
-    std::stable_sort(m_groups[groupIndex].commands.begin(), m_groups[groupIndex].commands.end(),
-                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+    std::vector<Command>& commands = m_groups[groupIndex].commands;
+    const auto byZ = [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; };
+    // Most groups arrive in order (everything at z 0), and the check is far cheaper than the sort.
+    if (!std::is_sorted(commands.begin(), commands.end(), byZ))
+        std::stable_sort(commands.begin(), commands.end(), byZ);
     for (size_t i = 0; i < m_groups[groupIndex].commands.size(); ++i)
     {
         const Command& command = m_groups[groupIndex].commands[i];
@@ -389,29 +398,63 @@ void Renderer::flushBatch()
 
 void Renderer::drawBatch(size_t start, size_t count)
 {
-    m_batchVertices.clear();
-    m_batchIndices.clear();
     const Command* first = m_pendingBatch[start];
+    size_t vertexCount = 0;
+    size_t indexCount = 0;
+    // Commands submitted one after another already lie side by side in the frame's vertex storage; only
+    // their indices need moving to the batch's base.
+    bool isContiguous = true;
     for (size_t i = start; i < start + count; ++i)
     {
         const Command* command = m_pendingBatch[i];
-        const uint16_t base = static_cast<uint16_t>(m_batchVertices.size());
-        m_batchVertices.insert(m_batchVertices.end(), m_vertices.begin() + command->firstVertex,
-                               m_vertices.begin() + command->firstVertex + command->vertexCount);
+        isContiguous = isContiguous && command->firstVertex == first->firstVertex + vertexCount;
+        vertexCount += command->vertexCount;
+        indexCount += command->indexCount;
+    }
+    // Grown only, never cleared: the storage is reused from batch to batch and frame to frame.
+    if (m_batchIndices.size() < indexCount)
+        m_batchIndices.resize(indexCount);
+    if (!isContiguous && m_batchVertices.size() < vertexCount)
+        m_batchVertices.resize(vertexCount);
+    uint16_t* indexOut = m_batchIndices.data();
+    TexturedVertex* vertexOut = m_batchVertices.data();
+    uint32_t base = 0;
+    for (size_t i = start; i < start + count; ++i)
+    {
+        const Command* command = m_pendingBatch[i];
+        if (!isContiguous)
+        {
+            std::memcpy(vertexOut, m_vertices.data() + command->firstVertex,
+                        command->vertexCount * sizeof(TexturedVertex));
+            vertexOut += command->vertexCount;
+        }
+        const uint16_t* indices = m_indices.data() + command->firstIndex;
         for (uint32_t k = 0; k < command->indexCount; ++k)
-            m_batchIndices.push_back(static_cast<uint16_t>(base + m_indices[command->firstIndex + k]));
+            *indexOut++ = static_cast<uint16_t>(base + indices[k]);
+        base += command->vertexCount;
+    }
+    const TexturedVertex* vertices = isContiguous ? m_vertices.data() + first->firstVertex : m_batchVertices.data();
+
+    // Program, uniforms and texture go to GL only when they differ from the last batch's. A model-view
+    // is per command, so its state is always applied.
+    if (first->programState != m_appliedState || first->hasModelView || m_appliedWithModelView)
+    {
+        const RenderTarget& target = m_targetStack.back();
+        first->programState->apply(target.projection, first->hasModelView ? first->modelView : kIdentity);
+        m_usedProgram = first->programState->getGLProgram()->getProgram();
+        m_appliedState = first->programState;
+        m_appliedWithModelView = first->hasModelView;
+        // Texture uniforms may have switched the active unit.
+        m_isTextureKnown = false;
     }
 
-    const RenderTarget& target = m_targetStack.back();
-    first->programState->apply(target.projection, first->hasModelView ? first->modelView : kIdentity);
-    m_usedProgram = first->programState->getGLProgram()->getProgram();
-
     const unsigned int textureName = first->texture ? first->texture->getName() : 0;
-    GL_CHECK(glActiveTexture(GL_TEXTURE0));
-    if (textureName != m_boundTextureName || textureName == 0)
+    if (!m_isTextureKnown || textureName != m_boundTextureName)
     {
+        GL_CHECK(glActiveTexture(GL_TEXTURE0));
         GL_CHECK(glBindTexture(GL_TEXTURE_2D, textureName));
         m_boundTextureName = textureName;
+        m_isTextureKnown = true;
     }
     if (!m_isBlendKnown || m_appliedBlend != first->blend)
     {
@@ -421,23 +464,27 @@ void Renderer::drawBatch(size_t start, size_t count)
         m_isBlendKnown = true;
     }
 
-    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+    if (!m_areArraysEnabled)
+    {
+        GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
+        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+        GL_CHECK(glEnableVertexAttribArray(GLProgram::kAttribPosition));
+        GL_CHECK(glEnableVertexAttribArray(GLProgram::kAttribColor));
+        GL_CHECK(glEnableVertexAttribArray(GLProgram::kAttribTexCoord));
+        m_areArraysEnabled = true;
+    }
     const GLsizei stride = sizeof(TexturedVertex);
-    const char* base = reinterpret_cast<const char*>(m_batchVertices.data());
-    GL_CHECK(glEnableVertexAttribArray(GLProgram::kAttribPosition));
-    GL_CHECK(glEnableVertexAttribArray(GLProgram::kAttribColor));
-    GL_CHECK(glEnableVertexAttribArray(GLProgram::kAttribTexCoord));
+    const char* bytes = reinterpret_cast<const char*>(vertices);
     GL_CHECK(glVertexAttribPointer(GLProgram::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                                   base + offsetof(TexturedVertex, position)));
+                                   bytes + offsetof(TexturedVertex, position)));
     GL_CHECK(glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                   base + offsetof(TexturedVertex, color)));
+                                   bytes + offsetof(TexturedVertex, color)));
     GL_CHECK(glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                                   base + offsetof(TexturedVertex, texCoord)));
-    GL_CHECK(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_batchIndices.size()), GL_UNSIGNED_SHORT,
+                                   bytes + offsetof(TexturedVertex, texCoord)));
+    GL_CHECK(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
                             m_batchIndices.data()));
     ++m_drawCalls;
-    m_drawnVertices += static_cast<unsigned int>(m_batchVertices.size());
+    m_drawnVertices += static_cast<unsigned int>(vertexCount);
 }
 
 void Renderer::releaseQueued()

@@ -173,7 +173,12 @@ private:
 
     // Cached GL state between custom commands; 0 = unknown.
     uint32_t m_boundTextureName = 0;
+    bool m_isTextureKnown = false;
     uint32_t m_usedProgram = 0;
+    // The program state last applied, with the current target's projection; null = none since invalidation.
+    const GLProgramState* m_appliedState = nullptr;
+    bool m_appliedWithModelView = false;
+    bool m_areArraysEnabled = false;
     BlendFunc m_appliedBlend;
     bool m_isBlendKnown = false;
     bool m_isRendering = false;
