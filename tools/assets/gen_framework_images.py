@@ -59,6 +59,13 @@ PICTURES = [
     ("button/camera.png", 72, 72, (120, 120, 220, 255)),
     ("button/rate.png", 72, 72, (250, 210, 40, 255)),
     ("button/moregame.png", 72, 72, (200, 90, 220, 255)),
+    # The home scene's corner buttons and its start button.
+    ("button/forParents.png", 120, 56, (250, 160, 60, 255)),
+    ("button/uiButton014.png", 72, 72, (80, 170, 240, 255)),
+    ("button/uiButton015.png", 72, 72, (60, 200, 110, 255)),
+    ("button/uiButton016.png", 72, 72, (200, 70, 100, 255)),
+    ("button/moreoppo.png", 72, 72, (60, 190, 130, 255)),
+    ("p201_home/start.png", 240, 110, (250, 200, 40, 255)),
     ("appIcon.png", 96, 96, (255, 120, 160, 255)),
     # The countdown's numbers.
     ("countdown/three.png", 180, 180, (230, 70, 70, 255)),

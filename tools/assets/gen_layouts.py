@@ -269,6 +269,29 @@ def kite_side():
 def kite_side_fixture():
     """The kite's tests: shape 1 without "linkNode", shape 5 complete but without a shape picture."""
     return layout("p001_kite_side", [kite_shape(1, link=False), kite_shape(5)], size=KITE_SIZE)
+def p201_home():
+    # The title scene: sky and meadow, the logo skeleton at the top, Velli and the zombie standing on the
+    # meadow either side of the start button. "aniTitleIdle" drifts the clouds for ever; "homeIn" pops the
+    # start button in, and "homeIdle" then pulses it.
+    centre_x = DESIGN[0] / 2
+    wide = (1800, DESIGN[1])
+    spine = {"Path": "game/skeleton/logo/logo.json"}
+    return layout("p201_home", nodes=[
+        panel("sky", wide, colour=(150, 210, 250), pos=(centre_x, DESIGN[1] / 2), anchor=(0.5, 0.5)),
+        panel("meadow", (1800, 260), colour=(110, 190, 90), pos=(centre_x, 0), anchor=(0.5, 0)),
+        panel("cloud1", (220, 60), colour=(255, 255, 255), pos=(260, 520)),
+        panel("cloud2", (160, 50), colour=(255, 255, 255), pos=(960, 470)),
+        _node("QJSpineObjectData", "logo", pos=(centre_x, 560), JsonFile=spine, AutoPlay=False),
+        panel("velli", (1, 1), pos=(centre_x - 330, 170), scale=(1.6, 1.6)),
+        panel("zombie", (1, 1), pos=(centre_x + 330, 170), scale=(3, 3)),
+        sprite("start", "p201_home/start.png", pos=(centre_x, 250)),
+        health_notice(),
+    ], tracks=[
+        track("cloud1", "Position", [(0, (260, 520)), (30, (300, 520)), (60, (260, 520))]),
+        track("cloud2", "Position", [(0, (960, 470)), (30, (920, 470)), (60, (960, 470))]),
+        track("start", "Scale", [(61, (0, 0)), (80, (1.15, 1.15)), (90, (1, 1)),
+                                 (91, (1, 1)), (121, (1.08, 1.08)), (151, (1, 1))]),
+    ], ranges=[("aniTitleIdle", 0, 60), ("homeIn", 61, 90), ("homeIdle", 91, 151)])
 
 
 LAYOUTS = {
@@ -280,6 +303,7 @@ LAYOUTS = {
     "game/json/infoDialog.json": info_dialog,
     "game/json/snapshot.json": snapshot,
     "game/json/velli.json": velli,
+    "game/json/p201_home.json": p201_home,
 }
 
 

@@ -270,6 +270,40 @@ def finger(folder):
     write_json(os.path.join(folder, "finger.json"), document)
 
 
+def logo(folder):
+    """The home scene's title: a banner with five letter blocks that drops in and grows in "aniIn", then sways
+    gently in "aniIdle"."""
+    width, height = 128, 64
+    letters = [(8 + i * 24, 8, 16, 24, colour) for i, colour in enumerate(
+        [(230, 70, 70, 255), (250, 170, 40, 255), (90, 190, 90, 255), (70, 140, 230, 255), (170, 90, 220, 255)])]
+    write_png(os.path.join(folder, "logo.png"), width, height,
+              [(0, 40, width, 24, (250, 246, 232, 255))] + letters)
+    write_atlas(os.path.join(folder, "logo.atlas"), "logo.png", (width, height),
+                [("banner", 0, 40, width, 24, False, None, None)] +
+                [("letter%d" % i, x, y, w, h, False, None, None) for i, (x, y, w, h, _) in enumerate(letters)])
+    slots = [{"name": "banner", "bone": "title", "attachment": "banner"}]
+    skin = {"banner": {"banner": region(w=width * 3, h=24 * 3, y=-30, scaleX=1, scaleY=1)}}
+    for i in range(len(letters)):
+        name = "letter%d" % i
+        slots.append({"name": name, "bone": "title", "attachment": name})
+        skin[name] = {name: region(x=(i - 2) * 72, y=30, w=48, h=72)}
+    document = {
+        "skeleton": {"hash": "logo", "spine": VERSION, "width": width * 3, "height": 150},
+        "bones": [{"name": "root"}, {"name": "title", "parent": "root"}],
+        "slots": slots,
+        "skins": {"default": skin},
+        "animations": {
+            "aniIn": {"bones": {"title": {
+                "translate": [{"time": 0, "y": 200}, {"time": 0.5, "y": 0}],
+                "scale": [{"time": 0, "x": 0.2, "y": 0.2}, {"time": 0.5, "x": 1.1, "y": 1.1},
+                          {"time": 0.7, "x": 1, "y": 1}]}}},
+            "aniIdle": {"bones": {"title": {"rotate": [{"time": 0, "angle": 0}, {"time": 1.0, "angle": 3},
+                                                       {"time": 2.0, "angle": 0}]}}},
+        },
+    }
+    write_json(os.path.join(folder, "logo.json"), document)
+
+
 # The friends' side skeletons. Each friend's slots: (slot, bone, kind, width, height, x, y) with kind
 # "region", "mesh" or None (a slot without a setup attachment). The costume picture generator reads this
 # table, so a mesh slot's pictures have exactly its region's size.
@@ -530,6 +564,9 @@ def main():
     hint_fingers = os.path.join(ROOT, "assets", "game", "skeleton", "finger")
     os.makedirs(hint_fingers, exist_ok=True)
     finger(hint_fingers)
+    logos = os.path.join(ROOT, "assets", "game", "skeleton", "logo")
+    os.makedirs(logos, exist_ok=True)
+    logo(logos)
 
 
 if __name__ == "__main__":
