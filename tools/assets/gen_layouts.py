@@ -286,7 +286,7 @@ def costume():
         panel("background", DESIGN, colour=(190, 225, 240)),
         panel("characterLayer", (1, 1), children=[panel("characterSwap", (1, 1), children=holders)]),
         panel("npcSelect", (DESIGN[0], 90), pos=(0, DESIGN[1] - 90), children=[
-            button("head_" + name, scene + "head_%s.png" % name, pos=(90 + i * 84, 45))
+            button("head_" + name, scene + "head_%s.png" % name, pos=(230 + i * 84, 45))
             for i, name in enumerate(characters)]),
         type_layer("rightLayerVelli", ["hat", "head", "cloth", "item"]),
         type_layer("rightLayerNpc", ["hat", "cloth", "item"]),
