@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes Velli's costume pictures, the costume icons and the shadow picture under assets/ (standard library only).
+"""Writes Velli's costume pictures, the costume icons, the costume scene's buttons and the shadow picture under assets/
+(standard library only).
 
 Run from anywhere: python3 tools/assets/gen_costumes.py
 A costume picture has exactly the size of its slot's region in Velli's skeleton (gen_skeletons.py), so the
@@ -32,6 +33,12 @@ VELLI_CLOTHES = [
 TYPES = ["hat", "head", "cloth", "item"]
 ICON_SIDE = 16
 SHADOW = "game/skeleton/npc/dy.png"
+# The friends' lower-case names, in character order, and the pieces of their hat and cloth boards.
+FRIEND_NAMES = ["boy", "dragon", "alien", "primitive", "vampire", "wolf", "zombie"]
+FRIEND_PIECES = 3
+# The costume scene's buttons and board parts (gen_layouts.py places them).
+SCENE = "game/p031_costume/scene/"
+BUTTON_SIDE = 64
 
 
 def costume_colour(kind, number):
@@ -65,6 +72,32 @@ def costume_icons():
                   [(2, 2, ICON_SIDE - 4, ICON_SIDE - 4, costume_colour(kind, number))])
 
 
+def friend_icons():
+    for name in FRIEND_NAMES:
+        for kind in ("hat", "cloth"):
+            for number in range(1, FRIEND_PIECES + 1):
+                write("game/p031_costume/npc/%s/icon/%s%02d.png" % (name, kind, number), ICON_SIDE, ICON_SIDE,
+                      [(2, 2, ICON_SIDE - 4, ICON_SIDE - 4, costume_colour(kind, number + FRIEND_NAMES.index(name)))])
+
+
+def scene_pictures():
+    side = BUTTON_SIDE
+    for index, name in enumerate(FRIEND_NAMES + ["velli"]):
+        colour = ((60 + index * 29) % 256, (200 - index * 17) % 256, (90 + index * 41) % 256, 255)
+        write(SCENE + "head_%s.png" % name, side, side, [(0, 0, side, side, (40, 40, 40, 255)),
+                                                          (4, 4, side - 8, side - 8, colour)])
+    for kind in TYPES:
+        write(SCENE + "btn_%s.png" % kind, side, side, [(0, 0, side, side, (250, 250, 250, 255)),
+                                                        (12, 12, side - 24, side - 24, costume_colour(kind, 0))])
+    write(SCENE + "type_back.png", side + 12, side + 12, [(0, 0, side + 12, side + 12, (255, 220, 60, 255))])
+    write(SCENE + "camera.png", side, side, [(0, 0, side, side, (70, 70, 90, 255)),
+                                             (20, 22, 24, 20, (230, 230, 240, 255))])
+    write(SCENE + "random.png", side, side, [(0, 0, side, side, (240, 150, 30, 255)),
+                                             (24, 24, 16, 16, (255, 255, 255, 255))])
+    write(SCENE + "close.png", 40, 40, [(0, 0, 40, 40, (200, 50, 50, 255)), (8, 17, 24, 6, (255, 255, 255, 255))])
+    write(SCENE + "correct.png", 12, 12, [(0, 0, 12, 12, (30, 190, 60, 255))])
+
+
 def shadow():
     w, h = next(size for slot, _, size, _, _ in gen_skeletons.VELLI_PARTS if slot == "diying")
     write(SHADOW, w, h, [(4, 1, w - 8, h - 2, (0, 0, 0, 96)), (0, 2, w, h - 4, (0, 0, 0, 96))])
@@ -73,6 +106,8 @@ def shadow():
 def main():
     velli_costumes()
     costume_icons()
+    friend_icons()
+    scene_pictures()
     shadow()
 
 

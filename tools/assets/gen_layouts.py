@@ -62,6 +62,11 @@ def sprite(name, picture, anchor=(0.5, 0.5), **options):
     return _node("SpriteObjectData", name, anchor=anchor, FileData=_file(picture), **options)
 
 
+def button(name, picture, anchor=(0.5, 0.5), **options):
+    """A framework button showing a picture file."""
+    return _node("ButtonObjectData", name, anchor=anchor, NormalFileData=_file(picture), **options)
+
+
 def text(name, label, font_size=20, colour=(255, 255, 255), anchor=(0.5, 0.5), **options):
     """A label in the system font, centred on its position."""
     return _node("TextObjectData", name, anchor=anchor, LabelText=label, FontSize=font_size,
@@ -294,11 +299,65 @@ def p201_home():
     ], ranges=[("aniTitleIdle", 0, 60), ("homeIn", 61, 90), ("homeIdle", 91, 151)])
 
 
+def costume():
+    # The costume scene: the head-button row along the top, the characters' holders left of centre, the type
+    # buttons on the right and the board, which waits below the window until "VelliBoardIn" raises it. The
+    # board's two lists hold the pieces (3 for a friend's hat or cloth, 9 otherwise) with a tick mark each.
+    # "CharacterIn" moves the character aside for the board; "ChangeCharacterIn" drops it out of sight and
+    # "ChangeCharacterOut" brings the next one back.
+    scene = "game/p031_costume/scene/"
+    characters = ["boy", "dragon", "alien", "primitive", "vampire", "wolf", "zombie", "velli"]
+    board_in, board_out = (640, 90), (640, -520)
+    aside, centre = (-220, 0), (0, 0)
+    dropped = (0, -640)
+
+    def type_layer(name, kinds):
+        backs, buttons = [], []
+        for i, kind in enumerate(kinds):
+            y = 60 + (len(kinds) - 1 - i) * 100
+            backs.append(sprite(kind + "_back", scene + "type_back.png", pos=(50, y), visible=False))
+            buttons.append(button("btn" + kind.capitalize(), scene + "btn_%s.png" % kind, pos=(50, y)))
+        return panel(name, (100, 400), pos=(1230, 180), children=backs + buttons)
+
+    def piece_list(name, columns, rows):
+        pieces, ticks = [], []
+        for n in range(1, columns * rows + 1):
+            x = 100 + ((n - 1) % columns) * 140
+            y = 380 - ((n - 1) // columns) * 140
+            pieces.append(sprite("item%02d" % n, "game/p031_costume/item/icon/item01.png", pos=(x, y)))
+            ticks.append(sprite("correct%02d" % n, scene + "correct.png", pos=(x + 30, y - 30), visible=False))
+        return panel(name, (520, 480), visible=False,
+                     children=pieces + ticks + [button("close", scene + "close.png", pos=(495, 455))])
+
+    holders = [panel(name, (1, 1), pos=(460, 140)) for name in characters]
+    return layout("p031_costume", nodes=[
+        panel("background", DESIGN, colour=(190, 225, 240)),
+        panel("characterLayer", (1, 1), children=[panel("characterSwap", (1, 1), children=holders)]),
+        panel("npcSelect", (DESIGN[0], 90), pos=(0, DESIGN[1] - 90), children=[
+            button("head_" + name, scene + "head_%s.png" % name, pos=(230 + i * 84, 45))
+            for i, name in enumerate(characters)]),
+        type_layer("rightLayerVelli", ["hat", "head", "cloth", "item"]),
+        type_layer("rightLayerNpc", ["hat", "cloth", "item"]),
+        panel("frameLayer", (520, 480), colour=(250, 245, 230), pos=board_out, children=[
+            piece_list("smallList", 3, 1),
+            piece_list("normalList", 3, 3),
+        ]),
+        button("camera", scene + "camera.png", pos=(1290, 690)),
+        button("random", scene + "random.png", pos=(1200, 690)),
+    ], tracks=[
+        track("frameLayer", "Position", [(0, board_out), (18, board_in, 26), (20, board_in), (38, board_out, 25)]),
+        track("characterLayer", "Position", [(40, centre), (58, aside, 26), (60, aside), (78, centre, 25)]),
+        track("characterSwap", "Position", [(80, centre), (98, dropped, 25), (100, dropped), (118, centre, 26)]),
+    ], ranges=[("VelliBoardIn", 0, 18), ("VelliBoardOut", 20, 38), ("CharacterIn", 40, 58),
+               ("CharacterOut", 60, 78), ("ChangeCharacterIn", 80, 98), ("ChangeCharacterOut", 100, 118)])
+
+
 LAYOUTS = {
     "game/json/p001_kite_side.json": kite_side,
     "../tests/game/mainmap/data/kite/game/json/p001_kite_side.json": kite_side_fixture,
     "game/json/loading1.json": loading1,
     "game/json/loading2.json": loading2,
+    "game/json/p031_costume.json": costume,
     "game/json/countDown.json": count_down,
     "game/json/infoDialog.json": info_dialog,
     "game/json/snapshot.json": snapshot,
