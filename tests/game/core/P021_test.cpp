@@ -17,6 +17,7 @@
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
 #include "platform/nodes/Label.h"
+#include "platform/nodes/LayerColor.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
@@ -361,5 +362,47 @@ TEST_F(P021Test, SnapshotButtonsReachThePlatformSide)
     m_engine.stepSeconds(2.1f);
     m_engine.tap(worldOf(popup->getLayout()->getSubSprite("button3")));
     EXPECT_FALSE(m_side.actions().empty());
+    VKUtils::releaseLastScreenShot();
+}
+
+// The popup for three hearts over a plain scene, once "finishIn" has ended, drawn on the EGL context and saved as
+// "p021_popup.png" beside the test program (in the build folder).
+TEST_F(P021Test, ScreenshotOfThePopupOverAScene)
+{
+    std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363, 768));
+    if (!view)
+        VELLI_SKIP_WITHOUT_GL();
+    m_scene->addChild(engine::LayerColor::create(engine::Color4B(40, 120, 200, 255)), 0);
+    ASSERT_NE(VKUtils::captureScreenFromFile("loading/backdrop.png"), nullptr);
+    P021* popup = showPopup(3, GameNumberFishing);
+    ASSERT_NE(popup, nullptr);
+    m_engine.stepSeconds(duration(popup, "finishIn") + 0.1f);
+
+    engine::Renderer* renderer = view->getRenderer();
+    renderer->beginFrame();
+    m_scene->visit(renderer, engine::AffineTransform::IDENTITY, true);
+    renderer->render();
+    const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path()
+                                 / "p021_popup.png").string();
+    ASSERT_TRUE(view->saveFrameToPng(path));
+    engine::Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(path, false));
+    ASSERT_EQ(saved.getWidth(), 1363);
+    const auto pixel = [&saved](const engine::Vec2& point) {
+        // Row 0 of the file is the top of the window.
+        const int column = static_cast<int>(point.x);
+        const int row = 767 - static_cast<int>(point.y);
+        const uint8_t* p = saved.getData() + (static_cast<size_t>(row) * 1363 + column) * 4;
+        return engine::Color4B(p[0], p[1], p[2], 255);
+    };
+    VKLayerJson* layout = popup->getLayout();
+    // The frame's corner, the backdrop's green in the opaque photo, and the OK button.
+    const engine::Vec2 frame = layout->getSubNode("frame")->convertToWorldSpace(engine::Vec2(20, 620));
+    EXPECT_TRUE(engine::colorNear(pixel(frame), engine::Color4B(250, 240, 210, 255), 3)) << "frame";
+    const engine::Vec2 photo = layout->getSubNode("photo")->convertToWorldSpace(engine::Vec2(160, 120));
+    EXPECT_TRUE(engine::colorNear(pixel(photo), engine::Color4B(40, 90, 60, 255), 3)) << "photo";
+    EXPECT_TRUE(engine::colorNear(pixel(worldOf(ok(popup))), engine::Color4B(80, 190, 90, 255), 3)) << "ok";
+    // Outside the popup, the scene under the dialog's mask.
+    EXPECT_FALSE(engine::colorNear(pixel(engine::Vec2(5, 5)), engine::Color4B(40, 120, 200, 255), 3)) << "mask";
     VKUtils::releaseLastScreenShot();
 }
