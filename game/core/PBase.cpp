@@ -11,7 +11,7 @@
 #include "game/core/Common.h"
 #include "game/core/CommonTemplate.h"
 #include "game/core/Loading.h"
-#include "game/core/PFinishStandIn.h"
+#include "game/core/P021.h"
 #include "game/core/VelliUtils.h"
 #include "platform/actions/ActionInstant.h"
 #include "platform/actions/DelayTime.h"
@@ -604,5 +604,6 @@ void PBase::finishGame(int stars)
 
 void PBase::showFinishPopup(int stars, GameNumber popupGame)
 {
-    PFinishStandIn::show(this, m_topButtonLayer->getLocalZOrder() + 1, stars, popupGame);
+    if (P021* popup = P021::create(stars, popupGame))
+        popup->show(this, m_topButtonLayer->getLocalZOrder() + 1);
 }

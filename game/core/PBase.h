@@ -172,7 +172,7 @@ protected:
     PBase() = default;
 
 private:
-    // The finish popup's place: until the popup exists, a stand-in that stores nothing.
+    // The finish popup over the scene's buttons.
     void showFinishPopup(int stars, GameNumber popupGame);
     void runCountDownFinishNextStep();
     // Stops the node's slide and moves it in d seconds (at once for d = 0).

@@ -75,7 +75,14 @@ PICTURES = [
     ("info/bg.png", 640, 440, (250, 246, 232, 255)),
     ("info/entry.png", 420, 80, (90, 160, 230, 255)),
     ("info/close.png", 56, 56, (220, 60, 60, 255)),
+    # The finish popup's frame, its hearts and the OK button.
+    ("game/p021_finish/bg.png", 960, 640, (250, 240, 210, 255)),
+    ("game/p021_finish/heart.png", 64, 56, (230, 50, 80, 255)),
+    ("game/p021_finish/ok.png", 140, 80, (80, 190, 90, 255)),
 ]
+# The games' name pictures, one colour each.
+PICTURES += [("game/p021_finish/gamename%02d.png" % n, 360, 72, (40 + 18 * n, 90, 240 - 16 * n, 255))
+             for n in range(1, 12)]
 
 
 def main():

@@ -63,8 +63,9 @@ def sprite(name, picture, anchor=(0.5, 0.5), **options):
 
 
 def button(name, picture, anchor=(0.5, 0.5), **options):
-    """A framework button showing a picture file."""
-    return _node("ButtonObjectData", name, anchor=anchor, NormalFileData=_file(picture), **options)
+    """A framework button showing a picture file in every state."""
+    return _node("ButtonObjectData", name, anchor=anchor, NormalFileData=_file(picture),
+                 PressedFileData=_file(picture), DisabledFileData=_file(picture), **options)
 
 
 def text(name, label, font_size=20, colour=(255, 255, 255), anchor=(0.5, 0.5), **options):
@@ -352,6 +353,46 @@ def costume():
                ("CharacterOut", 60, 78), ("ChangeCharacterIn", 80, 98), ("ChangeCharacterOut", 100, 118)])
 
 
+def p021_finish():
+    # The finish popup: everything sits on "frame", so "finishOut" fades the whole popup. The hearts are
+    # never keyed: the code shows the one layer of the result. "finishIn" runs past the last heart sound.
+    centre = (DESIGN[0] / 2, DESIGN[1] / 2)
+    size = (960, 640)
+
+    def hearts(count):
+        xs = [480 + 80 * (i - (count - 1) / 2) for i in range(count)]
+        return panel("heart%d" % count, (1, 1), visible=False, children=[
+            sprite("heart%d_%d" % (count, i + 1), "game/p021_finish/heart.png", pos=(x, 580))
+            for i, x in enumerate(xs)])
+
+    def snap_button(n, icon, x):
+        return sprite("button%d" % n, "snapshot/button.png", pos=(x, 120), children=[
+            sprite("icon%d" % n, icon, pos=(0, 24))])
+
+    return layout("p021_finish", nodes=[
+        panel("frame", size, pos=centre, anchor=(0.5, 0.5), children=[
+            sprite("bg", "game/p021_finish/bg.png", pos=(480, 320)),
+            panel("velli", (1, 1), pos=(170, 180)),
+            hearts(1), hearts(2), hearts(3),
+            sprite("gameName", "game/p021_finish/gamename01.png", pos=(600, 500)),
+            text("finishText", "", font_size=28, colour=(60, 40, 20), pos=(600, 440)),
+            panel("photo", (320, 240), colour=(60, 60, 60), pos=(600, 280), anchor=(0.5, 0.5)),
+            snap_button(1, "snapshot/share.png", 460),
+            snap_button(2, "snapshot/email.png", 600),
+            snap_button(3, "snapshot/photos.png", 740),
+            text("text1", "Share", font_size=18, colour=(60, 40, 20), pos=(460, 80)),
+            text("text2", "E-mail", font_size=18, colour=(60, 40, 20), pos=(600, 80)),
+            text("text3", "Photos", font_size=18, colour=(60, 40, 20), pos=(740, 80)),
+            button("ok", "game/p021_finish/ok.png", pos=(860, 70)),
+        ]),
+    ], tracks=[
+        track("frame", "Scale", [(0, (0.6, 0.6)), (30, (1.05, 1.05)), (45, (1, 1)), (90, (1, 1)),
+                                 (121, (1, 1)), (151, (0.6, 0.6))]),
+        track("frame", "Alpha", [(0, 0), (30, 255), (90, 255), (121, 255), (151, 0)]),
+        track("gameName", "Scale", [(90, (1, 1)), (105, (1.06, 1.06)), (120, (1, 1))]),
+    ], ranges=[("finishIn", 0, 90), ("finishIdle", 90, 120), ("finishOut", 121, 151)])
+
+
 LAYOUTS = {
     "game/json/p001_kite_side.json": kite_side,
     "../tests/game/mainmap/data/kite/game/json/p001_kite_side.json": kite_side_fixture,
@@ -363,6 +404,7 @@ LAYOUTS = {
     "game/json/snapshot.json": snapshot,
     "game/json/velli.json": velli,
     "game/json/p201_home.json": p201_home,
+    "game/json/p021_finish.json": p021_finish,
 }
 
 

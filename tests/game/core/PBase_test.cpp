@@ -8,7 +8,9 @@
 #include "framework/nodes/VKButton.h"
 #include "framework/services/VKUtils.h"
 #include "game/core/Common.h"
+#include "game/core/P021.h"
 #include "game/core/PLoader.h"
+#include "game/core/QJModalDialogEx.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/host/GLView.h"
@@ -417,7 +419,7 @@ TEST_F(PBaseTest, CountDownThatCannotPlayFinishesOnTheNextStep)
     }
 }
 
-TEST_F(PBaseTest, FinishGameReportsCountsTheDayOnceAndShowsTheStandIn)
+TEST_F(PBaseTest, FinishGameReportsCountsTheDayOnceAndShowsThePopup)
 {
     std::unique_ptr<engine::GLView> view = makeView();
     if (!view)
@@ -432,7 +434,17 @@ TEST_F(PBaseTest, FinishGameReportsCountsTheDayOnceAndShowsTheStandIn)
     EXPECT_TRUE(hasAnalytics("gameWin_free,p001_makekite"));
     EXPECT_TRUE(hasAnalytics("gameTime,time_1"));
     EXPECT_TRUE(hasAnalytics("gameDay,day_1"));
-    EXPECT_TRUE(m_engine.hasLogLine("PFinishStandIn: game 1, stars 3"));
+    // The kite-flying scene shows the popup of game 1, over the scene's buttons.
+    P021* popup = nullptr;
+    for (engine::Node* child : scene->getChildren())
+    {
+        if (auto* dialog = dynamic_cast<QJModalDialogEx*>(child))
+            popup = dynamic_cast<P021*>(dialog->getContentNode());
+    }
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getGameNumber(), GameNumberKiteMaking);
+    EXPECT_EQ(popup->getStars(), 3);
+    EXPECT_GT(popup->getDialog()->getLocalZOrder(), scene->getTopButtonLayer()->getLocalZOrder());
     scene->finishGame(1);
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     EXPECT_EQ(store.getIntegerForKey("finishGameTimeCount", 0), 2);
