@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -162,8 +163,13 @@ FileUtils::FileUtils()
 
 void FileUtils::setAssetRoot(const std::string& folder)
 {
+    // Kept absolute: a full path made from a relative root would read as relative again and be looked up a
+    // second time under the root.
+    std::error_code error;
+    const std::filesystem::path absolute = folder.empty() ? std::filesystem::path(folder)
+                                                          : std::filesystem::absolute(folder, error);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_assetRoot = withSlash(folder);
+    m_assetRoot = withSlash(error ? folder : absolute.lexically_normal().string());
 }
 
 std::string FileUtils::getAssetRoot() const

@@ -17,7 +17,8 @@ class FileUtils
 public:
     static FileUtils& getInstance();
 
-    // The folder the search paths are relative to; ends with "/". Default: "assets/" beside the program.
+    // The folder the search paths are relative to, made absolute; ends with "/". Default: "assets/" beside the
+    // program.
     void setAssetRoot(const std::string& folder);
     std::string getAssetRoot() const;
 

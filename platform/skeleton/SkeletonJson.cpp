@@ -490,12 +490,12 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
         {
             // The newer form: an array of {"name", "attachments", "bones", "ik", ...}.
             const bool isNamedObject = skins->isArray();
-            auto skin = std::make_unique<Skin>(isNamedObject ? skinMap.getString("name", "") : skinMap.getKey());
+            auto skin = std::make_unique<Skin>(isNamedObject ? std::string(skinMap.getString("name", ""))
+                                                              : std::string(skinMap.getKey()));
             if (isNamedObject)
                 readSkinConstraints(skinMap, *data, *skin);
             const JsonItem* attachments = isNamedObject ? skinMap.find("attachments") : &skinMap;
-            static const std::vector<JsonItem> kNoSlots;
-            for (const JsonItem& slotMap : attachments ? attachments->getChildren() : kNoSlots)
+            for (const JsonItem& slotMap : attachments ? attachments->getChildren() : JsonChildren(nullptr, 0))
             {
                 const int slotIndex = data->findSlotIndex(slotMap.getKey());
                 if (slotIndex < 0)
