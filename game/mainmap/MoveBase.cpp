@@ -42,10 +42,10 @@ void logLine(const char* function, const std::string& text)
     engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: %s", function, text.c_str());
 }
 
-Vec2 portPosition(const char* name)
+Vec2 portPosition(const char* name, int number)
 {
     TiledMapHelper* helper = TiledMapHelper::getInstance();
-    return helper->positionForTileCoord(helper->getPortTile(name));
+    return helper->positionForTileCoord(helper->getPortTile(name + std::to_string(number)));
 }
 
 void runJump(engine::Node* node, const Vec2& point, engine::FiniteTimeAction* between, engine::CallFunc* callback)
@@ -100,10 +100,10 @@ bool MoveBase::findModelPath(const Vec2& start, const Vec2& target, engine::Call
     if (startType == TiledMapHelper::kRoadOther || targetType == TiledMapHelper::kRoadOther)
         return false;
 
-    const Vec2 leftPort = portPosition("leftport1");
-    const Vec2 leftBoat = portPosition("leftboat1");
-    const Vec2 rightPort = portPosition("rightport1");
-    const Vec2 rightBoat = portPosition("rightboat1");
+    const Vec2 leftPort = portPosition("leftport", m_landingNumber);
+    const Vec2 leftBoat = portPosition("leftboat", m_landingNumber);
+    const Vec2 rightPort = portPosition("rightport", m_landingNumber);
+    const Vec2 rightBoat = portPosition("rightboat", m_landingNumber);
 
     Vec2 firstStop;
     std::vector<Leg> legs;

@@ -103,6 +103,9 @@ protected:
     // The chain's pending legs do nothing when reached; a running jump still lands. For stopping a walker
     // mid-jump without cutting the jump.
     void cancelChainedLegs() { ++m_requestNo; }
+    // The set of "port" landings the crossing uses: "leftport<n>", "leftboat<n>", "rightport<n>" and
+    // "rightboat<n>". 1 (the walkers') unless set.
+    void setLandingNumber(int number) { m_landingNumber = number; }
 
 private:
     enum class LegKind
@@ -124,4 +127,5 @@ private:
     engine::CallFunc* makeNextLegStep(const std::vector<Leg>& legs, size_t index, unsigned requestNo);
 
     unsigned m_requestNo = 0;
+    int m_landingNumber = 1;
 };
