@@ -95,6 +95,9 @@ protected:
     Velli() = default;
     ~Velli() override = default;
 
+    // For creators of derived characters, which cannot go through create(GameNumber).
+    void setSoundOn(bool isSoundOn) { m_isSoundOn = isSoundOn; }
+
 private:
     // (slot, picture path) of the type's costume number, the first file of a slot winning.
     std::vector<std::pair<std::string, std::string>> clothPictures(const std::string& type, int number) const;

@@ -139,9 +139,15 @@ def boat(x, y):
     return (150, 90, 40, 255) if y >= 24 else CLEAR
 
 
+def velli_boat(x, y):
+    # Velli's own boat: the walkers' hull in another colour.
+    return (60, 120, 200, 255) if y >= 24 else CLEAR
+
+
 def map_pictures():
-    """The walkers' boat on the main map."""
+    """The walkers' boat on the main map, and Velli's."""
     write("game/p101_main/boat.png", png_bytes(64, 48, boat))
+    write("game/p101_main/boat02.png", png_bytes(64, 48, velli_boat))
 
 
 def kite_shape(number):
@@ -155,13 +161,15 @@ def kite_shape(number):
 
 
 def kite_pictures():
-    """The kite's shapes (transparent outside the body), materials and wings."""
+    """The kite's shapes (transparent outside the body), materials, wings and string."""
     for number in range(1, 4):
         write("game/p001_kite_side/main/Smain%02dA.png" % number, png_bytes(32, 32, kite_shape(number)))
     for number, colour in enumerate((RED, GREEN, BLUE), start=1):
         write("game/p001_kite_side/figure/Sfigure%02d.png" % number, png_bytes(32, 32, lambda x, y: colour))
     for number, colour in enumerate((YELLOW, CYAN), start=1):
         write("game/p001_kite_side/wing/Swing%02d.png" % number, png_bytes(12, 8, lambda x, y: colour))
+    # The string: one segment 100 wide, stretched from Velli to the kite.
+    write("game/p001_kite_side/line.png", png_bytes(100, 1, lambda x, y: WHITE))
 
 
 def hand(x, y):
