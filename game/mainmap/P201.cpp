@@ -154,7 +154,14 @@ void P201::initToolbar()
     const engine::Vec2 music = VKUtils::isSmallScreen() ? engine::Vec2(right - 160.0f, origin.y + 20.0f)
                                                          : engine::Vec2(right - 115.0f, origin.y + 25.0f);
     add("base/none.png", music, kMusicTag, engine::Vec2(1, 0));
+    // A button keeps its first size through picture changes; the music button's first picture is only a
+    // placeholder, so it takes the size of the on or off picture instead.
+    VKButton* musicButton = toolbar->getButtonByTag(kMusicTag);
+    if (musicButton)
+        musicButton->keepContentSize(false);
     toolbar->musicButtonStatus();
+    if (musicButton)
+        musicButton->keepContentSize(true);
     if (channel == "OPPO")
     {
         add("button/moreoppo.png", engine::Vec2(origin.x + 20.0f, origin.y + design.height * 0.5f), kChannelTag,

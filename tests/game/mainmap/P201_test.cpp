@@ -256,6 +256,8 @@ TEST_F(P201Test, ButtonsWaitOffTheirPlacesAndSlideBackAfterTheTransition)
         EXPECT_EQ(music->getAnchorPoint(), engine::Vec2(1, 0));
         // The music button shows the scene's own on picture, not its blank stand-in.
         EXPECT_EQ(music->getSpriteFileName(), "button/uiButton015.png");
+        // ...at that picture's size, not the stand-in's.
+        EXPECT_EQ(music->getContentSize(), engine::Size(72.0f, 72.0f));
 
         // Shown on the first frame: the buttons are still off their places.
         EXPECT_EQ(parents->getPosition(), parentsPlace + engine::Vec2(0.0f, 100.0f));
