@@ -95,6 +95,17 @@ protected:
 
     void show() { engine.runScene(scene); }
 
+    // Shown at once, as hide and seek adds its friends to a running scene.
+    HallModel* addHidingFriend(ModelName name)
+    {
+        HallModel* model = HallModel::createToHide(name);
+        if (!model)
+            return nullptr;
+        layer->addChild(model);
+        show();
+        return model;
+    }
+
     void listenToTalk(HallModel* partner)
     {
         m_talkListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
@@ -320,10 +331,8 @@ TEST_F(HallModelTest, TalkerReloadingFirstStillStopsItsPartner)
 
 TEST_F(HallModelTest, LegsTurnTheFriendOnlyBeyond15Points)
 {
-    HallModel* model = HallModel::createToHide(ModelNameZombie);
+    HallModel* model = addHidingFriend(ModelNameZombie);
     ASSERT_NE(model, nullptr);
-    layer->addChild(model);
-    show();
     const struct
     {
         const char* label;
@@ -382,6 +391,45 @@ TEST_F(HallModelTest, TapsOnARestingFriendCheerAndResumeItsStroll)
     EXPECT_NE(model->getPosition(), paused);
 }
 
+TEST_F(HallModelTest, TapsOnAWalkingFriendResumeItsWalkOrItsBoat)
+{
+    // Every resting point but the far idle42 is held, so the walk outlasts both taps.
+    const char* const held[] = {"idle11", "idle12", "idle21", "idle22", "idle31", "idle32", "idle41"};
+    for (int friendNo = ModelNameBoy; friendNo <= ModelNameZombie; ++friendNo)
+        GameManager::getInstance()->fillPoint(static_cast<ModelName>(friendNo), held[friendNo]);
+    ModelManager::getInstance()->modelStates[ModelNameWolf] = ModelStateIdle;
+    ModelManager::getInstance()->modelEvents[ModelNameWolf] = ModelEventWalk;
+    HallModel* model = addFriend(ModelNameWolf);
+    ASSERT_NE(model, nullptr);
+    show();
+    ASSERT_EQ(model->getRunningEvent(), ModelEventWalk);
+    ASSERT_EQ(model->getPointName(), "idle42");
+
+    const struct
+    {
+        const char* label;
+        bool isInRiver;
+        const char* resumed;
+    } cases[] = {
+        {"on land", false, "aniWalk"},
+        {"on the water", true, "aniBoat"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        model->setIsInRiver(c.isInRiver);
+        GameManager::getInstance()->touchClaimCount = 0;
+        engine.tap(middleInWorld(model));
+        EXPECT_EQ(model->getModel()->getPlayingAnimationName(0), "aniHappy");
+        const Vec2 paused = model->getPosition();
+        engine.stepSeconds(0.5f);
+        EXPECT_EQ(model->getPosition(), paused);
+        engine.stepSeconds(0.6f);
+        EXPECT_EQ(model->getModel()->getPlayingAnimationName(0), c.resumed);
+        EXPECT_EQ(model->getRunningEvent(), ModelEventWalk);
+    }
+}
+
 TEST_F(HallModelTest, TapsAreClaimedOnceAndDebouncedFor1000Ms)
 {
     record(ModelNameDragon, "idle11", ModelStateIdle, ModelEventIdle, 0.0f);
@@ -427,10 +475,8 @@ TEST_F(HallModelTest, TappingAChattingFriendDoesNothing)
 
 TEST_F(HallModelTest, FollowsFromWhereItStandsWhenTheStartIsNear)
 {
-    HallModel* model = HallModel::createToHide(ModelNameAlien);
+    HallModel* model = addHidingFriend(ModelNameAlien);
     ASSERT_NE(model, nullptr);
-    layer->addChild(model);
-    show();
     const Vec2 start(200, 300);
     const struct
     {
@@ -458,10 +504,8 @@ TEST_F(HallModelTest, FollowsFromWhereItStandsWhenTheStartIsNear)
 
 TEST_F(HallModelTest, FollowModeStepsDropsRepeatsAndRests)
 {
-    HallModel* model = HallModel::createToHide(ModelNameAlien);
+    HallModel* model = addHidingFriend(ModelNameAlien);
     ASSERT_NE(model, nullptr);
-    layer->addChild(model);
-    show();
     const Vec2 start(200, 300);
     model->setPosition(start);
     model->addFollowPath(start);
@@ -491,10 +535,8 @@ TEST_F(HallModelTest, FollowModeStepsDropsRepeatsAndRests)
 
 TEST_F(HallModelTest, FollowModeJumpsIntoTheRiverAtTheLanding)
 {
-    HallModel* model = HallModel::createToHide(ModelNameAlien);
+    HallModel* model = addHidingFriend(ModelNameAlien);
     ASSERT_NE(model, nullptr);
-    layer->addChild(model);
-    show();
     const Vec2 bank = portPoint("leftport1");
     const Vec2 boat = portPoint("leftboat1");
     model->setPosition(bank);
@@ -510,10 +552,8 @@ TEST_F(HallModelTest, FollowModeJumpsIntoTheRiverAtTheLanding)
 
 TEST_F(HallModelTest, PeekRunsOnlyForKnownTypes)
 {
-    HallModel* model = HallModel::createToHide(ModelNameZombie);
+    HallModel* model = addHidingFriend(ModelNameZombie);
     ASSERT_NE(model, nullptr);
-    layer->addChild(model);
-    show();
     const Vec2 start(300, 300);
     const struct
     {
