@@ -13,6 +13,13 @@ function(velli_add_layer target dir)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# velli_add_minigame(<folder>): the scene library game_minigames_<folder> from game/minigames/<folder>/, on the
+# main map's floor; velli and the registry check link every one of them (velli_link_scene_libraries).
+function(velli_add_minigame folder)
+    velli_add_layer(game_minigames_${folder} game/minigames/${folder} DEPS game_mainmap)
+    set_property(GLOBAL APPEND PROPERTY VELLI_MINIGAME_LIBRARIES game_minigames_${folder})
+endfunction()
+
 # velli_add_tests(<target> <dir> [DEPS ...]): one Google Test program from every *_test.cpp under tests/<dir>.
 function(velli_add_tests target dir)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -30,11 +37,13 @@ endfunction()
 # velli_link_scene_libraries(<target> [<library>...]): links the game's scene libraries, then the given ones,
 # each as a whole archive. A scene registers itself from a file-scope object that nothing references, which a
 # plain static link would drop. Upper floors come first, so that each one's dependencies follow it within the
-# one whole-archive group; a new scene library goes in front of game_mainmap. Libraries without sources
+# one whole-archive group; the mini-games (velli_add_minigame) go in front of
+# game_mainmap. Libraries without sources
 # (interface targets) are linked plainly.
 function(velli_link_scene_libraries target)
     set(whole)
-    foreach(library ${ARGN} game_mainmap game_core)
+    get_property(minigames GLOBAL PROPERTY VELLI_MINIGAME_LIBRARIES)
+    foreach(library ${ARGN} ${minigames} game_mainmap game_core)
         get_target_property(type ${library} TYPE)
         if(type STREQUAL "STATIC_LIBRARY")
             list(APPEND whole ${library})

@@ -9,6 +9,8 @@ to keep the assets small. The output is the same on every run: noise comes from 
 congruential generator, not the random module.
 """
 
+import glob
+import importlib.util
 import math
 import os
 import struct
@@ -97,6 +99,26 @@ LOOPING = {
 SELF_EXCLUSIVE = {"P003:sfx_09", "P003:sfx_11"}
 
 
+# Each game's own keys and lengths, from tools/assets/sounds/<game>.py. A module may define:
+#   KEYS: {"P002": "sfx_12 vo_05"}, names added to a section (kinds as above, by name);
+#   LENGTHS: {"P002:vo_03": 1.5}, seconds for any key of the table;
+#   LOOPING: {"P002:sfx_12"}, keys that run until stopped.
+# Added keys go at the end of the table, so the files of the keys above do not change.
+GAME_KEYS = []
+LENGTHS = {}
+
+
+def load_game_sounds():
+    for path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sounds", "*.py"))):
+        spec = importlib.util.spec_from_file_location("sounds_" + os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        for section, names in getattr(module, "KEYS", {}).items():
+            GAME_KEYS.extend(section + ":" + name for name in names.split())
+        LENGTHS.update(getattr(module, "LENGTHS", {}))
+        LOOPING.update(getattr(module, "LOOPING", set()))
+
+
 def envelope(i, frames, rate):
     """Short linear fade in and out, so the tones start and end without a click."""
     fade = max(1, int(FADE_SECONDS * rate))
@@ -161,7 +183,10 @@ def table_keys():
             keys.append((key, LOOP if key in LOOPING else VOICE if name.startswith("vo_") else EFFECT))
     keys += [("P011:BGM%02d" % n, SONG) for n in range(1, 4)]
     keys += [("P011:guitar_hold%d" % n, LOOP) for n in range(1, 4)]
-    return keys
+    for key in GAME_KEYS:
+        name = key.split(":")[1]
+        keys.append((key, LOOP if key in LOOPING else VOICE if name.startswith("vo_") else EFFECT))
+    return [(key, (LENGTHS.get(key, kind[0]), kind[1])) for key, kind in keys]
 
 
 def file_for(key):
@@ -184,7 +209,7 @@ def write_table():
 
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<XML_TABLE>"]
     for index, ((key, (seconds, kind)), path) in enumerate(zip(keys, paths)):
-        is_music = (seconds, kind) in (MUSIC, SONG)
+        is_music = kind == "chord"
         if not path.startswith("sounds/common/button"):
             # Spread the pitches over two octaves so neighbouring keys sound apart.
             frequency = 220.0 * 2.0 ** ((index * 7 % 24) / 12.0)
@@ -203,6 +228,7 @@ def write_table():
 
 
 def main():
+    load_game_sounds()
     for entry in SOUNDS:
         write_wav(*entry)
     for index, (name, seconds) in enumerate(CONTROLLER_SOUNDS):
