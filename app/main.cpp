@@ -1,4 +1,5 @@
 #include "game/core/GameApp.h"
+#include "game/core/Loading.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
@@ -30,6 +31,8 @@ struct Options
     bool isWindow = false;
     std::string screenshotPath;
     double screenshotAt = 0.0;
+    // Above 0: switch to this game number at once, through the loading scene.
+    int scene = 0;
 };
 
 bool parseSize(const char* text, int* width, int* height)
@@ -76,6 +79,15 @@ bool parseOptions(int argc, char** argv, Options* options)
         {
             options->isVirtualTime = true;
         }
+        else if (std::strcmp(arg, "--scene") == 0 && value)
+        {
+            char* end = nullptr;
+            const long number = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || number < 1 || number > 99)
+                return false;
+            options->scene = static_cast<int>(number);
+            ++i;
+        }
         else if (std::strcmp(arg, "--window") == 0)
         {
             options->isWindow = true;
@@ -114,7 +126,7 @@ int main(int argc, char** argv)
     {
         engine::Log::print(engine::LogPriority::Error, "velli",
                            "usage: velli [--window | --headless] [--assets DIR] [--size WxH] [--seconds S] "
-                           "[--virtual-time] [--screenshot FILE.png [--at S]]");
+                           "[--virtual-time] [--screenshot FILE.png [--at S]] [--scene N]");
         return 2;
     }
     if (options.isVirtualTime)
@@ -137,6 +149,8 @@ int main(int argc, char** argv)
         director->setFrameSize(frame);
     }
     app.applicationDidFinishLaunching();
+    if (options.scene > 0)
+        Loading::gotoScene(options.scene, nullptr);
 
     if (view && view->getWindow() && !engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Sdl))
         engine::Log::print(engine::LogPriority::Error, "velli", "no sound device; playing silently");
