@@ -234,6 +234,16 @@ void Animation::apply(Skeleton& skeleton, float time, bool loop, float alpha) co
             constraint.setBendDirection(timeline.values[static_cast<size_t>(key) * 2 + 1] < 0.0f ? -1 : 1);
             break;
         }
+        case TimelineType::TransformConstraint:
+        {
+            TransformConstraint& constraint = skeleton.getTransformConstraints()[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 4, values);
+            constraint.setMixes(constraint.getRotateMix() + (values[0] - constraint.getRotateMix()) * alpha,
+                                constraint.getTranslateMix() + (values[1] - constraint.getTranslateMix()) * alpha,
+                                constraint.getScaleMix() + (values[2] - constraint.getScaleMix()) * alpha,
+                                constraint.getShearMix() + (values[3] - constraint.getShearMix()) * alpha);
+            break;
+        }
         case TimelineType::Color:
         {
             Slot& slot = slots[static_cast<size_t>(timeline.target)];

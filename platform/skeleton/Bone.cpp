@@ -1,5 +1,6 @@
 #include "platform/skeleton/Bone.h"
 
+#include "platform/skeleton/Degrees.h"
 #include "platform/skeleton/SkeletonData.h"
 
 #include <cmath>
@@ -166,6 +167,47 @@ void Bone::updateWorldTransformWith(float x, float y, float rotation, float scal
     m_b = pa * lb + pb * ld;
     m_c = pc * la + pd * lc;
     m_d = pc * lb + pd * ld;
+}
+
+void Bone::setWorldTransform(float a, float b, float c, float d, float worldX, float worldY, float skeletonX,
+                             float skeletonY)
+{
+    m_a = a;
+    m_b = b;
+    m_c = c;
+    m_d = d;
+    m_worldX = worldX;
+    m_worldY = worldY;
+    // The local matrix is the parent's inverse times the world one; a root's parent is the identity.
+    float la = a, lb = b, lc = c, ld = d;
+    if (!m_parent)
+    {
+        m_appliedX = worldX - skeletonX;
+        m_appliedY = worldY - skeletonY;
+    }
+    else
+    {
+        const Bone& p = *m_parent;
+        const float det = p.m_a * p.m_d - p.m_b * p.m_c;
+        const float inverse = std::fabs(det) > 1e-8f ? 1.0f / det : 0.0f;
+        const float dx = worldX - p.m_worldX, dy = worldY - p.m_worldY;
+        m_appliedX = (dx * p.m_d - dy * p.m_b) * inverse;
+        m_appliedY = (dy * p.m_a - dx * p.m_c) * inverse;
+        const float ia = p.m_d * inverse, ib = -p.m_b * inverse, ic = -p.m_c * inverse, id = p.m_a * inverse;
+        la = ia * a + ib * c;
+        lb = ia * b + ib * d;
+        lc = ic * a + id * c;
+        ld = ic * b + id * d;
+    }
+    // The local matrix as rotation, scales and the y axis's shear (shear x folded into the rotation). A
+    // reflection (negative determinant) goes into the y scale, so the y axis is read turned by 180.
+    m_appliedShearX = 0.0f;
+    const float side = la * ld - lb * lc < 0.0f ? -1.0f : 1.0f;
+    m_appliedScaleX = std::sqrt(la * la + lc * lc);
+    m_appliedScaleY = std::sqrt(lb * lb + ld * ld) * side;
+    const float yAxis = std::atan2(ld * side, lb * side) / kDegreesToRadians;
+    m_appliedRotation = m_appliedScaleX > 1e-4f ? std::atan2(lc, la) / kDegreesToRadians : yAxis - 90.0f;
+    m_appliedShearY = wrapDegrees(yAxis - m_appliedRotation - 90.0f);
 }
 
 float Bone::getWorldRotationX() const

@@ -40,6 +40,11 @@ public:
     // Recomputes the world transform from the pose it was last computed from (after a constraint moved
     // an ancestor).
     void updateAppliedWorldTransform(float skeletonX, float skeletonY);
+    // Sets the world transform directly (constraints that work in world space), then derives the applied
+    // pose from it, so descendants and later constraints start from the moved bone. The derived pose is
+    // exact for bones of the normal transform mode; for the others it reads the parent's full transform.
+    void setWorldTransform(float a, float b, float c, float d, float worldX, float worldY, float skeletonX,
+                           float skeletonY);
     // The pose the world transform was last computed from.
     float getAppliedX() const { return m_appliedX; }
     float getAppliedY() const { return m_appliedY; }

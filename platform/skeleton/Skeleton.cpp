@@ -23,12 +23,10 @@ Skeleton::Skeleton(const SkeletonData& data) : m_data(&data)
     m_slots.reserve(data.getSlots().size());
     for (const SlotData& slot : data.getSlots())
         m_slots.emplace_back(slot, m_bones[static_cast<size_t>(slot.bone)]);
-    for (const IkConstraintData& ik : data.getIkConstraints())
-    {
-        m_ikConstraints.emplace_back(ik);
-        // Bones come after their parents, so one pass marks every descendant.
-        std::vector<bool> isMoved(m_bones.size(), false);
-        for (int bone : ik.bones)
+    // Bones come after their parents, so one pass marks every descendant of the moved bones.
+    auto descendantsOf = [&data](const std::vector<int>& moved) {
+        std::vector<bool> isMoved(data.getBones().size(), false);
+        for (int bone : moved)
             isMoved[static_cast<size_t>(bone)] = true;
         std::vector<int> descendants;
         for (const BoneData& bone : data.getBones())
@@ -36,12 +34,27 @@ Skeleton::Skeleton(const SkeletonData& data) : m_data(&data)
             const size_t index = static_cast<size_t>(bone.index);
             if (bone.parent >= 0 && isMoved[static_cast<size_t>(bone.parent)] && !isMoved[index])
             {
-                isMoved[static_cast<size_t>(bone.index)] = true;
+                isMoved[index] = true;
                 descendants.push_back(bone.index);
             }
         }
-        m_ikDescendants.push_back(std::move(descendants));
+        return descendants;
+    };
+    std::vector<std::pair<int, ConstraintStep>> steps;
+    for (const IkConstraintData& ik : data.getIkConstraints())
+    {
+        steps.push_back({ik.order, {true, static_cast<int>(m_ikConstraints.size()), descendantsOf(ik.bones)}});
+        m_ikConstraints.emplace_back(ik);
     }
+    for (const TransformConstraintData& transform : data.getTransformConstraints())
+    {
+        steps.push_back({transform.order,
+                         {false, static_cast<int>(m_transformConstraints.size()), descendantsOf(transform.bones)}});
+        m_transformConstraints.emplace_back(transform);
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& step : steps)
+        m_constraintSteps.push_back(std::move(step.second));
     updateActive();
     setSlotsToSetupPose();
     updateWorldTransform();
@@ -61,16 +74,30 @@ void Skeleton::updateActive()
             isActive = false;
         m_isBoneActive[i] = isActive;
     }
+    // A constraint poses while its skin (if it needs one) is set and its bones and target are active.
+    auto isConstraintActive = [this](bool isSkinRequired, const std::vector<int>& listed, int index,
+                                     const std::vector<int>& bones, int target) {
+        bool isActive =
+            !isSkinRequired || (m_skin && std::find(listed.begin(), listed.end(), index) != listed.end());
+        for (int bone : bones)
+            isActive = isActive && m_isBoneActive[static_cast<size_t>(bone)];
+        return isActive && m_isBoneActive[static_cast<size_t>(target)];
+    };
+    static const std::vector<int> kNone;
     m_isIkActive.assign(m_ikConstraints.size(), true);
     for (size_t i = 0; i < m_ikConstraints.size(); ++i)
     {
         const IkConstraintData& ik = m_ikConstraints[i].getData();
-        const auto& listed = m_skin ? m_skin->getIkConstraints() : std::vector<int>();
-        bool isActive =
-            !ik.isSkinRequired || std::find(listed.begin(), listed.end(), static_cast<int>(i)) != listed.end();
-        for (int bone : ik.bones)
-            isActive = isActive && m_isBoneActive[static_cast<size_t>(bone)];
-        m_isIkActive[i] = isActive && m_isBoneActive[static_cast<size_t>(ik.target)];
+        m_isIkActive[i] = isConstraintActive(ik.isSkinRequired, m_skin ? m_skin->getIkConstraints() : kNone,
+                                             static_cast<int>(i), ik.bones, ik.target);
+    }
+    m_isTransformActive.assign(m_transformConstraints.size(), true);
+    for (size_t i = 0; i < m_transformConstraints.size(); ++i)
+    {
+        const TransformConstraintData& transform = m_transformConstraints[i].getData();
+        m_isTransformActive[i] =
+            isConstraintActive(transform.isSkinRequired, m_skin ? m_skin->getTransformConstraints() : kNone,
+                               static_cast<int>(i), transform.bones, transform.target);
     }
 }
 
@@ -81,21 +108,36 @@ void Skeleton::updateWorldTransform()
         if (m_isBoneActive[i])
             m_bones[i].updateWorldTransform(m_x, m_y);
     }
-    for (size_t i = 0; i < m_ikConstraints.size(); ++i)
+    for (const ConstraintStep& step : m_constraintSteps)
     {
-        const IkConstraint& constraint = m_ikConstraints[i];
-        const IkConstraintData& ik = constraint.getData();
-        if (!m_isIkActive[i] || constraint.getMix() <= 0.0f)
-            continue;
-        const Bone& target = m_bones[static_cast<size_t>(ik.target)];
-        Bone& first = m_bones[static_cast<size_t>(ik.bones[0])];
-        if (ik.bones.size() == 1)
-            IkConstraint::apply(first, target, constraint.getMix(), ik.isCompressing, ik.isStretching, ik.isUniform,
-                                m_x, m_y);
+        const size_t i = static_cast<size_t>(step.index);
+        if (step.isIk)
+        {
+            const IkConstraint& constraint = m_ikConstraints[i];
+            const IkConstraintData& ik = constraint.getData();
+            if (!m_isIkActive[i] || constraint.getMix() <= 0.0f)
+                continue;
+            const Bone& target = m_bones[static_cast<size_t>(ik.target)];
+            Bone& first = m_bones[static_cast<size_t>(ik.bones[0])];
+            if (ik.bones.size() == 1)
+                IkConstraint::apply(first, target, constraint.getMix(), ik.isCompressing, ik.isStretching,
+                                    ik.isUniform, m_x, m_y);
+            else
+                IkConstraint::apply(first, m_bones[static_cast<size_t>(ik.bones[1])], target,
+                                    constraint.getBendDirection(), ik.isStretching, ik.softness, constraint.getMix(),
+                                    m_x, m_y);
+        }
         else
-            IkConstraint::apply(first, m_bones[static_cast<size_t>(ik.bones[1])], target, constraint.getBendDirection(),
-                                ik.isStretching, ik.softness, constraint.getMix(), m_x, m_y);
-        for (int bone : m_ikDescendants[i])
+        {
+            const TransformConstraint& constraint = m_transformConstraints[i];
+            if (!m_isTransformActive[i] || !constraint.hasEffect())
+                continue;
+            const TransformConstraintData& transform = constraint.getData();
+            const Bone& target = m_bones[static_cast<size_t>(transform.target)];
+            for (int bone : transform.bones)
+                constraint.apply(m_bones[static_cast<size_t>(bone)], target, m_x, m_y);
+        }
+        for (int bone : step.descendants)
         {
             if (m_isBoneActive[static_cast<size_t>(bone)])
                 m_bones[static_cast<size_t>(bone)].updateAppliedWorldTransform(m_x, m_y);
@@ -114,6 +156,8 @@ void Skeleton::setBonesToSetupPose()
     for (Bone& bone : m_bones)
         bone.setToSetupPose();
     for (IkConstraint& constraint : m_ikConstraints)
+        constraint.setToSetupPose();
+    for (TransformConstraint& constraint : m_transformConstraints)
         constraint.setToSetupPose();
 }
 

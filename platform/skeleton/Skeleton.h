@@ -5,6 +5,7 @@
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/IkConstraint.h"
 #include "platform/skeleton/Slot.h"
+#include "platform/skeleton/TransformConstraint.h"
 
 #include <string>
 #include <vector>
@@ -29,13 +30,13 @@ public:
 
     const SkeletonData& getData() const { return *m_data; }
 
-    // Bones in order (parents first), then each IK constraint in its order, each followed by the
-    // descendants of the bones it moved. A bone or constraint that only some skins hold poses only while
+    // Bones in order (parents first), then the IK and transform constraints in their order (an IK before a
+    // transform constraint of the same order), each followed by the descendants of the bones it moved. A bone or constraint that only some skins hold poses only while
     // such a skin is set (otherwise the bone keeps its last world transform).
     void updateWorldTransform();
     // Bones, constraints and slots to the setup pose; world transforms are not recomputed.
     void setToSetupPose();
-    // Bones and IK constraints.
+    // Bones and constraints.
     void setBonesToSetupPose();
     // Setup colours, setup attachment (through the skin, then the default skin), no deform, and the setup
     // draw order.
@@ -52,6 +53,7 @@ public:
     Slot* findSlot(const std::string& name);
     // In the data's constraint order.
     std::vector<IkConstraint>& getIkConstraints() { return m_ikConstraints; }
+    std::vector<TransformConstraint>& getTransformConstraints() { return m_transformConstraints; }
     // The slots in the order they draw (the setup order until a draw-order key changes it).
     std::vector<Slot*>& getDrawOrder() { return m_drawOrder; }
     const std::vector<Slot*>& getDrawOrder() const { return m_drawOrder; }
@@ -97,11 +99,20 @@ private:
     std::vector<Slot> m_slots;
     std::vector<Slot*> m_drawOrder;
     std::vector<IkConstraint> m_ikConstraints;
+    std::vector<TransformConstraint> m_transformConstraints;
     // Per bone and per constraint: posed under the current skin.
     std::vector<bool> m_isBoneActive;
     std::vector<bool> m_isIkActive;
-    // Per constraint, the bones after its own that descend from them, recomputed once it has moved them.
-    std::vector<std::vector<int>> m_ikDescendants;
+    std::vector<bool> m_isTransformActive;
+    // The constraints in the order they apply, each with the bones that descend from the bones it moves
+    // (recomputed once it has moved them).
+    struct ConstraintStep
+    {
+        bool isIk = true;
+        int index = 0;
+        std::vector<int> descendants;
+    };
+    std::vector<ConstraintStep> m_constraintSteps;
     const Skin* m_skin = nullptr;
     Color4F m_color;
     float m_x = 0.0f;

@@ -77,4 +77,9 @@ int SkeletonData::findIkConstraintIndex(const std::string& name) const
     return indexByName(m_ikConstraints, name);
 }
 
+int SkeletonData::findTransformConstraintIndex(const std::string& name) const
+{
+    return indexByName(m_transformConstraints, name);
+}
+
 } // namespace engine

@@ -96,6 +96,31 @@ struct IkConstraintData
     bool isSkinRequired = false;
 };
 
+// Moves bones towards a target bone's rotation, position, scale and shear, each by its own mix. World
+// variants work on the world transforms (absolute: towards the target's; relative: adding it); local
+// variants on the local poses. Offsets are added to what the target gives: degrees and skeleton units.
+struct TransformConstraintData
+{
+    std::string name;
+    // Constraints of every kind apply in increasing order.
+    int order = 0;
+    std::vector<int> bones;
+    int target = 0;
+    float offsetRotation = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float offsetScaleX = 0.0f;
+    float offsetScaleY = 0.0f;
+    float offsetShearY = 0.0f;
+    float rotateMix = 1.0f;
+    float translateMix = 1.0f;
+    float scaleMix = 1.0f;
+    float shearMix = 1.0f;
+    bool isLocal = false;
+    bool isRelative = false;
+    bool isSkinRequired = false;
+};
+
 // One parsed skeleton file: bones, slots, skins, events and animations. Built once by SkeletonJson and
 // read-only afterwards, so many skeleton instances on many threads may share it. Its attachments borrow
 // regions of the atlas they were loaded with: destroy the data before that atlas.
@@ -115,6 +140,7 @@ public:
     const EventData* findEvent(const std::string& name) const;
     const Animation* findAnimation(const std::string& name) const;
     int findIkConstraintIndex(const std::string& name) const;
+    int findTransformConstraintIndex(const std::string& name) const;
 
     const std::vector<BoneData>& getBones() const { return m_bones; }
     const std::vector<SlotData>& getSlots() const { return m_slots; }
@@ -125,6 +151,8 @@ public:
     const std::vector<std::unique_ptr<Animation>>& getAnimations() const { return m_animations; }
     // In increasing order.
     const std::vector<IkConstraintData>& getIkConstraints() const { return m_ikConstraints; }
+    // In increasing order.
+    const std::vector<TransformConstraintData>& getTransformConstraints() const { return m_transformConstraints; }
     float getWidth() const { return m_width; }
     float getHeight() const { return m_height; }
     const std::string& getVersion() const { return m_version; }
@@ -139,6 +167,7 @@ private:
     std::vector<std::unique_ptr<EventData>> m_events;
     std::vector<std::unique_ptr<Animation>> m_animations;
     std::vector<IkConstraintData> m_ikConstraints;
+    std::vector<TransformConstraintData> m_transformConstraints;
     float m_width = 0.0f;
     float m_height = 0.0f;
     std::string m_version;

@@ -297,6 +297,19 @@ void readDeformKey(const JsonItem& key, const VertexAttachment& attachment, cons
         out[first + begin + i] += offsets[i];
 }
 
+// A constraint's bone names as indices; false when one is missing (its index reads -1).
+bool readBoneNames(const JsonItem* names, const SkeletonData& data, std::vector<int>& bones)
+{
+    bool isGood = true;
+    for (const JsonItem& bone : names ? names->getChildren() : JsonChildren(nullptr, 0))
+    {
+        const int index = bone.getKind() == JsonKind::String ? data.findBoneIndex(bone.getText()) : -1;
+        isGood = isGood && index >= 0;
+        bones.push_back(index);
+    }
+    return isGood;
+}
+
 struct PendingLink
 {
     MeshAttachment* mesh;
@@ -476,12 +489,9 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
     }
 
     readIkConstraints(*root, *data);
-    for (const char* constraint : {"transform", "path"})
-    {
-        const JsonItem* item = root->find(constraint);
-        if (item && item->getChildCount() > 0)
-            ENGINE_LOG("SkeletonJson: %s constraints not supported", constraint);
-    }
+    readTransformConstraints(*root, *data);
+    if (const JsonItem* item = root->find("path"); item && item->getChildCount() > 0)
+        ENGINE_LOG("SkeletonJson: path constraints not supported");
 
     std::vector<PendingLink> links;
     if (const JsonItem* skins = root->find("skins"))
@@ -570,16 +580,7 @@ void SkeletonJson::readIkConstraints(const JsonItem& root, SkeletonData& data)
         IkConstraintData ik;
         ik.name = map.getString("name", "");
         ik.order = map.getInt("order", 0);
-        bool isGood = true;
-        if (const JsonItem* bones = map.find("bones"))
-        {
-            for (const JsonItem& bone : bones->getChildren())
-            {
-                const int index = bone.getKind() == JsonKind::String ? data.findBoneIndex(bone.getText()) : -1;
-                isGood = isGood && index >= 0;
-                ik.bones.push_back(index);
-            }
-        }
+        const bool isGood = readBoneNames(map.find("bones"), data, ik.bones);
         ik.target = data.findBoneIndex(map.getString("target", ""));
         // A two-bone chain must be a parent and its child.
         const bool isChain = ik.bones.size() == 1 ||
@@ -601,6 +602,43 @@ void SkeletonJson::readIkConstraints(const JsonItem& root, SkeletonData& data)
     }
     std::stable_sort(data.m_ikConstraints.begin(), data.m_ikConstraints.end(),
                      [](const IkConstraintData& a, const IkConstraintData& b) { return a.order < b.order; });
+}
+
+void SkeletonJson::readTransformConstraints(const JsonItem& root, SkeletonData& data)
+{
+    const JsonItem* constraints = root.find("transform");
+    if (!constraints)
+        return;
+    for (const JsonItem& map : constraints->getChildren())
+    {
+        TransformConstraintData transform;
+        transform.name = map.getString("name", "");
+        transform.order = map.getInt("order", 0);
+        const bool isGood = readBoneNames(map.find("bones"), data, transform.bones);
+        transform.target = data.findBoneIndex(map.getString("target", ""));
+        if (!isGood || transform.bones.empty() || transform.target < 0)
+        {
+            ENGINE_LOG("SkeletonJson: transform constraint %s: bones or target missing, left out",
+                       transform.name.c_str());
+            continue;
+        }
+        transform.isLocal = map.getBool("local", false);
+        transform.isRelative = map.getBool("relative", false);
+        transform.offsetRotation = map.getFloat("rotation", 0.0f);
+        transform.offsetX = map.getFloat("x", 0.0f);
+        transform.offsetY = map.getFloat("y", 0.0f);
+        transform.offsetScaleX = map.getFloat("scaleX", 0.0f);
+        transform.offsetScaleY = map.getFloat("scaleY", 0.0f);
+        transform.offsetShearY = map.getFloat("shearY", 0.0f);
+        transform.rotateMix = map.getFloat("rotateMix", 1.0f);
+        transform.translateMix = map.getFloat("translateMix", 1.0f);
+        transform.scaleMix = map.getFloat("scaleMix", 1.0f);
+        transform.shearMix = map.getFloat("shearMix", 1.0f);
+        transform.isSkinRequired = map.getBool("skin", false);
+        data.m_transformConstraints.push_back(transform);
+    }
+    std::stable_sort(data.m_transformConstraints.begin(), data.m_transformConstraints.end(),
+                     [](const TransformConstraintData& a, const TransformConstraintData& b) { return a.order < b.order; });
 }
 
 void SkeletonJson::readSkinConstraints(const JsonItem& map, const SkeletonData& data, Skin& skin)
@@ -628,12 +666,21 @@ void SkeletonJson::readSkinConstraints(const JsonItem& map, const SkeletonData& 
                 skin.addIkConstraint(index);
         }
     }
-    for (const char* constraint : {"transform", "path"})
+    if (const JsonItem* constraints = map.find("transform"))
     {
-        const JsonItem* item = map.find(constraint);
-        if (item && item->getChildCount() > 0)
-            ENGINE_LOG("SkeletonJson: skin %s: %s constraints not supported", skin.getName().c_str(), constraint);
+        for (const JsonItem& constraint : constraints->getChildren())
+        {
+            const int index = constraint.getKind() == JsonKind::String
+                                  ? data.findTransformConstraintIndex(constraint.getText())
+                                  : -1;
+            if (index < 0)
+                setError("skin transform constraint not found: " + constraint.getText());
+            else
+                skin.addTransformConstraint(index);
+        }
     }
+    if (const JsonItem* item = map.find("path"); item && item->getChildCount() > 0)
+        ENGINE_LOG("SkeletonJson: skin %s: path constraints not supported", skin.getName().c_str());
 }
 
 std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, const SkeletonData& data)
@@ -749,6 +796,26 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
         }
     }
 
+    if (const JsonItem* constraints = map.find("transform"))
+    {
+        for (const JsonItem& keys : constraints->getChildren())
+        {
+            Timeline timeline;
+            timeline.type = TimelineType::TransformConstraint;
+            timeline.target = data.findTransformConstraintIndex(keys.getKey());
+            if (timeline.target < 0)
+            {
+                setError("animation transform constraint not found: " + keys.getKey());
+                continue;
+            }
+            readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+                t.values.insert(t.values.end(), {key.getFloat("rotateMix", 1.0f), key.getFloat("translateMix", 1.0f),
+                                                 key.getFloat("scaleMix", 1.0f), key.getFloat("shearMix", 1.0f)});
+            });
+            timelines.push_back(std::move(timeline));
+        }
+    }
+
     // Skin -> slot -> attachment -> keys; "ffd" is the older name of the section.
     for (const char* section : {"deform", "ffd"})
     {
@@ -829,12 +896,8 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
         timelines.push_back(std::move(timeline));
     }
 
-    for (const char* unsupported : {"transform", "paths"})
-    {
-        const JsonItem* item = map.find(unsupported);
-        if (item && item->getChildCount() > 0)
-            ENGINE_LOG("SkeletonJson: %s timelines not supported (%s)", unsupported, animationName.c_str());
-    }
+    if (const JsonItem* item = map.find("paths"); item && item->getChildCount() > 0)
+        ENGINE_LOG("SkeletonJson: paths timelines not supported (%s)", animationName.c_str());
     return std::make_unique<Animation>(animationName, std::move(timelines), latestTime(map));
 }
 

@@ -28,11 +28,13 @@ public:
     const std::string* findNameOf(int slotIndex, const Attachment* attachment) const;
     size_t getAttachmentCount() const { return m_attachments.size(); }
 
-    // Bones and IK constraints (data indices) that pose only while this skin is set.
+    // Bones and constraints (data indices) that pose only while this skin is set.
     void addBone(int boneIndex) { m_bones.push_back(boneIndex); }
     const std::vector<int>& getBones() const { return m_bones; }
     void addIkConstraint(int constraintIndex) { m_ikConstraints.push_back(constraintIndex); }
     const std::vector<int>& getIkConstraints() const { return m_ikConstraints; }
+    void addTransformConstraint(int constraintIndex) { m_transformConstraints.push_back(constraintIndex); }
+    const std::vector<int>& getTransformConstraints() const { return m_transformConstraints; }
 
 private:
     using Key = std::pair<int, std::string>;
@@ -51,6 +53,7 @@ private:
     std::map<Key, std::unique_ptr<Attachment>, KeyLess> m_attachments;
     std::vector<int> m_bones;
     std::vector<int> m_ikConstraints;
+    std::vector<int> m_transformConstraints;
 };
 
 } // namespace engine

@@ -81,3 +81,45 @@ TEST(Bone, ShearTiltsOneAxis)
         EXPECT_NEAR(bone.getD(), c.d, 1e-5f);
     }
 }
+
+// Setting a bone's world transform derives the local pose that gives it back: recomputing from that pose
+// lands on the same matrix and position, under a turned and scaled parent too.
+TEST(Bone, SetWorldTransformDerivesThePoseThatGivesItBack)
+{
+    struct Case
+    {
+        const char* label;
+        const char* childFields;
+    };
+    const Case cases[] = {
+        {"turned and scaled", R"("x": 5, "y": -3, "rotation": 30, "scaleX": 2, "scaleY": 3)"},
+        {"sheared", R"("rotation": -60, "shearY": 25, "scaleY": 0.5)"},
+        {"mirrored", R"("rotation": 135, "scaleX": 1.5, "scaleY": -1)"},
+        {"past 180", R"("rotation": 200)"},
+    };
+    skeleton_test::FakeTextureLoader textures;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto loaded = skeleton_test::readInline(
+            std::string(R"({"bones": [{"name": "p", "x": 7, "rotation": 40, "scaleX": 2},
+                {"name": "c", "parent": "p", )") + c.childFields + "}]}");
+        ASSERT_TRUE(loaded.data) << loaded.error;
+        Skeleton skeleton(*loaded.data);
+        skeleton.setPosition(3.0f, 4.0f);
+        skeleton.updateWorldTransform();
+        Bone& child = *skeleton.findBone("c");
+        const float a = child.getA(), b = child.getB(), cc = child.getC(), d = child.getD();
+        const float x = child.getWorldX(), y = child.getWorldY();
+        child.setWorldTransform(a, b, cc, d, x, y, 3.0f, 4.0f);
+        child.updateAppliedWorldTransform(3.0f, 4.0f);
+        EXPECT_NEAR(child.getA(), a, 1e-4f);
+        EXPECT_NEAR(child.getB(), b, 1e-4f);
+        EXPECT_NEAR(child.getC(), cc, 1e-4f);
+        EXPECT_NEAR(child.getD(), d, 1e-4f);
+        EXPECT_NEAR(child.getWorldX(), x, 1e-3f);
+        EXPECT_NEAR(child.getWorldY(), y, 1e-3f);
+        EXPECT_NEAR(child.getAppliedX(), child.getX(), 1e-3f);
+        EXPECT_NEAR(child.getAppliedY(), child.getY(), 1e-3f);
+    }
+}
