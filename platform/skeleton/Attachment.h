@@ -11,6 +11,10 @@ enum class AttachmentType
     Mesh,
     LinkedMesh,
     BoundingBox,
+    // Clips the slots drawn after it, up to its end slot; never drawn itself.
+    Clipping,
+    // A named point and direction in its bone's space; never drawn.
+    Point,
 };
 
 // Something a slot can show. Attachments belong to a skin of a skeleton data (or to whoever made them at

@@ -3,7 +3,9 @@
 #include "platform/log/Log.h"
 #include "platform/skeleton/Atlas.h"
 #include "platform/skeleton/BoundingBoxAttachment.h"
+#include "platform/skeleton/ClippingAttachment.h"
 #include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/PointAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 
 namespace engine
@@ -44,6 +46,16 @@ std::unique_ptr<MeshAttachment> AttachmentLoader::newMeshAttachment(const std::s
 std::unique_ptr<BoundingBoxAttachment> AttachmentLoader::newBoundingBoxAttachment(const std::string& name) const
 {
     return std::make_unique<BoundingBoxAttachment>(name);
+}
+
+std::unique_ptr<ClippingAttachment> AttachmentLoader::newClippingAttachment(const std::string& name) const
+{
+    return std::make_unique<ClippingAttachment>(name);
+}
+
+std::unique_ptr<PointAttachment> AttachmentLoader::newPointAttachment(const std::string& name) const
+{
+    return std::make_unique<PointAttachment>(name);
 }
 
 } // namespace engine

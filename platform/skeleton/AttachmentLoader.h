@@ -8,7 +8,9 @@ namespace engine
 
 class Atlas;
 class BoundingBoxAttachment;
+class ClippingAttachment;
 class MeshAttachment;
+class PointAttachment;
 class RegionAttachment;
 
 // Makes attachments whose pictures come from one atlas (borrowed: it must outlive the loader and every
@@ -23,6 +25,8 @@ public:
     // A mesh on the region named `path`; null and a log line when the atlas lacks it.
     std::unique_ptr<MeshAttachment> newMeshAttachment(const std::string& name, const std::string& path) const;
     std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(const std::string& name) const;
+    std::unique_ptr<ClippingAttachment> newClippingAttachment(const std::string& name) const;
+    std::unique_ptr<PointAttachment> newPointAttachment(const std::string& name) const;
 
     const Atlas& getAtlas() const { return *m_atlas; }
 

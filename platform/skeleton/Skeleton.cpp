@@ -276,6 +276,8 @@ bool Skeleton::computeAttachmentVertices(const Slot& slot, std::vector<float>& o
         static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(slot.getBone(), out.data());
         return true;
     }
+    if (attachment->getType() == AttachmentType::Point)
+        return false;
     const auto* vertices = static_cast<const VertexAttachment*>(attachment);
     out.resize(static_cast<size_t>(vertices->getWorldVerticesLength()));
     vertices->computeWorldVertices(*this, slot, out.data());
@@ -288,7 +290,10 @@ Rect Skeleton::getBounds() const
     for (const Slot& slot : m_slots)
     {
         const Attachment* attachment = slot.getAttachment();
-        if (!attachment || attachment->getType() == AttachmentType::BoundingBox)
+        const bool isDrawn = attachment && (attachment->getType() == AttachmentType::Region ||
+                                            attachment->getType() == AttachmentType::Mesh ||
+                                            attachment->getType() == AttachmentType::LinkedMesh);
+        if (!isDrawn)
             continue;
         computeAttachmentVertices(slot, m_scratch);
         for (size_t i = 0; i + 1 < m_scratch.size(); i += 2)

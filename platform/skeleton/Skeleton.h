@@ -81,8 +81,8 @@ public:
     float getY() const { return m_y; }
     void setPosition(float x, float y);
 
-    // Skeleton-space vertices of the slot's region, mesh or bounding box attachment for the current
-    // pose (deform included), as x, y pairs; false (and `out` emptied) for no or another attachment.
+    // Skeleton-space vertices of the slot's region, mesh, bounding box or clipping attachment for the
+    // current pose (deform included), as x, y pairs; false (and `out` emptied) for none or a point.
     // Reuses out's storage.
     bool computeAttachmentVertices(const Slot& slot, std::vector<float>& out) const;
     // The box around the vertices of every slot's region and mesh attachment; Rect::ZERO when none.

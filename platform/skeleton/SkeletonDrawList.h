@@ -2,6 +2,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/skeleton/AtlasTextures.h"
+#include "platform/skeleton/SkeletonClipping.h"
 
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace engine
 {
 
 class Skeleton;
+class Slot;
 struct AtlasPage;
 
 // One vertex in skeleton space with its page uv (v from the top) and final colour.
@@ -37,7 +39,8 @@ struct SkeletonDrawBatch
 // colour x slot colour x attachment colour; on premultiplied pages the rgb is multiplied by the alpha and
 // normal slots blend (ONE, ONE_MINUS_SRC_ALPHA), otherwise (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); additive
 // slots add (source factor as normal, ONE); multiply slots blend (DST_COLOR, ONE_MINUS_SRC_ALPHA) and
-// screen slots (ONE, ONE_MINUS_SRC_COLOR), which expect premultiplied colour. Keeps its storage between
+// screen slots (ONE, ONE_MINUS_SRC_COLOR), which expect premultiplied colour. A slot showing a clipping
+// attachment cuts the slots drawn after it, up to its end slot, to its polygon. Keeps its storage between
 // builds, so rebuilding every frame allocates only when a pose needs more room than before.
 class SkeletonDrawList
 {
@@ -52,10 +55,15 @@ public:
     const std::vector<SkeletonDrawBatch>& getBatches() const { return m_batches; }
 
 private:
+    // Adds one slot's triangles, or starts a clip when it shows a clipping attachment.
+    void appendSlot(const Skeleton& skeleton, const Slot& slot, const Color4F& nodeColor,
+                    const Color4F& skeletonColor, int& clipEndSlot);
+
     std::vector<SkeletonVertex> m_vertices;
     std::vector<unsigned short> m_indices;
     std::vector<SkeletonDrawBatch> m_batches;
     std::vector<float> m_positions;
+    SkeletonClipping m_clipping;
 };
 
 } // namespace engine

@@ -12,7 +12,9 @@
 #include "platform/skeleton/AttachmentLoader.h"
 #include "platform/skeleton/BoundingBoxAttachment.h"
 #include "platform/skeleton/CheckedCast.h"
+#include "platform/skeleton/ClippingAttachment.h"
 #include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/PointAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/SkeletonData.h"
 
@@ -370,6 +372,18 @@ std::unique_ptr<Attachment> readAttachment(const AttachmentLoader& loader, const
         readVertices(map, map.getInt("vertexCount", 0), *box);
         return box;
     }
+    if (type == "clipping")
+    {
+        auto clip = loader.newClippingAttachment(name);
+        readVertices(map, map.getInt("vertexCount", 0), *clip);
+        return clip;
+    }
+    if (type == "point")
+    {
+        auto point = loader.newPointAttachment(name);
+        point->setPlacement(map.getFloat("x", 0.0f), map.getFloat("y", 0.0f), map.getFloat("rotation", 0.0f));
+        return point;
+    }
     ENGINE_LOG("SkeletonJson: attachment type %s not supported (%s)", type.c_str(), name.c_str());
     return nullptr;
 }
@@ -517,6 +531,16 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
                 {
                     std::string error;
                     std::unique_ptr<Attachment> attachment = readAttachment(*m_loader, map, slotIndex, links, error);
+                    if (attachment && attachment->getType() == AttachmentType::Clipping)
+                    {
+                        // No end slot, or one that does not exist, clips to the end of the draw order.
+                        const char* end = map.getString("end", "");
+                        const int endSlot = data->findSlotIndex(end);
+                        if (endSlot < 0 && end[0] != '\0')
+                            ENGINE_LOG("SkeletonJson: clipping %s: end slot %s not found, clips to the end",
+                                       attachment->getName().c_str(), end);
+                        static_cast<ClippingAttachment*>(attachment.get())->setEndSlot(endSlot);
+                    }
                     if (attachment)
                         replaceAttachment(*skin, slotIndex, slotMap.getKey(), map.getKey(), std::move(attachment),
                                           links);

@@ -95,7 +95,9 @@ bool SlotPicture::findPixelRect(const Attachment* attachment, AttachmentPixelRec
     case AttachmentType::Region: region = static_cast<const RegionAttachment*>(attachment)->getRegion(); break;
     case AttachmentType::Mesh:
     case AttachmentType::LinkedMesh: region = static_cast<const MeshAttachment*>(attachment)->getRegion(); break;
-    case AttachmentType::BoundingBox: return false;
+    case AttachmentType::BoundingBox:
+    case AttachmentType::Clipping:
+    case AttachmentType::Point: return false;
     }
     if (!region || !region->page)
         return false;
