@@ -1,6 +1,9 @@
 #include "platform/nodes/SkeletonNode.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/GLProgram.h"
+#include "platform/render/GLProgramCache.h"
+#include "platform/render/GLProgramState.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture2D.h"
 #include "platform/skeleton/Atlas.h"
@@ -72,6 +75,8 @@ SkeletonNode::~SkeletonNode()
     m_ownedLoader.reset();
     if (m_keepAlive)
         m_keepAlive->release();
+    for (GLProgramState* state : m_darkStates)
+        state->release();
 }
 
 bool SkeletonNode::initWithData(const SkeletonData* data, Ref* keepAlive)
@@ -333,6 +338,7 @@ void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform, bo
     m_drawList.build(*m_skeleton, nodeColor);
     const std::vector<SkeletonVertex>& source = m_drawList.getVertices();
     const std::vector<unsigned short>& indices = m_drawList.getIndices();
+    size_t darkBatches = 0;
     for (const SkeletonDrawBatch& batch : m_drawList.getBatches())
     {
         auto* texture = dynamic_cast<Texture2D*>(batch.texture.texture);
@@ -358,9 +364,31 @@ void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform, bo
         DrawState state;
         state.texture = texture;
         state.blend = batch.blend;
+        if (batch.hasDarkColor)
+        {
+            state.programState = darkState(darkBatches++);
+            if (state.programState)
+                state.programState->setUniformVec4("u_dark", batch.darkColor.r, batch.darkColor.g,
+                                                   batch.darkColor.b, batch.darkColor.a);
+        }
         renderer->addTriangles(m_globalZOrder, state, m_vertices.data(), count, m_indices.data(), m_indices.size(),
                                transform);
     }
+}
+
+GLProgramState* SkeletonNode::darkState(size_t index)
+{
+    while (m_darkStates.size() <= index)
+    {
+        // Without the program (no GL), the batch draws with the plain sprite program.
+        GLProgramState* state =
+            GLProgramState::create(GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureTwoColor));
+        if (!state)
+            return nullptr;
+        state->retain();
+        m_darkStates.push_back(state);
+    }
+    return m_darkStates[index];
 }
 
 void SkeletonNode::onEnter()

@@ -126,6 +126,9 @@ protected:
     }
 
 private:
+    // The index-th two-colour program state of the frame; null when the program is missing.
+    GLProgramState* darkState(size_t index);
+
     bool readOwnData(const std::string& jsonFile, const Atlas& atlas);
     bool initPose();
     bool disposeSlotPicture(Slot& slot);
@@ -145,6 +148,9 @@ private:
     SkeletonDrawList m_drawList;
     std::vector<TexturedVertex> m_vertices;
     std::vector<uint16_t> m_indices;
+    // Retained program states of the two-colour program, one per dark-colour batch of a frame (their
+    // uniforms are read when the frame executes), reused from frame to frame.
+    std::vector<GLProgramState*> m_darkStates;
     std::vector<float> m_polygon;
 };
 

@@ -29,6 +29,10 @@ public:
     static constexpr const char* kPositionTextureColorAlphaTest = "position_texture_color_alpha_test";
     // The texel's luminance (0.299 r + 0.587 g + 0.114 b) with its alpha, times the vertex colour.
     static constexpr const char* kPositionTextureGray = "position_texture_gray";
+    // Two-colour tint: the texel's colour times the vertex colour, plus its complement times the uniform
+    // u_dark (rgb); u_dark.a is 1 on premultiplied textures (the complement is taken from the texel's
+    // alpha) and 0 on straight ones (from 1). Alpha is the texel's times the vertex's.
+    static constexpr const char* kPositionTextureTwoColor = "position_texture_two_color";
 
     // The vertex source of the sprite default program, for effect programs that bring a fragment source.
     static const char* getStandardVertexSource();

@@ -75,6 +75,19 @@ void main()
 }
 )";
 
+// White in the picture takes the light colour, black the dark one, and the shades between mix the two.
+const char* const kFragmentTwoColor = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform vec4 u_dark;
+void main()
+{
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    float full = mix(1.0, texel.a, u_dark.a);
+    gl_FragColor = vec4(texel.rgb * v_color.rgb + (full - texel.rgb) * u_dark.rgb, texel.a * v_color.a);
+}
+)";
+
 } // namespace
 
 GLProgramCache* GLProgramCache::getInstance()
@@ -119,6 +132,7 @@ bool GLProgramCache::loadDefaultGLPrograms()
         {GLProgram::kPositionColor, kVertexColor, kFragmentColor},
         {GLProgram::kPositionTextureColorAlphaTest, GLProgram::getStandardVertexSource(), kFragmentAlphaTest},
         {GLProgram::kPositionTextureGray, GLProgram::getStandardVertexSource(), kFragmentGray},
+        {GLProgram::kPositionTextureTwoColor, GLProgram::getStandardVertexSource(), kFragmentTwoColor},
     };
     bool isComplete = true;
     for (const Entry& entry : entries)

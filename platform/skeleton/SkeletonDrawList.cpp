@@ -134,12 +134,25 @@ void SkeletonDrawList::appendSlot(const Skeleton& skeleton, const Slot& slot, co
                         toByte(nodeColor.b * skeletonColor.b * slotColor.b * attachmentColor.b * rgbFactor),
                         toByte(alpha));
     const BlendFunc blend = blendFor(slot.getData().blendMode, isPremultiplied);
-    if (m_batches.empty() || m_batches.back().page != page || m_batches.back().blend != blend)
+    const bool hasDarkColor = slot.getData().hasDarkColor;
+    Color4F dark(0.0f, 0.0f, 0.0f, 0.0f);
+    if (hasDarkColor)
+    {
+        const Color4F& slotDark = slot.getDarkColor();
+        dark = Color4F(slotDark.r * rgbFactor, slotDark.g * rgbFactor, slotDark.b * rgbFactor,
+                       isPremultiplied ? 1.0f : 0.0f);
+    }
+    const bool isSameBatch = !m_batches.empty() && m_batches.back().page == page && m_batches.back().blend == blend &&
+                             m_batches.back().hasDarkColor == hasDarkColor &&
+                             (!hasDarkColor || m_batches.back().darkColor == dark);
+    if (!isSameBatch)
     {
         SkeletonDrawBatch batch;
         batch.page = page;
         batch.texture = page->texture;
         batch.blend = blend;
+        batch.hasDarkColor = hasDarkColor;
+        batch.darkColor = dark;
         batch.firstIndex = static_cast<int>(m_indices.size());
         m_batches.push_back(batch);
     }

@@ -23,13 +23,17 @@ struct SkeletonVertex
     Color4B color;
 };
 
-// A run of triangles that share a page texture and a blend function.
+// A run of triangles that share a page texture, a blend function and (for two-colour slots) a dark colour.
 struct SkeletonDrawBatch
 {
     const AtlasPage* page = nullptr;
     // The page's texture, borrowed (null: the page has no texture; draw nothing for this batch).
     SkeletonTexture texture;
     BlendFunc blend;
+    // Two-colour slots: what the picture's black turns into, rgb in 0..1, already multiplied by the slot's
+    // final alpha on premultiplied pages; a is 1 on premultiplied pages and 0 on straight ones.
+    bool hasDarkColor = false;
+    Color4F darkColor = Color4F(0.0f, 0.0f, 0.0f, 0.0f);
     int firstIndex = 0;
     int indexCount = 0;
 };
@@ -40,7 +44,8 @@ struct SkeletonDrawBatch
 // normal slots blend (ONE, ONE_MINUS_SRC_ALPHA), otherwise (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); additive
 // slots add (source factor as normal, ONE); multiply slots blend (DST_COLOR, ONE_MINUS_SRC_ALPHA) and
 // screen slots (ONE, ONE_MINUS_SRC_COLOR), which expect premultiplied colour. A slot showing a clipping
-// attachment cuts the slots drawn after it, up to its end slot, to its polygon. Keeps its storage between
+// attachment cuts the slots drawn after it, up to its end slot, to its polygon. A slot with a dark colour
+// starts a batch that carries it, for a two-colour program. Keeps its storage between
 // builds, so rebuilding every frame allocates only when a pose needs more room than before.
 class SkeletonDrawList
 {

@@ -628,3 +628,48 @@ TEST_F(SkeletonNodeDrawTest, PictureWrittenIntoARotatedRegionDrawsUprightAndLeav
 
 } // namespace
 } // namespace engine
+
+namespace engine
+{
+namespace
+{
+
+TEST_F(SkeletonNodeDrawTest, BlendModesAndTheDarkColourDrawWithTheirOwnFunctions)
+{
+    // One slot showing the pure red "arm" picture over a mid-grey frame.
+    struct Case
+    {
+        const char* label;
+        const char* slotFields;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"normal covers", "", Color4B(255, 0, 0, 255)},
+        {"multiply darkens by the picture", R"(, "blend": "multiply")", Color4B(128, 0, 0, 255)},
+        {"screen lightens", R"(, "blend": "screen")", Color4B(255, 128, 128, 255)},
+        // The picture's zero green and blue take the dark colour; its full red keeps the light one.
+        {"dark colour fills the picture's black", R"(, "dark": "0000ff")", Color4B(255, 0, 255, 255)},
+        {"dark colour under a light tint", R"(, "color": "80ffffff", "dark": "00ff00")", Color4B(128, 255, 0, 255)},
+    };
+    const std::string path = FileUtils::getInstance().getTemporaryPath() + "blend_skeleton.json";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string json = std::string(R"({"bones": [{"name": "root"}],
+            "slots": [{"name": "s", "bone": "root", "attachment": "arm")") + c.slotFields + R"(}],
+            "skins": {"default": {"s": {"arm": {"width": 16, "height": 16}}}}})";
+        ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(json, path));
+        SkeletonNode* node = SkeletonNode::createWithFile(path, skeletonFile("fixture.atlas"));
+        ASSERT_NE(node, nullptr);
+        node->setPosition(32, 32);
+        renderer()->beginFrame(Color4F(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1));
+        node->visit(renderer(), AffineTransform::IDENTITY, true);
+        renderer()->render();
+        EXPECT_TRUE(colorNear(pixelAt(32, 32), c.expected));
+        // Outside the picture the frame stays grey.
+        EXPECT_TRUE(colorNear(pixelAt(4, 4), Color4B(128, 128, 128, 255)));
+    }
+}
+
+} // namespace
+} // namespace engine
