@@ -295,8 +295,13 @@ bool SkeletonNode::writeAttachmentPixels(const Attachment* attachment, const Ima
         return false;
     }
     std::vector<uint8_t> pixels(picture->getData(), picture->getData() + picture->getDataLength());
-    if (rect.isRotated)
-        pixels = turnClockwise(pixels, picture->getWidth(), picture->getHeight());
+    // Each quarter turn swaps the sides of what is turned next.
+    int width = picture->getWidth(), height = picture->getHeight();
+    for (int turned = 0; turned < rect.degrees; turned += 90)
+    {
+        pixels = turnClockwise(pixels, width, height);
+        std::swap(width, height);
+    }
     if (texture->hasPremultipliedAlpha() && !picture->hasPremultipliedAlpha())
         Image::premultiplyAlpha(pixels);
     if (!texture->updateWithData(pixels.data(), rect.x, rect.y, rect.width, rect.height))
@@ -344,6 +349,7 @@ void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform, bo
         auto* texture = dynamic_cast<Texture2D*>(batch.texture.texture);
         if (!texture || batch.indexCount <= 0)
             continue;
+        applyPageParameters(*batch.page, *texture);
         // Slots are emitted in order, so a batch's vertices form one run: submit just that run.
         const unsigned short* first = indices.data() + batch.firstIndex;
         const unsigned short* last = first + batch.indexCount;
@@ -374,6 +380,30 @@ void SkeletonNode::draw(Renderer* renderer, const AffineTransform& transform, bo
         renderer->addTriangles(m_globalZOrder, state, m_vertices.data(), count, m_indices.data(), m_indices.size(),
                                transform);
     }
+}
+
+void SkeletonNode::applyPageParameters(const AtlasPage& page, Texture2D& texture)
+{
+    if (!page.hasFilter && !page.hasRepeat)
+        return;
+    // Once per texture and node: the texture keeps them (or its clamping fallback, which must not be
+    // asked again every frame).
+    if (std::find(m_parameterizedTextures.begin(), m_parameterizedTextures.end(), texture.getId()) !=
+        m_parameterizedTextures.end())
+        return;
+    m_parameterizedTextures.push_back(texture.getId());
+    Texture2D::TexParams params = texture.getTexParameters();
+    if (page.hasFilter)
+    {
+        params.minFilter = page.glMinFilter;
+        params.magFilter = page.glMagFilter;
+    }
+    if (page.hasRepeat)
+    {
+        params.wrapS = page.glWrapS;
+        params.wrapT = page.glWrapT;
+    }
+    texture.setTexParameters(params);
 }
 
 GLProgramState* SkeletonNode::darkState(size_t index)

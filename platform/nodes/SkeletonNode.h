@@ -16,6 +16,8 @@ namespace engine
 
 class Atlas;
 class AttachmentLoader;
+struct AtlasPage;
+class Texture2D;
 class Image;
 class SkeletonData;
 class SlotPicture;
@@ -126,6 +128,8 @@ protected:
     }
 
 private:
+    // Gives the page's texture the filter and repeat its atlas lines ask for, when they differ.
+    void applyPageParameters(const AtlasPage& page, Texture2D& texture);
     // The index-th two-colour program state of the frame; null when the program is missing.
     GLProgramState* darkState(size_t index);
 
@@ -151,6 +155,8 @@ private:
     // Retained program states of the two-colour program, one per dark-colour batch of a frame (their
     // uniforms are read when the frame executes), reused from frame to frame.
     std::vector<GLProgramState*> m_darkStates;
+    // Ids of the page textures whose filter and repeat this node has set.
+    std::vector<uint32_t> m_parameterizedTextures;
     std::vector<float> m_polygon;
 };
 

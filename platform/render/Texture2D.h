@@ -44,6 +44,8 @@ public:
     // Main thread. GL_REPEAT on a texture that is not a power of two falls back to clamping (logged) unless
     // the GL supports such textures.
     void setTexParameters(const TexParams& params);
+    // As set (after any clamping fallback).
+    const TexParams& getTexParameters() const { return m_params; }
     // Linear (anti-aliased) or nearest filtering; linear is the default.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();

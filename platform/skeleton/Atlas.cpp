@@ -1,6 +1,8 @@
 // Reads the text atlas format: a page starts with its file name on a line of its own (the first line or
 // after an empty line), followed by "key: value" lines for the page; a line without a colon names a
-// region, whose own "key: value" lines follow. An empty line ends the page. Values are comma-separated and
+// region, whose own "key: value" lines follow. An empty line ends the page. Both forms of region lines are
+// read: the older "xy", "size", "orig", "offset" and "rotate: true", and the newer "bounds" (x, y, width,
+// height), "offsets" (x, y, original width, original height) and "rotate" in degrees. Values are comma-separated and
 // numbers may carry decimals or a sign. Numbers are read with from_chars, which always takes "." as the
 // decimal point: strtof would follow the process locale and misread "0.5" under a decimal-comma one.
 #include "platform/skeleton/Atlas.h"
@@ -91,6 +93,19 @@ bool readIntegers(const std::string& key, const float* numbers, int* out, size_t
     return true;
 }
 
+// A filter name as a GL filter; a mipmap filter as the filter within one level, since pages have no
+// mipmaps and a mipmap filter would leave the texture incomplete (drawn black).
+bool filterFor(const std::string& name, unsigned int& out)
+{
+    if (name == "Nearest" || name == "MipMapNearestNearest" || name == "MipMapNearestLinear")
+        out = AtlasPage::kGLNearest;
+    else if (name == "Linear" || name == "MipMap" || name == "MipMapLinearNearest" || name == "MipMapLinearLinear")
+        out = AtlasPage::kGLLinear;
+    else
+        return false;
+    return true;
+}
+
 void readPageLine(AtlasPage& page, const std::string& key, const std::vector<std::string>& values)
 {
     if (key == "size")
@@ -108,9 +123,31 @@ void readPageLine(AtlasPage& page, const std::string& key, const std::vector<std
     {
         page.minFilter = values[0];
         page.magFilter = values[1];
+        unsigned int minFilter = 0, magFilter = 0;
+        if (filterFor(values[0], minFilter) && filterFor(values[1], magFilter))
+        {
+            page.hasFilter = true;
+            page.glMinFilter = minFilter;
+            page.glMagFilter = magFilter;
+        }
+        else
+            ENGINE_LOG("Atlas: page %s: filter %s,%s unknown, the texture keeps its own", page.name.c_str(),
+                       values[0].c_str(), values[1].c_str());
     }
     else if (key == "repeat")
+    {
         page.repeat = values[0];
+        if (values[0] == "x" || values[0] == "y" || values[0] == "xy" || values[0] == "none")
+        {
+            page.hasRepeat = true;
+            page.glWrapS = values[0].find('x') != std::string::npos ? AtlasPage::kGLRepeat : AtlasPage::kGLClampToEdge;
+            page.glWrapT = values[0].find('y') != std::string::npos ? AtlasPage::kGLRepeat : AtlasPage::kGLClampToEdge;
+        }
+        else
+            ENGINE_LOG("Atlas: page %s: repeat %s unknown, not repeated", page.name.c_str(), values[0].c_str());
+    }
+    else if (key == "pma")
+        page.isPremultipliedFile = values[0] == "true";
     else
         ENGINE_LOG("Atlas: page %s: unknown line %s", page.name.c_str(), key.c_str());
 }
@@ -120,7 +157,41 @@ void readRegionLine(AtlasRegion& region, bool& hasOriginal, const std::string& k
 {
     float numbers[4];
     if (key == "rotate")
-        region.isRotated = values[0] == "true" || values[0] == "90";
+    {
+        if (values[0] == "true")
+            region.degrees = 90;
+        else if (values[0] == "false" || values[0] == "0")
+            region.degrees = 0;
+        else if (values[0] == "90" || values[0] == "180" || values[0] == "270")
+            region.degrees = values[0] == "90" ? 90 : values[0] == "180" ? 180 : 270;
+        else
+        {
+            ENGINE_LOG("Atlas: region %s: rotate %s unknown, read as upright", region.name.c_str(), values[0].c_str());
+            region.degrees = 0;
+        }
+        region.isRotated = region.degrees == 90 || region.degrees == 270;
+    }
+    else if (key == "bounds")
+    {
+        if (readNumbers(key, values, numbers, 4))
+        {
+            region.x = numbers[0];
+            region.y = numbers[1];
+            region.width = numbers[2];
+            region.height = numbers[3];
+        }
+    }
+    else if (key == "offsets")
+    {
+        if (readNumbers(key, values, numbers, 4))
+        {
+            region.offsetX = numbers[0];
+            region.offsetY = numbers[1];
+            region.originalWidth = numbers[2];
+            region.originalHeight = numbers[3];
+            hasOriginal = true;
+        }
+    }
     else if (key == "xy")
     {
         if (readNumbers(key, values, numbers, 2))

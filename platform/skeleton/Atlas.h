@@ -20,13 +20,31 @@ struct AtlasPage
     std::string minFilter;
     std::string magFilter;
     std::string repeat = "none";
+    // From "pma: true" (the newer form): the page file holds premultiplied colour.
+    bool isPremultipliedFile = false;
+    // The filter and repeat lines as GL texture parameters, for whoever draws on the GL thread. A mipmap
+    // filter is read as the filter within one level (pages get no mipmaps). hasFilter and hasRepeat say
+    // whether the lines were given; without them the texture keeps its own parameters.
+    bool hasFilter = false;
+    bool hasRepeat = false;
+    unsigned int glMinFilter = kGLLinear;
+    unsigned int glMagFilter = kGLLinear;
+    unsigned int glWrapS = kGLClampToEdge;
+    unsigned int glWrapT = kGLClampToEdge;
     SkeletonTexture texture;
+
+    static constexpr unsigned int kGLNearest = 0x2600;
+    static constexpr unsigned int kGLLinear = 0x2601;
+    static constexpr unsigned int kGLRepeat = 0x2901;
+    static constexpr unsigned int kGLClampToEdge = 0x812F;
 };
 
 // One named rectangle of a page. Pixel values are as written (the text may use decimals).
 // Texture coordinates run from the page's top-left corner: (u, v) top-left, (u2, v2) bottom-right of
-// the packed rectangle. A rotated region is stored in the page turned 90 degrees clockwise, so its packed
-// rectangle is height wide and width high.
+// the packed rectangle. A region is stored in the page turned clockwise by `degrees` (0, 90, 180 or 270);
+// turned by 90 or 270 (isRotated) its packed rectangle is height wide and width high. Width and height
+// are the trimmed picture's; the original size and the offset (from its bottom-left corner) place the
+// trimmed rectangle inside the picture as drawn.
 struct AtlasRegion
 {
     std::string name;
@@ -44,6 +62,7 @@ struct AtlasRegion
     float u2 = 0.0f;
     float v2 = 0.0f;
     bool isRotated = false;
+    int degrees = 0;
     int index = -1;
     bool hasSplits = false;
     int splits[4] = {0, 0, 0, 0};

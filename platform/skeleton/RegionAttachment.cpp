@@ -39,11 +39,15 @@ void RegionAttachment::setRegion(const AtlasRegion* region)
     if (region)
     {
         const float u = region->u, v = region->v, u2 = region->u2, v2 = region->v2;
-        // Corners BL, BR, TR, TL. A rotated region lies turned clockwise in the page, so the picture's
-        // bottom-left is the packed rectangle's top-left.
-        const float unrotated[8] = {u, v2, u2, v2, u2, v, u, v};
-        const float rotated[8] = {u, v, u, v2, u2, v2, u2, v};
-        const float* source = region->isRotated ? rotated : unrotated;
+        // Corners BL, BR, TR, TL of the picture, where each lies in the packed rectangle: turned 90
+        // clockwise the picture's bottom-left is the rectangle's top-left, and so on round.
+        const float turned[4][8] = {
+            {u, v2, u2, v2, u2, v, u, v},
+            {u, v, u, v2, u2, v2, u2, v},
+            {u2, v, u, v, u, v2, u2, v2},
+            {u2, v2, u2, v, u, v, u, v2},
+        };
+        const float* source = turned[(region->degrees / 90) & 3];
         for (int i = 0; i < 8; ++i)
             m_uvs[i] = source[i];
     }

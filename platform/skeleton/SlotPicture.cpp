@@ -112,6 +112,7 @@ bool SlotPicture::findPixelRect(const Attachment* attachment, AttachmentPixelRec
     out.width = clampToInt(region->packedWidth());
     out.height = clampToInt(region->packedHeight());
     out.isRotated = region->isRotated;
+    out.degrees = region->degrees;
     return true;
 }
 

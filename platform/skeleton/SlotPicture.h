@@ -27,9 +27,10 @@ struct AttachmentPixelRect
     // Size of the packed rectangle in pixels.
     int width = 0;
     int height = 0;
-    // The picture lies turned 90 degrees clockwise in the page; a writer must turn its pixels the
-    // same way.
+    // How far the picture lies turned clockwise in the page (0, 90, 180 or 270); a writer must turn its
+    // pixels the same way. isRotated: turned by 90 or 270, so the rectangle's sides are swapped.
     bool isRotated = false;
+    int degrees = 0;
 
     // The size of the picture the rectangle shows, before packing turned it.
     int pictureWidth() const { return isRotated ? height : width; }

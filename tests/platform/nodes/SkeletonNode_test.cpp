@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -669,6 +670,45 @@ TEST_F(SkeletonNodeDrawTest, BlendModesAndTheDarkColourDrawWithTheirOwnFunctions
         // Outside the picture the frame stays grey.
         EXPECT_TRUE(colorNear(pixelAt(4, 4), Color4B(128, 128, 128, 255)));
     }
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine
+{
+namespace
+{
+
+TEST_F(SkeletonNodeDrawTest, APageTakesTheFilterAndRepeatOfItsAtlasLines)
+{
+    // The fixture's picture beside an atlas of its own whose page asks for nearest filtering, repeating.
+    const std::string folder = FileUtils::getInstance().getTemporaryPath() + "filtered_atlas/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(skeletonFile("fixture.png"), folder + "fixture.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(
+        "fixture.png\nsize: 64,64\nfilter: Nearest,Nearest\nrepeat: xy\narm\n  bounds: 16, 0, 16, 8\n",
+        folder + "filtered.atlas"));
+    ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(
+        R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "arm"}],
+            "skins": {"default": {"s": {"arm": {"width": 16, "height": 8}}}}})",
+        folder + "filtered.json"));
+    SkeletonNode* node = SkeletonNode::createWithFile(folder + "filtered.json", folder + "filtered.atlas");
+    ASSERT_NE(node, nullptr);
+    auto* texture = dynamic_cast<Texture2D*>(
+        static_cast<const RegionAttachment*>(node->findSlot("s")->getAttachment())->getRegion()->page->texture.texture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getTexParameters().magFilter, static_cast<unsigned int>(AtlasPage::kGLLinear));
+    node->setPosition(32, 32);
+    renderer()->beginFrame(Color4F(0, 0, 0, 1));
+    node->visit(renderer(), AffineTransform::IDENTITY, true);
+    renderer()->render();
+    EXPECT_EQ(texture->getTexParameters().minFilter, static_cast<unsigned int>(AtlasPage::kGLNearest));
+    EXPECT_EQ(texture->getTexParameters().magFilter, static_cast<unsigned int>(AtlasPage::kGLNearest));
+    EXPECT_EQ(texture->getTexParameters().wrapS, static_cast<unsigned int>(AtlasPage::kGLRepeat));
+    EXPECT_EQ(texture->getTexParameters().wrapT, static_cast<unsigned int>(AtlasPage::kGLRepeat));
+    EXPECT_TRUE(colorNear(pixelAt(32, 32), Color4B(255, 0, 0, 255)));
 }
 
 } // namespace

@@ -262,3 +262,97 @@ TEST(Atlas, FuzzFoundInputsReadWithoutBadConversions)
         (void)Atlas::createFromText(skeleton_test::readFile(skeleton_test::dataPath(std::string("fuzz/") + file)), "");
     }
 }
+
+TEST(Atlas, BothFormsOfARegionReadTheSame)
+{
+    FakeTextureLoader textures;
+    const std::string older = "p.png\nsize: 64,64\nr\n  rotate: true\n  xy: 8, 4\n  size: 16, 8\n  orig: 20, 12\n"
+                              "  offset: 1, 2\n  index: -1\n";
+    const std::string newer = "p.png\nsize: 64,64\npma: true\nr\n  bounds: 8, 4, 16, 8\n  offsets: 1, 2, 20, 12\n"
+                              "  rotate: 90\n";
+    auto a = Atlas::createFromText(older, "");
+    auto b = Atlas::createFromText(newer, "");
+    ASSERT_TRUE(a && b);
+    const AtlasRegion& ra = *a->findRegion("r");
+    const AtlasRegion& rb = *b->findRegion("r");
+    for (const AtlasRegion* r : {&ra, &rb})
+    {
+        EXPECT_FLOAT_EQ(r->x, 8.0f);
+        EXPECT_FLOAT_EQ(r->y, 4.0f);
+        EXPECT_FLOAT_EQ(r->width, 16.0f);
+        EXPECT_FLOAT_EQ(r->height, 8.0f);
+        EXPECT_FLOAT_EQ(r->originalWidth, 20.0f);
+        EXPECT_FLOAT_EQ(r->originalHeight, 12.0f);
+        EXPECT_FLOAT_EQ(r->offsetX, 1.0f);
+        EXPECT_FLOAT_EQ(r->offsetY, 2.0f);
+        EXPECT_TRUE(r->isRotated);
+        EXPECT_EQ(r->degrees, 90);
+        // Turned, the packed rectangle is 8 wide and 16 high.
+        EXPECT_FLOAT_EQ(r->u2, (8.0f + 8.0f) / 64.0f);
+        EXPECT_FLOAT_EQ(r->v2, (4.0f + 16.0f) / 64.0f);
+    }
+    EXPECT_FALSE(a->getPages()[0]->isPremultipliedFile);
+    EXPECT_TRUE(b->getPages()[0]->isPremultipliedFile);
+}
+
+TEST(Atlas, RotationsInDegreesAndUnknownOnes)
+{
+    FakeTextureLoader textures;
+    struct Case
+    {
+        const char* value;
+        int degrees;
+        bool isRotated;
+        bool isLogged;
+    };
+    for (const Case& c : {Case{"false", 0, false, false}, Case{"true", 90, true, false}, Case{"90", 90, true, false},
+                          Case{"180", 180, false, false}, Case{"270", 270, true, false},
+                          Case{"45", 0, false, true}})
+    {
+        SCOPED_TRACE(c.value);
+        engine::test::LogCapture log;
+        auto atlas = Atlas::createFromText(std::string("p.png\nsize: 64,64\nr\n  bounds: 0, 0, 16, 8\n  rotate: ") +
+                                               c.value + "\n",
+                                           "");
+        ASSERT_TRUE(atlas);
+        EXPECT_EQ(atlas->findRegion("r")->degrees, c.degrees);
+        EXPECT_EQ(atlas->findRegion("r")->isRotated, c.isRotated);
+        EXPECT_EQ(log.count("unknown, read as upright"), c.isLogged ? 1u : 0u);
+    }
+}
+
+TEST(Atlas, FilterAndRepeatLinesBecomeTextureParameters)
+{
+    FakeTextureLoader textures;
+    struct Case
+    {
+        const char* lines;
+        bool hasFilter;
+        unsigned int minFilter, magFilter;
+        bool hasRepeat;
+        unsigned int wrapS, wrapT;
+    };
+    const unsigned int nearest = engine::AtlasPage::kGLNearest, linear = engine::AtlasPage::kGLLinear;
+    const unsigned int repeat = engine::AtlasPage::kGLRepeat, clamp = engine::AtlasPage::kGLClampToEdge;
+    const Case cases[] = {
+        {"", false, linear, linear, false, clamp, clamp},
+        {"filter: Nearest,Linear\nrepeat: xy\n", true, nearest, linear, true, repeat, repeat},
+        // Pages have no mipmaps: the filter within one level is used.
+        {"filter: MipMapLinearLinear,Nearest\nrepeat: x\n", true, linear, nearest, true, repeat, clamp},
+        {"filter: MipMapNearestLinear,Linear\nrepeat: y\n", true, nearest, linear, true, clamp, repeat},
+        {"filter: Blurry,Linear\nrepeat: sometimes\n", false, linear, linear, false, clamp, clamp},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lines);
+        auto atlas = Atlas::createFromText(std::string("p.png\nsize: 64,64\n") + c.lines + "r\n  xy: 0, 0\n", "");
+        ASSERT_TRUE(atlas);
+        const engine::AtlasPage& page = *atlas->getPages()[0];
+        EXPECT_EQ(page.hasFilter, c.hasFilter);
+        EXPECT_EQ(page.glMinFilter, c.minFilter);
+        EXPECT_EQ(page.glMagFilter, c.magFilter);
+        EXPECT_EQ(page.hasRepeat, c.hasRepeat);
+        EXPECT_EQ(page.glWrapS, c.wrapS);
+        EXPECT_EQ(page.glWrapT, c.wrapT);
+    }
+}

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 using namespace engine;
 using skeleton_test::FakeTextureLoader;
 
@@ -117,4 +121,74 @@ TEST(SkeletonDrawList, BlendModesTakeTheirBlendFunctionsAndDrawOrderRules)
     ASSERT_EQ(list.getBatches().size(), 4u);
     EXPECT_EQ(list.getBatches()[0].blend, expected[1]);
     EXPECT_EQ(list.getBatches()[3].blend, expected[0]);
+}
+
+// A region's quad and a mesh over the picture's four corners must sample the same page points, whichever
+// way the region is turned in the page and whether or not its whitespace was stripped.
+TEST(SkeletonDrawList, RegionsAndMeshesAgreeOnTurnedAndTrimmedRegions)
+{
+    struct Case
+    {
+        const char* label;
+        const char* regionLines;
+        // The picture's corner point (s, t from the top) that lands on the packed rectangle's top-left.
+        float s, t;
+    };
+    const Case cases[] = {
+        {"upright", "  bounds: 8, 4, 16, 8\n", 0, 0},
+        {"turned 90", "  bounds: 8, 4, 16, 8\n  rotate: 90\n", 0, 1},
+        {"turned 180", "  bounds: 8, 4, 16, 8\n  rotate: 180\n", 1, 1},
+        {"turned 270", "  bounds: 8, 4, 16, 8\n  rotate: 270\n", 1, 0},
+        // 16 x 8 of a 16 x 16 picture, 4 up from its bottom: the trimmed top-left is at t = 0.25.
+        {"trimmed", "  bounds: 8, 4, 16, 8\n  offsets: 0, 4, 16, 16\n", 0, 0.25f},
+    };
+    FakeTextureLoader textures;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        skeleton_test::LoadedSkeleton loaded;
+        loaded.atlas = Atlas::createFromText(std::string("p.png\nsize: 64,64\nr\n") + c.regionLines, "");
+        ASSERT_TRUE(loaded.atlas);
+        loaded.loader = std::make_unique<AttachmentLoader>(*loaded.atlas);
+        SkeletonJson reader(*loaded.loader);
+        const std::string json = std::string(R"({"bones": [{"name": "root"}],
+            "slots": [{"name": "quad", "bone": "root", "attachment": "r"}, {"name": "mesh", "bone": "root", "attachment": "m"}],
+            "skins": {"default": {"quad": {"r": {"width": 16, "height": 16}},
+                "mesh": {"m": {"type": "mesh", "path": "r", "uvs": [)") +
+                                 std::to_string(c.s) + ", " + std::to_string(c.t) +
+                                 R"(, 0.5, 0.5, 0, 0], "triangles": [0, 1, 2], "vertices": [0, 0, 1, 1, 2, 2]}}}}})";
+        loaded.data = reader.readSkeletonData(json.data(), json.size());
+        ASSERT_TRUE(loaded.data) << reader.getError();
+        Skeleton skeleton(*loaded.data);
+        SkeletonDrawList list;
+        list.build(skeleton, Color4F(1, 1, 1, 1));
+        ASSERT_EQ(list.getVertices().size(), 7u);
+        const AtlasRegion& region = *loaded.atlas->findRegion("r");
+        // The mesh's first vertex sits on the packed top-left corner.
+        EXPECT_NEAR(list.getVertices()[4].u, region.u, 1e-5f);
+        EXPECT_NEAR(list.getVertices()[4].v, region.v, 1e-5f);
+        // The quad's corner there is the same picture corner: BL (0, 1), BR (1, 1), TR (1, 0), TL (0, 0).
+        const float corners[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        bool isFound = false;
+        for (int i = 0; i < 4; ++i)
+        {
+            const SkeletonVertex& vertex = list.getVertices()[static_cast<size_t>(i)];
+            if (std::fabs(vertex.u - region.u) < 1e-5f && std::fabs(vertex.v - region.v) < 1e-5f)
+            {
+                isFound = true;
+                if (std::string(c.label) != "trimmed")
+                {
+                    EXPECT_FLOAT_EQ(corners[i][0], c.s);
+                    EXPECT_FLOAT_EQ(corners[i][1], c.t);
+                }
+            }
+        }
+        EXPECT_TRUE(isFound);
+        // The picture's centre is the packed rectangle's centre unless trimmed off-centre.
+        if (std::string(c.label) != "trimmed")
+        {
+            EXPECT_NEAR(list.getVertices()[5].u, (region.u + region.u2) / 2, 1e-5f);
+            EXPECT_NEAR(list.getVertices()[5].v, (region.v + region.v2) / 2, 1e-5f);
+        }
+    }
 }
