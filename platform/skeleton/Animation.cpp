@@ -244,6 +244,25 @@ void Animation::apply(Skeleton& skeleton, float time, bool loop, float alpha) co
                                 constraint.getShearMix() + (values[3] - constraint.getShearMix()) * alpha);
             break;
         }
+        case TimelineType::PathPosition:
+        case TimelineType::PathSpacing:
+        {
+            PathConstraint& constraint = skeleton.getPathConstraints()[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 1, values);
+            if (timeline.type == TimelineType::PathPosition)
+                constraint.setPosition(constraint.getPosition() + (values[0] - constraint.getPosition()) * alpha);
+            else
+                constraint.setSpacing(constraint.getSpacing() + (values[0] - constraint.getSpacing()) * alpha);
+            break;
+        }
+        case TimelineType::PathMix:
+        {
+            PathConstraint& constraint = skeleton.getPathConstraints()[static_cast<size_t>(timeline.target)];
+            sample(timeline, key, time, 2, values);
+            constraint.setMixes(constraint.getRotateMix() + (values[0] - constraint.getRotateMix()) * alpha,
+                                constraint.getTranslateMix() + (values[1] - constraint.getTranslateMix()) * alpha);
+            break;
+        }
         case TimelineType::Color:
         {
             Slot& slot = slots[static_cast<size_t>(timeline.target)];

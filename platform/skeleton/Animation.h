@@ -36,6 +36,9 @@ enum class TimelineType
     DrawOrder,
     IkConstraint,
     TransformConstraint,
+    PathPosition,
+    PathSpacing,
+    PathMix,
     Event,
 };
 
@@ -61,14 +64,15 @@ struct Curve
 // it turns the short way, the difference wrapped into -180..180), translate 2 (added to the setup
 // position), scale 2 (multiplying the setup scale), shear 2 (degrees added to the setup shear), colour 4
 // (r, g, b, a in 0..1), two-colour 7 (light r, g, b, a, then dark r, g, b), IK 2 (mix, bend direction as
-// -1 or 1), transform constraint 4 (rotate, translate, scale and shear mixes), deform the attachment's deform length (unweighted: the vertices as deformed; weighted: x, y
+// -1 or 1), transform constraint 4 (rotate, translate, scale and shear mixes), path position 1,
+// path spacing 1, path mix 2 (rotate, translate), deform the attachment's deform length (unweighted: the vertices as deformed; weighted: x, y
 // offsets per bone entry). Attachment keys use attachmentNames ("" hides the attachment), event keys use
 // events, draw-order keys use drawOrders (empty: the setup order).
 struct Timeline
 {
     TimelineType type = TimelineType::Rotate;
     // Bone index for rotate, translate, scale and shear; slot index for attachment, colour and deform;
-    // constraint index for IK and transform constraints; -1 for events and draw order.
+    // constraint index for IK, transform and path constraints; -1 for events and draw order.
     int target = -1;
     // Deform: the attachment the keys deform (borrowed from a skin of the same data).
     const VertexAttachment* attachment = nullptr;

@@ -15,6 +15,8 @@ enum class AttachmentType
     Clipping,
     // A named point and direction in its bone's space; never drawn.
     Point,
+    // Curves that path constraints move bones along; never drawn.
+    Path,
 };
 
 // Something a slot can show. Attachments belong to a skin of a skeleton data (or to whoever made them at

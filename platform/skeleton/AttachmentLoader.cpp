@@ -5,6 +5,7 @@
 #include "platform/skeleton/BoundingBoxAttachment.h"
 #include "platform/skeleton/ClippingAttachment.h"
 #include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/PathAttachment.h"
 #include "platform/skeleton/PointAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 
@@ -56,6 +57,11 @@ std::unique_ptr<ClippingAttachment> AttachmentLoader::newClippingAttachment(cons
 std::unique_ptr<PointAttachment> AttachmentLoader::newPointAttachment(const std::string& name) const
 {
     return std::make_unique<PointAttachment>(name);
+}
+
+std::unique_ptr<PathAttachment> AttachmentLoader::newPathAttachment(const std::string& name) const
+{
+    return std::make_unique<PathAttachment>(name);
 }
 
 } // namespace engine

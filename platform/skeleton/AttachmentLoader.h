@@ -10,6 +10,7 @@ class Atlas;
 class BoundingBoxAttachment;
 class ClippingAttachment;
 class MeshAttachment;
+class PathAttachment;
 class PointAttachment;
 class RegionAttachment;
 
@@ -27,6 +28,7 @@ public:
     std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(const std::string& name) const;
     std::unique_ptr<ClippingAttachment> newClippingAttachment(const std::string& name) const;
     std::unique_ptr<PointAttachment> newPointAttachment(const std::string& name) const;
+    std::unique_ptr<PathAttachment> newPathAttachment(const std::string& name) const;
 
     const Atlas& getAtlas() const { return *m_atlas; }
 

@@ -43,14 +43,22 @@ Skeleton::Skeleton(const SkeletonData& data) : m_data(&data)
     std::vector<std::pair<int, ConstraintStep>> steps;
     for (const IkConstraintData& ik : data.getIkConstraints())
     {
-        steps.push_back({ik.order, {true, static_cast<int>(m_ikConstraints.size()), descendantsOf(ik.bones)}});
+        steps.push_back({ik.order, {ConstraintStep::Kind::Ik, static_cast<int>(m_ikConstraints.size()),
+                                    descendantsOf(ik.bones)}});
         m_ikConstraints.emplace_back(ik);
     }
     for (const TransformConstraintData& transform : data.getTransformConstraints())
     {
-        steps.push_back({transform.order,
-                         {false, static_cast<int>(m_transformConstraints.size()), descendantsOf(transform.bones)}});
+        steps.push_back({transform.order, {ConstraintStep::Kind::Transform,
+                                           static_cast<int>(m_transformConstraints.size()),
+                                           descendantsOf(transform.bones)}});
         m_transformConstraints.emplace_back(transform);
+    }
+    for (const PathConstraintData& path : data.getPathConstraints())
+    {
+        steps.push_back({path.order, {ConstraintStep::Kind::Path, static_cast<int>(m_pathConstraints.size()),
+                                      descendantsOf(path.bones)}});
+        m_pathConstraints.emplace_back(path);
     }
     std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& step : steps)
@@ -99,6 +107,15 @@ void Skeleton::updateActive()
             isConstraintActive(transform.isSkinRequired, m_skin ? m_skin->getTransformConstraints() : kNone,
                                static_cast<int>(i), transform.bones, transform.target);
     }
+    m_isPathActive.assign(m_pathConstraints.size(), true);
+    for (size_t i = 0; i < m_pathConstraints.size(); ++i)
+    {
+        const PathConstraintData& path = m_pathConstraints[i].getData();
+        // The target is a slot: its bone must pose.
+        m_isPathActive[i] = isConstraintActive(path.isSkinRequired, m_skin ? m_skin->getPathConstraints() : kNone,
+                                               static_cast<int>(i), path.bones,
+                                               m_slots[static_cast<size_t>(path.target)].getData().bone);
+    }
 }
 
 void Skeleton::updateWorldTransform()
@@ -111,7 +128,7 @@ void Skeleton::updateWorldTransform()
     for (const ConstraintStep& step : m_constraintSteps)
     {
         const size_t i = static_cast<size_t>(step.index);
-        if (step.isIk)
+        if (step.kind == ConstraintStep::Kind::Ik)
         {
             const IkConstraint& constraint = m_ikConstraints[i];
             const IkConstraintData& ik = constraint.getData();
@@ -126,6 +143,13 @@ void Skeleton::updateWorldTransform()
                 IkConstraint::apply(first, m_bones[static_cast<size_t>(ik.bones[1])], target,
                                     constraint.getBendDirection(), ik.isStretching, ik.softness, constraint.getMix(),
                                     m_x, m_y);
+        }
+        else if (step.kind == ConstraintStep::Kind::Path)
+        {
+            PathConstraint& constraint = m_pathConstraints[i];
+            if (!m_isPathActive[i] || (constraint.getRotateMix() == 0.0f && constraint.getTranslateMix() == 0.0f))
+                continue;
+            constraint.apply(*this);
         }
         else
         {
@@ -158,6 +182,8 @@ void Skeleton::setBonesToSetupPose()
     for (IkConstraint& constraint : m_ikConstraints)
         constraint.setToSetupPose();
     for (TransformConstraint& constraint : m_transformConstraints)
+        constraint.setToSetupPose();
+    for (PathConstraint& constraint : m_pathConstraints)
         constraint.setToSetupPose();
 }
 

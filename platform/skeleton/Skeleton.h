@@ -4,6 +4,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/IkConstraint.h"
+#include "platform/skeleton/PathConstraint.h"
 #include "platform/skeleton/Slot.h"
 #include "platform/skeleton/TransformConstraint.h"
 
@@ -30,8 +31,8 @@ public:
 
     const SkeletonData& getData() const { return *m_data; }
 
-    // Bones in order (parents first), then the IK and transform constraints in their order (an IK before a
-    // transform constraint of the same order), each followed by the descendants of the bones it moved. A bone or constraint that only some skins hold poses only while
+    // Bones in order (parents first), then the IK, transform and path constraints in their order (of the
+    // same order: IK, then transform, then path), each followed by the descendants of the bones it moved. A bone or constraint that only some skins hold poses only while
     // such a skin is set (otherwise the bone keeps its last world transform).
     void updateWorldTransform();
     // Bones, constraints and slots to the setup pose; world transforms are not recomputed.
@@ -54,6 +55,7 @@ public:
     // In the data's constraint order.
     std::vector<IkConstraint>& getIkConstraints() { return m_ikConstraints; }
     std::vector<TransformConstraint>& getTransformConstraints() { return m_transformConstraints; }
+    std::vector<PathConstraint>& getPathConstraints() { return m_pathConstraints; }
     // The slots in the order they draw (the setup order until a draw-order key changes it).
     std::vector<Slot*>& getDrawOrder() { return m_drawOrder; }
     const std::vector<Slot*>& getDrawOrder() const { return m_drawOrder; }
@@ -100,15 +102,23 @@ private:
     std::vector<Slot*> m_drawOrder;
     std::vector<IkConstraint> m_ikConstraints;
     std::vector<TransformConstraint> m_transformConstraints;
+    std::vector<PathConstraint> m_pathConstraints;
     // Per bone and per constraint: posed under the current skin.
     std::vector<bool> m_isBoneActive;
     std::vector<bool> m_isIkActive;
     std::vector<bool> m_isTransformActive;
+    std::vector<bool> m_isPathActive;
     // The constraints in the order they apply, each with the bones that descend from the bones it moves
     // (recomputed once it has moved them).
     struct ConstraintStep
     {
-        bool isIk = true;
+        enum class Kind
+        {
+            Ik,
+            Transform,
+            Path,
+        };
+        Kind kind = Kind::Ik;
         int index = 0;
         std::vector<int> descendants;
     };

@@ -82,4 +82,9 @@ int SkeletonData::findTransformConstraintIndex(const std::string& name) const
     return indexByName(m_transformConstraints, name);
 }
 
+int SkeletonData::findPathConstraintIndex(const std::string& name) const
+{
+    return indexByName(m_pathConstraints, name);
+}
+
 } // namespace engine

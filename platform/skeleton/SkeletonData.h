@@ -121,6 +121,48 @@ struct TransformConstraintData
     bool isSkinRequired = false;
 };
 
+enum class PathPositionMode
+{
+    Fixed,
+    Percent,
+};
+
+enum class PathSpacingMode
+{
+    Length,
+    Fixed,
+    Percent,
+};
+
+enum class PathRotateMode
+{
+    Tangent,
+    Chain,
+    ChainScale,
+};
+
+// Lays bones along the path attachment shown in the target slot: the first at `position` along it, each
+// next one `spacing` further (length mode: the bone's length plus spacing; percent modes: fractions of
+// the path's length). Bones turn along the path's tangent (tangent) or towards the next bone's place
+// (chain; chainScale also stretches them to reach it). Degrees and skeleton units.
+struct PathConstraintData
+{
+    std::string name;
+    int order = 0;
+    std::vector<int> bones;
+    // Slot index.
+    int target = 0;
+    PathPositionMode positionMode = PathPositionMode::Percent;
+    PathSpacingMode spacingMode = PathSpacingMode::Length;
+    PathRotateMode rotateMode = PathRotateMode::Tangent;
+    float offsetRotation = 0.0f;
+    float position = 0.0f;
+    float spacing = 0.0f;
+    float rotateMix = 1.0f;
+    float translateMix = 1.0f;
+    bool isSkinRequired = false;
+};
+
 // One parsed skeleton file: bones, slots, skins, events and animations. Built once by SkeletonJson and
 // read-only afterwards, so many skeleton instances on many threads may share it. Its attachments borrow
 // regions of the atlas they were loaded with: destroy the data before that atlas.
@@ -141,6 +183,7 @@ public:
     const Animation* findAnimation(const std::string& name) const;
     int findIkConstraintIndex(const std::string& name) const;
     int findTransformConstraintIndex(const std::string& name) const;
+    int findPathConstraintIndex(const std::string& name) const;
 
     const std::vector<BoneData>& getBones() const { return m_bones; }
     const std::vector<SlotData>& getSlots() const { return m_slots; }
@@ -153,6 +196,8 @@ public:
     const std::vector<IkConstraintData>& getIkConstraints() const { return m_ikConstraints; }
     // In increasing order.
     const std::vector<TransformConstraintData>& getTransformConstraints() const { return m_transformConstraints; }
+    // In increasing order.
+    const std::vector<PathConstraintData>& getPathConstraints() const { return m_pathConstraints; }
     float getWidth() const { return m_width; }
     float getHeight() const { return m_height; }
     const std::string& getVersion() const { return m_version; }
@@ -168,6 +213,7 @@ private:
     std::vector<std::unique_ptr<Animation>> m_animations;
     std::vector<IkConstraintData> m_ikConstraints;
     std::vector<TransformConstraintData> m_transformConstraints;
+    std::vector<PathConstraintData> m_pathConstraints;
     float m_width = 0.0f;
     float m_height = 0.0f;
     std::string m_version;

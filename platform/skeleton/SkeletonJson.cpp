@@ -14,6 +14,7 @@
 #include "platform/skeleton/CheckedCast.h"
 #include "platform/skeleton/ClippingAttachment.h"
 #include "platform/skeleton/MeshAttachment.h"
+#include "platform/skeleton/PathAttachment.h"
 #include "platform/skeleton/PointAttachment.h"
 #include "platform/skeleton/RegionAttachment.h"
 #include "platform/skeleton/SkeletonData.h"
@@ -378,6 +379,14 @@ std::unique_ptr<Attachment> readAttachment(const AttachmentLoader& loader, const
         readVertices(map, map.getInt("vertexCount", 0), *clip);
         return clip;
     }
+    if (type == "path")
+    {
+        auto path = loader.newPathAttachment(name);
+        readVertices(map, map.getInt("vertexCount", 0), *path);
+        path->setShape(map.getBool("closed", false), map.getBool("constantSpeed", true),
+                       readFloats(map.find("lengths")));
+        return path;
+    }
     if (type == "point")
     {
         auto point = loader.newPointAttachment(name);
@@ -504,8 +513,7 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const char* json, s
 
     readIkConstraints(*root, *data);
     readTransformConstraints(*root, *data);
-    if (const JsonItem* item = root->find("path"); item && item->getChildCount() > 0)
-        ENGINE_LOG("SkeletonJson: path constraints not supported");
+    readPathConstraints(*root, *data);
 
     std::vector<PendingLink> links;
     if (const JsonItem* skins = root->find("skins"))
@@ -665,6 +673,49 @@ void SkeletonJson::readTransformConstraints(const JsonItem& root, SkeletonData& 
                      [](const TransformConstraintData& a, const TransformConstraintData& b) { return a.order < b.order; });
 }
 
+void SkeletonJson::readPathConstraints(const JsonItem& root, SkeletonData& data)
+{
+    const JsonItem* constraints = root.find("path");
+    if (!constraints)
+        return;
+    for (const JsonItem& map : constraints->getChildren())
+    {
+        PathConstraintData path;
+        path.name = map.getString("name", "");
+        path.order = map.getInt("order", 0);
+        const bool isGood = readBoneNames(map.find("bones"), data, path.bones);
+        path.target = data.findSlotIndex(map.getString("target", ""));
+        if (!isGood || path.bones.empty() || path.target < 0)
+        {
+            ENGINE_LOG("SkeletonJson: path constraint %s: bones or target slot missing, left out", path.name.c_str());
+            continue;
+        }
+        const std::string positionMode = map.getString("positionMode", "percent");
+        const std::string spacingMode = map.getString("spacingMode", "length");
+        const std::string rotateMode = map.getString("rotateMode", "tangent");
+        path.positionMode = positionMode == "fixed" ? PathPositionMode::Fixed : PathPositionMode::Percent;
+        path.spacingMode = spacingMode == "fixed"     ? PathSpacingMode::Fixed
+                           : spacingMode == "percent" ? PathSpacingMode::Percent
+                                                      : PathSpacingMode::Length;
+        path.rotateMode = rotateMode == "chain"        ? PathRotateMode::Chain
+                          : rotateMode == "chainScale" ? PathRotateMode::ChainScale
+                                                       : PathRotateMode::Tangent;
+        if ((positionMode != "fixed" && positionMode != "percent") ||
+            (spacingMode != "fixed" && spacingMode != "percent" && spacingMode != "length") ||
+            (rotateMode != "chain" && rotateMode != "chainScale" && rotateMode != "tangent"))
+            ENGINE_LOG("SkeletonJson: path constraint %s: a mode unknown, read as its default", path.name.c_str());
+        path.offsetRotation = map.getFloat("rotation", 0.0f);
+        path.position = map.getFloat("position", 0.0f);
+        path.spacing = map.getFloat("spacing", 0.0f);
+        path.rotateMix = map.getFloat("rotateMix", 1.0f);
+        path.translateMix = map.getFloat("translateMix", 1.0f);
+        path.isSkinRequired = map.getBool("skin", false);
+        data.m_pathConstraints.push_back(path);
+    }
+    std::stable_sort(data.m_pathConstraints.begin(), data.m_pathConstraints.end(),
+                     [](const PathConstraintData& a, const PathConstraintData& b) { return a.order < b.order; });
+}
+
 void SkeletonJson::readSkinConstraints(const JsonItem& map, const SkeletonData& data, Skin& skin)
 {
     if (const JsonItem* bones = map.find("bones"))
@@ -703,8 +754,18 @@ void SkeletonJson::readSkinConstraints(const JsonItem& map, const SkeletonData& 
                 skin.addTransformConstraint(index);
         }
     }
-    if (const JsonItem* item = map.find("path"); item && item->getChildCount() > 0)
-        ENGINE_LOG("SkeletonJson: skin %s: path constraints not supported", skin.getName().c_str());
+    if (const JsonItem* constraints = map.find("path"))
+    {
+        for (const JsonItem& constraint : constraints->getChildren())
+        {
+            const int index =
+                constraint.getKind() == JsonKind::String ? data.findPathConstraintIndex(constraint.getText()) : -1;
+            if (index < 0)
+                setError("skin path constraint not found: " + constraint.getText());
+            else
+                skin.addPathConstraint(index);
+        }
+    }
 }
 
 std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, const SkeletonData& data)
@@ -920,8 +981,46 @@ std::unique_ptr<Animation> SkeletonJson::readAnimation(const JsonItem& map, cons
         timelines.push_back(std::move(timeline));
     }
 
-    if (const JsonItem* item = map.find("paths"); item && item->getChildCount() > 0)
-        ENGINE_LOG("SkeletonJson: paths timelines not supported (%s)", animationName.c_str());
+    if (const JsonItem* constraints = map.find("paths"))
+    {
+        for (const JsonItem& constraintMap : constraints->getChildren())
+        {
+            const int index = data.findPathConstraintIndex(constraintMap.getKey());
+            if (index < 0)
+            {
+                setError("animation path constraint not found: " + constraintMap.getKey());
+                continue;
+            }
+            for (const JsonItem& keys : constraintMap.getChildren())
+            {
+                Timeline timeline;
+                timeline.target = index;
+                const std::string& kind = keys.getKey();
+                if (kind == "position" || kind == "spacing")
+                {
+                    timeline.type = kind == "position" ? TimelineType::PathPosition : TimelineType::PathSpacing;
+                    const char* field = kind == "position" ? "position" : "spacing";
+                    readKeys(keys, timeline, [field](const JsonItem& key, Timeline& t) {
+                        t.values.push_back(key.getFloat(field, 0.0f));
+                    });
+                }
+                else if (kind == "mix")
+                {
+                    timeline.type = TimelineType::PathMix;
+                    readKeys(keys, timeline, [](const JsonItem& key, Timeline& t) {
+                        t.values.insert(t.values.end(),
+                                        {key.getFloat("rotateMix", 1.0f), key.getFloat("translateMix", 1.0f)});
+                    });
+                }
+                else
+                {
+                    ENGINE_LOG("SkeletonJson: %s timeline not supported (%s)", kind.c_str(), animationName.c_str());
+                    continue;
+                }
+                timelines.push_back(std::move(timeline));
+            }
+        }
+    }
     return std::make_unique<Animation>(animationName, std::move(timelines), latestTime(map));
 }
 

@@ -38,6 +38,7 @@ private:
     std::unique_ptr<Animation> readAnimation(const JsonItem& map, const SkeletonData& data);
     void readIkConstraints(const JsonItem& root, SkeletonData& data);
     void readTransformConstraints(const JsonItem& root, SkeletonData& data);
+    void readPathConstraints(const JsonItem& root, SkeletonData& data);
     // The newer skin form's own bones and constraints.
     void readSkinConstraints(const JsonItem& map, const SkeletonData& data, Skin& skin);
 

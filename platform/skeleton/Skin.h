@@ -35,6 +35,8 @@ public:
     const std::vector<int>& getIkConstraints() const { return m_ikConstraints; }
     void addTransformConstraint(int constraintIndex) { m_transformConstraints.push_back(constraintIndex); }
     const std::vector<int>& getTransformConstraints() const { return m_transformConstraints; }
+    void addPathConstraint(int constraintIndex) { m_pathConstraints.push_back(constraintIndex); }
+    const std::vector<int>& getPathConstraints() const { return m_pathConstraints; }
 
 private:
     using Key = std::pair<int, std::string>;
@@ -54,6 +56,7 @@ private:
     std::vector<int> m_bones;
     std::vector<int> m_ikConstraints;
     std::vector<int> m_transformConstraints;
+    std::vector<int> m_pathConstraints;
 };
 
 } // namespace engine

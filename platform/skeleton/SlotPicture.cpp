@@ -97,7 +97,8 @@ bool SlotPicture::findPixelRect(const Attachment* attachment, AttachmentPixelRec
     case AttachmentType::LinkedMesh: region = static_cast<const MeshAttachment*>(attachment)->getRegion(); break;
     case AttachmentType::BoundingBox:
     case AttachmentType::Clipping:
-    case AttachmentType::Point: return false;
+    case AttachmentType::Point:
+    case AttachmentType::Path: return false;
     }
     if (!region || !region->page)
         return false;

@@ -21,11 +21,6 @@ namespace
 constexpr float kPi = static_cast<float>(M_PI);
 constexpr float kDegreesToRadians = kPi / 180.0f;
 
-float wrapRadians(float radians)
-{
-    return wrapDegrees(radians / kDegreesToRadians) * kDegreesToRadians;
-}
-
 } // namespace
 
 TransformConstraint::TransformConstraint(const TransformConstraintData& data) : m_data(&data)
@@ -75,13 +70,7 @@ void TransformConstraint::applyWorld(Bone& bone, const Bone& target, float skele
         float turn = std::atan2(tc, ta) + offsetRotation;
         if (!isRelative)
             turn -= std::atan2(c, a);
-        turn = wrapRadians(turn) * m_rotateMix;
-        const float cosine = std::cos(turn), sine = std::sin(turn);
-        const float na = cosine * a - sine * c, nb = cosine * b - sine * d;
-        c = sine * a + cosine * c;
-        d = sine * b + cosine * d;
-        a = na;
-        b = nb;
+        turnAxes(wrapRadians(turn) * m_rotateMix, a, b, c, d);
     }
     if (m_translateMix != 0.0f)
     {

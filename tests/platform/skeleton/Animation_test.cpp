@@ -230,7 +230,7 @@ TEST(AnimationTimelines, LengthCoversEveryTimelineAndEventsCarryEveryField)
             "tint": {"slots": {"s": {"twoColor": [{"time": 0, "light": "ff000080", "dark": "00ff00"},
                                                   {"time": 2, "light": "ffffffff", "dark": "0000ff"}]}}},
             "ik": {"ik": {"k": [{"time": 0.75, "mix": 0.25, "bendPositive": false}]}},
-            "unread": {"paths": {"x": {"position": [{"time": 4}]}}},
+            "unread": {"bones": {"b": {"wobble": [{"time": 4}]}}},
             "sound": {"events": [{"time": 0.25, "name": "step"}, {"time": 0.5, "name": "step", "int": 2,
                 "volume": 0.5, "balance": 1}]}}})");
     ASSERT_TRUE(loaded.data) << loaded.error;
@@ -248,7 +248,7 @@ TEST(AnimationTimelines, LengthCoversEveryTimelineAndEventsCarryEveryField)
         SCOPED_TRACE(c.animation);
         EXPECT_FLOAT_EQ(data.findAnimation(c.animation)->getDuration(), c.duration);
     }
-    EXPECT_EQ(log.count("paths timelines not supported (unread)"), 1u);
+    EXPECT_EQ(log.count("wobble timeline not supported (unread)"), 1u);
 
     Skeleton skeleton(data);
     data.findAnimation("shear")->apply(skeleton, 1.0f, false, 1.0f);

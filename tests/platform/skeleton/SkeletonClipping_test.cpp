@@ -125,7 +125,9 @@ TEST(SkeletonClipping, TheDrawListClipsUpToTheEndSlot)
         auto loaded = skeleton_test::readInline(clippedJson(c.endField));
         ASSERT_TRUE(loaded.data) << loaded.error;
         if (c.log)
+        {
             EXPECT_EQ(log.count(c.log), 1u);
+        }
         Skeleton skeleton(*loaded.data);
         SkeletonDrawList list;
         list.build(skeleton, Color4F(1, 1, 1, 1));

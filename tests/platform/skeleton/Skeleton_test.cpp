@@ -185,3 +185,34 @@ TEST_F(SkeletonTest, SlotsToSetupPoseRestoreColourAndAttachment)
     EXPECT_EQ(body.getColor(), Color4F(1, 1, 1, 1));
     EXPECT_EQ(attachmentOf("body"), "body");
 }
+
+// Hit boxes and bounds follow the pose the constraints and deform keys give, not the setup pose.
+TEST(Skeleton, BoundsAndHitBoxesFollowConstraintsAndDeform)
+{
+    skeleton_test::FakeTextureLoader textures;
+    auto loaded = skeleton_test::readInline(R"({"bones": [{"name": "root"}, {"name": "holder", "parent": "root"},
+        {"name": "goal", "parent": "root", "x": 100}],
+        "slots": [{"name": "hit", "bone": "holder", "attachment": "box"}, {"name": "pic", "bone": "holder", "attachment": "r"}],
+        "transform": [{"name": "t", "bones": ["holder"], "target": "goal", "rotateMix": 0, "scaleMix": 0, "shearMix": 0}],
+        "skins": {"default": {"hit": {"box": {"type": "boundingbox", "vertexCount": 4,
+                "vertices": [-5, -5, 5, -5, 5, 5, -5, 5]}},
+            "pic": {"r": {"width": 10, "height": 10}}}},
+        "animations": {"grow": {"deform": {"default": {"hit": {"box": [{"time": 0,
+            "vertices": [-15, -15, 15, -15, 15, 15, -15, 15]}]}}}}}})");
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skeleton skeleton(*loaded.data);
+    skeleton.updateWorldTransform();
+    std::vector<float> polygon;
+    ASSERT_TRUE(skeleton.computeAttachmentVertices(*skeleton.findSlot("hit"), polygon));
+    const int count = static_cast<int>(polygon.size());
+    // The constraint moved the box to the goal at x 100.
+    EXPECT_TRUE(BoundingBoxAttachment::containsPoint(polygon.data(), count, Vec2(100, 0)));
+    EXPECT_FALSE(BoundingBoxAttachment::containsPoint(polygon.data(), count, Vec2(0, 0)));
+    EXPECT_FLOAT_EQ(skeleton.getBounds().getMidX(), 100.0f);
+    // The deform key's offsets widen it to 40 x 40.
+    loaded.data->findAnimation("grow")->apply(skeleton, 0.0f, false, 1.0f);
+    skeleton.updateWorldTransform();
+    ASSERT_TRUE(skeleton.computeAttachmentVertices(*skeleton.findSlot("hit"), polygon));
+    EXPECT_TRUE(BoundingBoxAttachment::containsPoint(polygon.data(), count, Vec2(118, 18)));
+    EXPECT_FALSE(BoundingBoxAttachment::containsPoint(polygon.data(), count, Vec2(122, 0)));
+}
