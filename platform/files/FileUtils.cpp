@@ -170,6 +170,13 @@ void FileUtils::setAssetRoot(const std::string& folder)
                                                           : std::filesystem::absolute(folder, error);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_assetRoot = withSlash(error ? folder : absolute.lexically_normal().string());
+    m_foundFiles.clear();
+    m_foundDirectories.clear();
+}
+
+void FileUtils::purgeCachedEntries()
+{
+    purgeFound();
 }
 
 std::string FileUtils::getAssetRoot() const
@@ -186,6 +193,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
         stored.push_back(withSlash(path));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_searchPaths = std::move(stored);
+    m_foundFiles.clear();
+    m_foundDirectories.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front)
@@ -194,6 +203,8 @@ void FileUtils::addSearchPath(const std::string& path, bool front)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_searchPaths.erase(std::remove(m_searchPaths.begin(), m_searchPaths.end(), stored), m_searchPaths.end());
     m_searchPaths.insert(front ? m_searchPaths.begin() : m_searchPaths.end(), stored);
+    m_foundFiles.clear();
+    m_foundDirectories.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const
@@ -213,19 +224,37 @@ std::string FileUtils::resolve(const std::string& name, EntryKind kind) const
     // Copied under the lock, searched without it: the checks touch the disk.
     std::string root;
     std::vector<std::string> searchPaths;
+    auto& found = wantDirectory ? m_foundDirectories : m_foundFiles;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        auto known = found.find(name);
+        if (known != found.end())
+            return known->second;
         root = m_assetRoot;
         searchPaths = m_searchPaths;
     }
+    std::string path;
     for (const std::string& searchPath : searchPaths)
     {
         std::string candidate = (isAbsolute(searchPath) ? searchPath : root + searchPath) + name;
         if (isEntry(candidate, wantDirectory))
-            return candidate;
+        {
+            path = std::move(candidate);
+            break;
+        }
     }
-    std::string candidate = root + name;
-    return isEntry(candidate, wantDirectory) ? candidate : std::string();
+    if (path.empty())
+    {
+        std::string candidate = root + name;
+        if (!isEntry(candidate, wantDirectory))
+            return std::string();
+        path = std::move(candidate);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Kept only while the root and search paths are the ones it was found under.
+    if (root == m_assetRoot && searchPaths == m_searchPaths)
+        found.emplace(name, path);
+    return path;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
@@ -263,11 +292,13 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const
 {
+    purgeFound();
     return writeAtomically(data.data(), data.size(), fullPath, __func__);
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const
 {
+    purgeFound();
     return writeAtomically(reinterpret_cast<const uint8_t*>(text.data()), text.size(), fullPath, __func__);
 }
 
@@ -336,6 +367,7 @@ bool FileUtils::createDirectory(const std::string& path) const
 
 bool FileUtils::removeFile(const std::string& path) const
 {
+    purgeFound();
     if (::unlink(path.c_str()) == 0)
         return true;
     char reason[128];
@@ -345,6 +377,7 @@ bool FileUtils::removeFile(const std::string& path) const
 
 bool FileUtils::rename(const std::string& fromPath, const std::string& toPath) const
 {
+    purgeFound();
     if (::rename(fromPath.c_str(), toPath.c_str()) == 0)
         return true;
     char reason[128];
@@ -380,7 +413,15 @@ bool FileUtils::copyFile(const std::string& fromPath, const std::string& toPath)
         ENGINE_LOG("%s: cannot read %s", __func__, fromPath.c_str());
         return false;
     }
+    purgeFound();
     return writeAtomically(data.data(), data.size(), toPath, __func__);
+}
+
+void FileUtils::purgeFound() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_foundFiles.clear();
+    m_foundDirectories.clear();
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -11,7 +12,9 @@ namespace engine
 // File access through ordered search paths under one asset root, plus the writable and temporary folders.
 // Every method is safe on any thread (the preloader's workers read files while the main thread does).
 // Relative names resolve against each search path in order, then the asset root itself; absolute paths
-// are used as they are. A process-wide singleton that lives for the whole run.
+// are used as they are. Found relative names are remembered until the root or the search paths change, or
+// a file is written, removed or moved through this class; a file changed by other means may need
+// purgeCachedEntries(). A process-wide singleton that lives for the whole run.
 class FileUtils
 {
 public:
@@ -27,6 +30,9 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     std::vector<std::string> getSearchPaths() const;
+
+    // Forgets every remembered name.
+    void purgeCachedEntries();
 
     // The first existing full path for the name; the name unchanged when nothing is found.
     std::string fullPathForFilename(const std::string& filename) const;
@@ -76,12 +82,17 @@ private:
     };
 
     FileUtils();
+    // Forgets the found names (const: writing a file changes no setting).
+    void purgeFound() const;
     // The first candidate of the name that exists as the kind asked for; empty when there is none.
     std::string resolve(const std::string& name, EntryKind kind) const;
     // Called under the lock: the folder (or its default when unset) with "/", created the first time.
     std::string readyFolder(std::string& folder, bool& isReady, const std::string& defaultFolder) const;
 
     mutable std::mutex m_mutex;
+    // Relative name -> full path, one map per entry kind; only names that were found.
+    mutable std::unordered_map<std::string, std::string> m_foundFiles;
+    mutable std::unordered_map<std::string, std::string> m_foundDirectories;
     std::string m_assetRoot;
     std::vector<std::string> m_searchPaths;
     mutable std::string m_writablePath;

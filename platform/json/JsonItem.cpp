@@ -54,6 +54,13 @@ uint32_t keyTag(const char* key, size_t length)
            static_cast<uint32_t>(foldByte(key[length - 1])) << 24;
 }
 
+// One of 32 bits per key tag: an object keeps the bits of its children's keys, so a lookup of a key it
+// lacks (a default) mostly ends without a scan.
+uint32_t keyBit(uint32_t tag)
+{
+    return 1u << ((tag * 2654435761u) >> 27);
+}
+
 bool equalsIgnoringCase(const char* a, const char* b, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -87,6 +94,7 @@ struct JsonBuilder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonBuilder
         uint32_t size;
         JsonKind kind;
         uint32_t keyTag;
+        uint32_t childKeyMask;
     };
 
     explicit JsonBuilder(JsonDocument& document) : m_document(document) { m_stack.reserve(256); }
@@ -145,6 +153,7 @@ private:
         slot.keyTag = keyTag(m_key, m_keyLength);
         slot.kind = kind;
         slot.size = 0;
+        slot.childKeyMask = 0;
         slot.number = 0.0;
         // Array elements have no key; an object's next value always follows its own Key().
         m_key = "";
@@ -174,16 +183,21 @@ private:
         --m_depth;
         const size_t first = m_stack.size() - count;
         JsonItem* block = nullptr;
+        uint32_t mask = 0;
         if (count > 0)
         {
             block = allocate(count);
             for (size_t i = 0; i < count; ++i)
+            {
                 fill(*new (block + i) JsonItem(), m_stack[first + i]);
+                mask |= keyBit(m_stack[first + i].keyTag);
+            }
             m_stack.resize(first);
         }
         Slot& container = m_stack.back();
         container.children = block;
         container.size = count;
+        container.childKeyMask = mask;
         return true;
     }
 
@@ -194,6 +208,7 @@ private:
         item.m_keyTag = slot.keyTag;
         item.m_kind = slot.kind;
         item.m_size = slot.size;
+        item.m_childKeyMask = slot.childKeyMask;
         switch (slot.kind)
         {
         case JsonKind::Number: item.m_number = slot.number; break;
@@ -336,6 +351,8 @@ const JsonItem* JsonItem::find(const char* key) const
         return nullptr;
     const size_t length = std::strlen(key);
     const uint32_t tag = keyTag(key, length);
+    if ((m_childKeyMask & keyBit(tag)) == 0)
+        return nullptr;
     for (const JsonItem& child : getChildren())
     {
         if (child.m_keyTag == tag && child.m_keyLength == length && equalsIgnoringCase(child.m_key, key, length))

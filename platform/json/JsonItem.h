@@ -116,6 +116,8 @@ private:
     // The key's length with its first and last byte in lower case, so a lookup skips almost every other
     // key on one compare.
     uint32_t m_keyTag = 0;
+    // Objects: one bit per child key (see find); arrays' children have no keys, so theirs is 0 or 1 bit.
+    uint32_t m_childKeyMask = 0;
 };
 
 // The children of one item in file order, borrowed from its root.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -37,6 +38,14 @@ protected:
     test::TemporaryFolder m_folder;
     test::LogCapture m_log;
 };
+
+// Writes behind FileUtils' back.
+bool writeBehind(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
 
 std::vector<std::string> sorted(std::vector<std::string> names)
 {
@@ -278,6 +287,40 @@ TEST_F(FileUtilsTest, CopyFileCopiesBytes)
 }
 
 // Two workers read while the main thread reads and rewrites the search paths to the same order.
+// Found names are remembered; a change through this class, or a purge, makes the next lookup search again.
+TEST_F(FileUtilsTest, FoundNamesAreRememberedUntilAChangeOrAPurge)
+{
+    const std::string root = m_folder.path();
+    ASSERT_TRUE(files.createDirectory(root + "first"));
+    ASSERT_TRUE(files.createDirectory(root + "second"));
+    files.setAssetRoot(root);
+    files.setSearchPaths({"first", "second"});
+    ASSERT_TRUE(files.writeStringToFile("2", root + "second/x.txt"));
+    EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "second/x.txt");
+
+    // A file made behind the class's back is not seen until a purge.
+    ASSERT_TRUE(writeBehind(root + "first/x.txt", "1"));
+    EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "second/x.txt");
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "first/x.txt");
+
+    // Removing, moving and writing through the class are seen at once.
+    ASSERT_TRUE(files.removeFile(root + "first/x.txt"));
+    EXPECT_EQ(files.getStringFromFile("x.txt"), "2");
+    ASSERT_TRUE(files.rename(root + "second/x.txt", root + "first/x.txt"));
+    EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "first/x.txt");
+    ASSERT_TRUE(files.writeStringToFile("3", root + "second/y.txt"));
+    EXPECT_TRUE(files.isFileExist("y.txt"));
+    // A name not found is never remembered.
+    EXPECT_FALSE(files.isFileExist("z.txt"));
+    ASSERT_TRUE(writeBehind(root + "second/z.txt", "4"));
+    EXPECT_TRUE(files.isFileExist("z.txt"));
+    // New search paths search again.
+    files.setSearchPaths({"second"});
+    EXPECT_EQ(files.fullPathForFilename("y.txt"), root + "second/y.txt");
+    EXPECT_FALSE(files.isFileExist("x.txt"));
+}
+
 TEST_F(FileUtilsTest, ConcurrentReadsFromWorkersAndMainThread)
 {
     constexpr int kRounds = 200;
