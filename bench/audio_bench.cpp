@@ -15,11 +15,10 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The sample assets sit beside bench/ in the source tree.
+// The sample assets of the source tree.
 std::string assetPath(const char* name)
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../assets/" + name;
+    return std::string(VELLI_ASSETS) + name;
 }
 
 // One frame of 1/60 s with 16 looping sounds: 735 stereo frames mixed per sound. "core_percent" is the CPU

@@ -71,8 +71,7 @@ bool writeScene(const std::string& folder)
         if (!out.good())
             return false;
     }
-    const std::string source = __FILE__;
-    const std::string fixture = source.substr(0, source.rfind('/')) + "/../tests/framework/data/preload/spine/";
+    const std::string fixture = std::string(VELLI_SOURCE_ROOT) + "tests/framework/data/preload/spine/";
     std::error_code error;
     for (int k = 0; k < kSkeletons; ++k)
     {

@@ -20,11 +20,10 @@ namespace
 
 using namespace engine;
 
-// The sample assets beside this file's folder (the benchmark build defines no asset path).
+// The sample assets of the source tree.
 std::string assetRoot()
 {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/../assets/";
+    return VELLI_ASSETS;
 }
 
 // 5,000 sprites of one sheet: the time of visiting the tree and rendering the queue (sorting, batching, the

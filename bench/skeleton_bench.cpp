@@ -30,8 +30,7 @@ public:
 
 std::string samplePath(const char* extension)
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/../assets/skeleton/sample/sample" + extension;
+    return std::string(VELLI_ASSETS) + "skeleton/sample/sample" + extension;
 }
 
 struct Loaded

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +65,33 @@ bool checkGLError(const char* call, const char* file, int line)
         ENGINE_LOG("GL error 0x%04x after %s at %s:%d", error, call, file, line);
     }
     return hadError;
+}
+
+bool GLCallTimer::s_isEnabled = false;
+double GLCallTimer::s_seconds = 0.0;
+
+void GLCallTimer::setEnabled(bool isEnabled)
+{
+    s_isEnabled = isEnabled;
+}
+
+namespace
+{
+
+long long threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+} // namespace
+
+GLCallTimer::Scope::Scope() : m_startNs(threadCpuNanoseconds()) {}
+
+GLCallTimer::Scope::~Scope()
+{
+    s_seconds += static_cast<double>(threadCpuNanoseconds() - m_startNs) * 1e-9;
 }
 
 } // namespace engine

@@ -20,6 +20,36 @@ bool isGLContextOfGeneration(unsigned int generation);
 // Logs "GL error 0x.... after <call> at <file>:<line>" for every pending error; answers whether there was one.
 bool checkGLError(const char* call, const char* file, int line);
 
+// Times every GL call made through GL_CHECK while switched on, so a benchmark can tell the driver's share of
+// a frame from the engine's own. Main thread; off by default (then a call costs one extra test).
+class GLCallTimer
+{
+public:
+    static void setEnabled(bool isEnabled);
+    static bool isEnabled() { return s_isEnabled; }
+    // Seconds of the calling thread's CPU time spent inside GL calls since the last reset (time the driver
+    // waits for its own threads is not counted).
+    static double getSeconds() { return s_seconds; }
+    static void reset() { s_seconds = 0.0; }
+
+    // Adds the thread CPU time from its making to its end to the total.
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        long long m_startNs;
+    };
+
+private:
+    static bool s_isEnabled;
+    static double s_seconds;
+};
+
 } // namespace engine
 
 // Every GL call goes through this wrapper: in debug builds it reports the error and the call site.
@@ -27,9 +57,25 @@ bool checkGLError(const char* call, const char* file, int line);
 #define GL_CHECK(call)                                                                                            \
     do                                                                                                            \
     {                                                                                                             \
-        call;                                                                                                     \
+        if (::engine::GLCallTimer::isEnabled())                                                                   \
+        {                                                                                                         \
+            ::engine::GLCallTimer::Scope timed;                                                                   \
+            call;                                                                                                 \
+        }                                                                                                         \
+        else                                                                                                      \
+            call;                                                                                                 \
         ::engine::checkGLError(#call, __FILE__, __LINE__);                                                        \
     } while (0)
 #else
-#define GL_CHECK(call) call
+#define GL_CHECK(call)                                                                                            \
+    do                                                                                                            \
+    {                                                                                                             \
+        if (::engine::GLCallTimer::isEnabled())                                                                   \
+        {                                                                                                         \
+            ::engine::GLCallTimer::Scope timed;                                                                   \
+            call;                                                                                                 \
+        }                                                                                                         \
+        else                                                                                                      \
+            call;                                                                                                 \
+    } while (0)
 #endif
