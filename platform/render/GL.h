@@ -53,29 +53,27 @@ private:
 } // namespace engine
 
 // Every GL call goes through this wrapper: in debug builds it reports the error and the call site.
+// The call itself, timed while GLCallTimer is on.
+#define VELLI_GL_TIMED_CALL(call)                                                                                 \
+    if (::engine::GLCallTimer::isEnabled())                                                                       \
+    {                                                                                                             \
+        ::engine::GLCallTimer::Scope timed;                                                                       \
+        call;                                                                                                     \
+    }                                                                                                             \
+    else                                                                                                          \
+        call
+
 #ifndef NDEBUG
 #define GL_CHECK(call)                                                                                            \
     do                                                                                                            \
     {                                                                                                             \
-        if (::engine::GLCallTimer::isEnabled())                                                                   \
-        {                                                                                                         \
-            ::engine::GLCallTimer::Scope timed;                                                                   \
-            call;                                                                                                 \
-        }                                                                                                         \
-        else                                                                                                      \
-            call;                                                                                                 \
+        VELLI_GL_TIMED_CALL(call);                                                                                \
         ::engine::checkGLError(#call, __FILE__, __LINE__);                                                        \
     } while (0)
 #else
 #define GL_CHECK(call)                                                                                            \
     do                                                                                                            \
     {                                                                                                             \
-        if (::engine::GLCallTimer::isEnabled())                                                                   \
-        {                                                                                                         \
-            ::engine::GLCallTimer::Scope timed;                                                                   \
-            call;                                                                                                 \
-        }                                                                                                         \
-        else                                                                                                      \
-            call;                                                                                                 \
+        VELLI_GL_TIMED_CALL(call);                                                                                \
     } while (0)
 #endif
