@@ -11,7 +11,7 @@ Run from anywhere: python3 tools/assets/gen_boatrace.py (gen_all.py runs it afte
 - skeletons: the jumping fish, the water, the speed effect and the two pier guests;
 - particles: p009gold, p009break, p009crash and finish, each a short finite burst;
 - tests/game/minigames/boatrace/data/: the scripted-play stage file (one stage in all seven keys) and a
-  layout of faulty templates.
+  layout of faulty and extra templates.
 Geometry the code relies on: "moveLayer" and its ancestors sit at (0, 0) unscaled; lanes 1 to 3 put the boat
 at y 400, 250 and 100 and its keel 80 higher, where every template's block edges reach 30 above and below.
 Every output is a pure function of this file.
@@ -274,16 +274,18 @@ def boat():
     return L.layout("p009_boat", nodes, tracks=tracks, ranges=[("boatIdle", 0, 60), ("npcJump", 70, 100)])
 
 
-def faulty_templates():
-    """Templates the course must survive: no lane layer, a part without its lane layer, no corners."""
+def fixture_templates():
+    """Templates the course must survive (no lane layer, a part without its lane layer, no corners) and two
+    names the sample has no use for."""
     course = [L.panel("line%02dLayer" % n, (1, 1)) for n in range(1, 5)]
     course += [template("gold05", 330, "gold.png", box(60, 60)),
                template("bridgea01", 330, "bridgea.png", box(100, 100, inset=10)),
                template("bridgea01_3", 180, "gatePart.png"),
                template("bridgea01_5", 30, "gatePart.png"),
                template("rock02", 330, "rock.png"),
-               template("tree01", 480, "rock.png")]
-    return L.layout("p009_faulty", [L.panel("moveLayer", L.DESIGN, children=course)])
+               template("tree01", 480, "rock.png"),
+               template("bridgec01", 330, "bridgeb.png", box(100, 420, inset=10))]
+    return L.layout("p009_fixture", [L.panel("moveLayer", L.DESIGN, children=course)])
 
 
 def write_layout(root, relative, document):
@@ -338,7 +340,7 @@ def main():
     write_layout(ASSETS, "game/json/p009_boat.json", boat())
     stage_file(os.path.join(ASSETS, PICTURES, "p009config.plist"), {n: play_stage(n) for n in range(1, 8)})
     stage_file(os.path.join(TESTS, PICTURES, "p009config.plist"), {n: SCRIPTED for n in range(1, 8)})
-    write_layout(TESTS, "game/json/p009_faulty.json", faulty_templates())
+    write_layout(TESTS, "game/json/p009_fixture.json", fixture_templates())
 
 
 if __name__ == "__main__":
