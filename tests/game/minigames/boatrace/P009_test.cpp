@@ -17,21 +17,26 @@
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
+#include "platform/host/GLView.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/ProgressTimer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/TestGL.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -412,6 +417,320 @@ TEST_F(P009Test, ScriptedRaceHittingEveryRockGivesOneHeart)
     EXPECT_NEAR(m_game->getRaceTime(), 125.0f, 0.8f);
     EXPECT_EQ(analytics("p009control,slide"), 1);
     EXPECT_EQ(analytics("p009hit,hit_10"), 1);
+}
+
+// Sound keys whose play id changed since the last call, in key order.
+class SoundWatch
+{
+public:
+    explicit SoundWatch(std::vector<std::string> keys) : m_keys(std::move(keys))
+    {
+        for (const std::string& key : m_keys)
+            m_ids.push_back(Common::sound.getFreeConParam(key)->audioId);
+    }
+    std::vector<std::string> changed()
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < m_keys.size(); ++i)
+        {
+            const int id = Common::sound.getFreeConParam(m_keys[i])->audioId;
+            if (id != m_ids[i])
+                out.push_back(m_keys[i]);
+            m_ids[i] = id;
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_keys;
+    std::vector<int> m_ids;
+};
+
+std::vector<std::string> coinKeys()
+{
+    std::vector<std::string> keys;
+    for (int n = 12; n <= 22; ++n)
+    {
+        char key[32];
+        std::snprintf(key, sizeof(key), "P009:sfx_%02d", n);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+TEST_F(P009Test, CoinRowsRiseInPitchRestartAfterAPauseAndCheerEvery25)
+{
+    useStage("start01_1000,gold02_2000_12,gold02_400_3,gold02_400_35,finish01_3000");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    SoundWatch coins(coinKeys());
+    SoundWatch cheers({"Velli:happy", "Boy:happy", "Dragon:happy", "Alien:happy", "Primitive:happy",
+                       "Vampire:happy", "Wolf:happy", "Zombie:happy"});
+    std::vector<int> heard;
+    int cheered = 0;
+    int silentCoins = 0;
+    for (int frame = 0; frame < 60 * 60 && m_game->getCoinCount() < 50; ++frame)
+    {
+        const int before = m_game->getCoinCount();
+        m_engine.step();
+        const std::vector<std::string> played = coins.changed();
+        EXPECT_LE(m_game->getCoinCount() - before, 1);
+        if (m_game->getCoinCount() > before)
+        {
+            EXPECT_LE(played.size(), 1u);
+            if (played.empty())
+                ++silentCoins;
+
+            for (const std::string& key : played)
+                heard.push_back(std::atoi(key.c_str() + 9));
+        }
+        cheered += static_cast<int>(cheers.changed().size());
+    }
+    ASSERT_EQ(m_game->getCoinCount(), 50);
+    std::vector<int> expected;
+    for (int n = 12; n <= 21; ++n)
+        expected.push_back(n);
+    expected.insert(expected.end(), {22, 22, 12, 13});
+    for (int n = 12; n <= 21; ++n)
+        expected.push_back(n);
+    expected.insert(expected.end(), 24, 22);
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(silentCoins, 2);
+    EXPECT_EQ(cheered, 2);
+    EXPECT_EQ(m_game->getSceneLayout()->getSubLabel("gold2")->getString(), "50");
+}
+
+TEST_F(P009Test, ShieldBreaksARockMetWithACoinAndLeavesTheRestForTheNextFrame)
+{
+    // The coin and the rock meet the keel in the same frame, and so does the second coin behind the rock in
+    // the list; the second rock comes when the shield is gone.
+    useStage("start01_1000,shield02_1000,gold02_1000,rock02_20,gold02_-20,rock02_1000,finish01_3000");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    const std::vector<Obstacle*> course = m_game->getObstacles();
+    ASSERT_EQ(course.size(), 7u);
+    Obstacle* shieldedRock = course[3];
+    Obstacle* secondRock = course[5];
+    ASSERT_TRUE(stepUntil([&] { return boat->getShield() != BoatItemTypeNone; }, 30.0f));
+    ASSERT_TRUE(stepUntil([&] { return m_game->getCoinCount() > 0; }, 10.0f));
+    EXPECT_EQ(m_game->getCoinCount(), 1);
+    EXPECT_EQ(boat->getShield(), BoatItemTypeNone);
+    EXPECT_FALSE(shieldedRock->isActive());
+    EXPECT_GT(boat->getSpeedX(), 0.0f);
+    EXPECT_EQ(m_game->getCrashCount(), 0);
+    ASSERT_EQ(m_game->getObstacles().size(), 5u);
+    EXPECT_TRUE(m_game->getObstacles()[2]->isActive());
+    m_engine.step();
+    EXPECT_EQ(m_game->getCoinCount(), 2);
+    m_engine.stepSeconds(0.2f);
+    EXPECT_EQ(shieldedRock->getMainSprite()->getOpacity(), 125);
+    // The faded rock stays where it was.
+    EXPECT_EQ(shieldedRock->getParent(), node("moveLayer"));
+
+    // Without the shield the next rock stops the boat; it dodges to lane 3 once the shake is over.
+    ASSERT_TRUE(stepUntil([&] { return m_game->getCrashCount() == 1; }, 10.0f));
+    EXPECT_EQ(boat->getSpeedX(), 0.0f);
+    EXPECT_EQ(boat->getAccelSpeedX(), 0.0f);
+    EXPECT_TRUE(secondRock->isActive());
+    EXPECT_NE(audioId("P009:vo_03"), -1);
+    const float shake = m_game->getSceneLayout()->getAnimationDuration("crash");
+    m_engine.stepSeconds(shake + 0.25f);
+    EXPECT_FALSE(boat->isChangingLine());
+    ASSERT_TRUE(stepUntil([&] { return boat->isChangingLine(); }, 0.2f));
+    ASSERT_TRUE(stepUntil([&] { return !boat->isChangingLine(); }, 1.0f));
+    EXPECT_EQ(boat->getCurrentLine(), 3);
+}
+
+TEST_F(P009Test, CrashDuringALaneChangeDodgesBackToTheLaneItWasLeaving)
+{
+    useStage("start01_1000,rock02_2500,finish01_3000");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    Obstacle* rock = m_game->getObstacles()[1];
+    ASSERT_TRUE(stepUntil([this] { return m_game->isStarted() && canTouch(); }, 30.0f));
+    swipe(true);
+    ASSERT_TRUE(stepUntil([&] { return !boat->isChangingLine(); }, 1.0f));
+    ASSERT_EQ(boat->getCurrentLine(), 1);
+    // Alongside the rock's near edge, the keel runs into it on the way down.
+    ASSERT_TRUE(stepUntil([&] { return rock->getPositionX() - 50.0f - boat->getPositionX() < 80.0f; }, 20.0f));
+    EXPECT_EQ(m_game->getCrashCount(), 0);
+    swipe(false);
+    ASSERT_TRUE(stepUntil([this] { return m_game->getCrashCount() == 1; }, 0.5f));
+    EXPECT_FALSE(boat->isChangingLine());
+    EXPECT_EQ(boat->getCurrentLine(), 2);
+    EXPECT_EQ(boat->getPreviousLine(), 1);
+    m_engine.stepSeconds(0.4f);
+    EXPECT_NEAR(boat->getRotation(), 0.0f, 1e-3);
+    ASSERT_TRUE(stepUntil([&] { return boat->isChangingLine(); }, 2.0f));
+    ASSERT_TRUE(stepUntil([&] { return !boat->isChangingLine(); }, 1.0f));
+    EXPECT_EQ(boat->getCurrentLine(), 1);
+    EXPECT_FLOAT_EQ(boat->getPositionY(), 400.0f);
+}
+
+int countNamed(engine::Node* root, const std::string& name)
+{
+    int count = root->getName() == name;
+    for (engine::Node* child : root->getChildren())
+        count += countNamed(child, name);
+    return count;
+}
+
+TEST_F(P009Test, GatesStartTheCountdownOnceAndEndTheRace)
+{
+    // The capture draws at once, so it needs a GL context.
+    std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363, 768));
+    if (!view)
+        VELLI_SKIP_WITHOUT_GL();
+    useStage("start01_1000,finish01_2000");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(stepUntil([&] { return countNamed(scene, "countDown") > 0; }, 10.0f));
+    EXPECT_EQ(boat->getSpeedX(), 0.0f);
+    EXPECT_EQ(boat->getAccelSpeedX(), 0.0f);
+    EXPECT_FALSE(m_game->isStarted());
+    m_engine.stepSeconds(1.0f);
+    EXPECT_EQ(countNamed(scene, "countDown"), 1);
+    EXPECT_EQ(boat->getSpeedX(), 0.0f);
+    ASSERT_TRUE(stepUntil([this] { return m_game->isStarted(); }, 5.0f));
+    EXPECT_EQ(boat->getAccelSpeedX(), 200.0f);
+    m_engine.stepSeconds(0.6f);
+    EXPECT_FLOAT_EQ(node("time")->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(node("barA")->getPositionY(), 55.0f);
+    EXPECT_EQ(countNamed(scene, "countDown"), 0);
+
+    ASSERT_TRUE(stepUntil([this] { return m_game->isFinished(); }, 10.0f));
+    EXPECT_FALSE(m_game->getBackButton()->isEnabled());
+    EXPECT_FALSE(m_game->isScreenshotTaken());
+    const float raceTime = m_game->getRaceTime();
+    // A tap once the race is over does nothing.
+    tapLane(1);
+    EXPECT_EQ(m_game->getTapCount(), 0);
+    m_engine.stepSeconds(0.45f);
+    EXPECT_FALSE(m_game->isScrollStopped());
+    EXPECT_FALSE(m_game->getBackButton()->isVisible());
+    m_engine.stepSeconds(0.1f);
+    EXPECT_TRUE(m_game->isScrollStopped());
+    const float stoppedAt = node("moveLayer")->getPositionX();
+    m_engine.stepSeconds(0.3f);
+    EXPECT_FALSE(m_game->isScreenshotTaken());
+    m_engine.stepSeconds(0.2f);
+    EXPECT_TRUE(m_game->isScreenshotTaken());
+    EXPECT_EQ(node("moveLayer")->getPositionX(), stoppedAt);
+    EXPECT_EQ(m_game->getRaceTime(), raceTime);
+}
+
+TEST_F(P009Test, TutorialHintsOnlyForObstaclesInTheBoatsLane)
+{
+    useStage("rock03_1600,rock02_1000,rock02_0,start01_1500,finish01_1000");
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    Obstacle* aside = m_game->getObstacles()[0];
+    ASSERT_TRUE(stepUntil([&] { return !aside->isActive(); }, 10.0f));
+    EXPECT_FALSE(isHintShown());
+    EXPECT_EQ(m_game->getHintLine(), -1);
+    EXPECT_EQ(audioId("P009:vo_02"), -1);
+    m_engine.step();
+    EXPECT_GT(boat->getSpeedX(), 0.0f);
+
+    // Two rocks in the lane in one frame: one hint, one running hint animation.
+    ASSERT_TRUE(stepUntil([this] { return isHintShown(); }, 10.0f));
+    EXPECT_FALSE(m_game->getObstacles()[1]->isActive());
+    EXPECT_FALSE(m_game->getObstacles()[2]->isActive());
+    EXPECT_EQ(m_game->getHintLine(), 3);
+    VKLayerJson* layout = m_game->getSceneLayout();
+    ASSERT_NE(layout->getActionByTag(P009::kHintActionTag), nullptr);
+    layout->stopActionByTag(P009::kHintActionTag);
+    EXPECT_EQ(layout->getActionByTag(P009::kHintActionTag), nullptr);
+}
+
+TEST_F(P009Test, MagnetPullsNearbyCoinsWhichKeepFlyingAfterIt)
+{
+    useStage("start01_1000,magnet02_1000,gold01_300,magnet02_1500,gold01_300_3,fish02_500,finish01_5000");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    ASSERT_TRUE(stepUntil([&] { return boat->getMagnet() != BoatItemTypeNone; }, 30.0f));
+    Obstacle* coin = m_game->getObstacles()[1];
+    ASSERT_EQ(coin->getType(), Obstacle::kTypeCoin);
+    ASSERT_TRUE(stepUntil([&] { return coin->isAttracted(); }, 5.0f));
+    EXPECT_LE((coin->convertToWorldSpace(Vec2()) - boat->getPositionWorld()).length(), 520.0f);
+    boat->stopItem(BoatItemTypeMagnet);
+    ASSERT_TRUE(stepUntil([this] { return m_game->getCoinCount() == 1; }, 5.0f));
+    EXPECT_EQ(boat->getCurrentLine(), 2);
+
+    ASSERT_TRUE(stepUntil([&] { return boat->getMagnet() != BoatItemTypeNone; }, 10.0f));
+    ASSERT_TRUE(stepUntil([this] { return m_game->getCoinCount() == 4; }, 5.0f));
+    EXPECT_EQ(boat->getCurrentLine(), 2);
+
+    // Scenery far behind leaves the course.
+    const size_t withFish = m_game->getObstacles().size();
+    Obstacle* fish = m_game->getObstacles()[1];
+    ASSERT_EQ(fish->getObstacleName(), "fish02");
+    const float fishX = fish->getPositionX();
+    ASSERT_TRUE(stepUntil([&] { return m_game->getObstacles().size() < withFish; }, 10.0f));
+    EXPECT_NEAR(boat->getPositionX(), fishX + 1000.0f, 12.0f);
+}
+
+TEST_F(P009Test, TouchesPickLanesOneAtATime)
+{
+    useStage("start01_1000,finish01_30000");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    ASSERT_TRUE(stepUntil([this] { return m_game->isStarted() && canTouch(); }, 30.0f));
+    swipe(true);
+    EXPECT_EQ(boat->getCurrentLine(), 1);
+    EXPECT_EQ(m_game->getSwipeCount(), 1);
+    EXPECT_EQ(m_game->getTapCount(), 0);
+    ASSERT_TRUE(boat->isChangingLine());
+    // Refused while the change runs.
+    tapLane(3);
+    EXPECT_EQ(m_game->getTapCount(), 0);
+    ASSERT_TRUE(stepUntil([&] { return canTouch(); }, 1.0f));
+    tapLane(3);
+    EXPECT_EQ(boat->getCurrentLine(), 2);
+    EXPECT_EQ(m_game->getTapCount(), 1);
+    ASSERT_TRUE(stepUntil([&] { return canTouch(); }, 1.0f));
+    EXPECT_EQ(boat->getCurrentLine(), 3);
+    // The own lane counts as a tap and changes nothing; a swipe past the edge asks for nothing.
+    tapLane(3);
+    EXPECT_EQ(m_game->getTapCount(), 2);
+    EXPECT_FALSE(boat->isChangingLine());
+    swipe(false);
+    EXPECT_EQ(m_game->getSwipeCount(), 1);
+    EXPECT_EQ(boat->getCurrentLine(), 3);
+    // A speed-up shows the speed effect for as long as it lasts.
+    boat->hitItem(BoatItemTypeSpeedUp);
+    EXPECT_TRUE(node("speedeffect")->isVisible());
+    boat->stopItem(BoatItemTypeSpeedUp);
+    EXPECT_FALSE(node("speedeffect")->isVisible());
+}
+
+TEST_F(P009Test, NothingRestartsTheBoatAfterTheFinish)
+{
+    // A rock in the braking run: its delayed dodge comes after the finish sequence began.
+    useStage("start01_1000,finish01_2000,rock02_150");
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    ASSERT_NE(open(), nullptr);
+    Boat* boat = m_game->getBoat();
+    ASSERT_TRUE(stepUntil([this] { return m_game->isStarted() && canTouch(); }, 30.0f));
+    // A finger put down before the finish and moved after it.
+    ASSERT_TRUE(stepUntil([&] { return m_game->getFinishPosition() - boat->getPositionX() < 300.0f; }, 10.0f));
+    m_engine.touchBegan(1, Vec2(681, 335));
+    ASSERT_TRUE(stepUntil([this] { return m_game->isFinished(); }, 2.0f));
+    m_engine.touchMoved(1, Vec2(681, 365));
+    m_engine.touchEnded(1, Vec2(681, 365));
+    EXPECT_EQ(m_game->getSwipeCount(), 0);
+    ASSERT_TRUE(stepUntil([this] { return m_game->getCrashCount() == 1; }, 0.5f));
+    ASSERT_EQ(playToFinish(), 3);
+    m_engine.stepSeconds(3.0f);
+    EXPECT_FALSE(boat->isChangingLine());
+    EXPECT_EQ(boat->getCurrentLine(), 2);
+    EXPECT_FALSE(Common::sound.isPlaying("P009:sfx_01"));
 }
 
 class P009WideTest : public P009Test
