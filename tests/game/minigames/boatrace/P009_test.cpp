@@ -733,6 +733,44 @@ TEST_F(P009Test, NothingRestartsTheBoatAfterTheFinish)
     EXPECT_FALSE(Common::sound.isPlaying("P009:sfx_01"));
 }
 
+TEST_F(P009Test, UnraceableStagesFallBackToTheFirstThatCanBeRaced)
+{
+    const std::string folder = m_engine.scratchFolder() + "mixed/";
+    std::filesystem::create_directories(folder + "game/p009_boating");
+    std::ofstream(folder + "game/p009_boating/p009config.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "<key>stage01</key><string>rock02_100,finish01_1000</string>\n"
+           "<key>stage02</key><string>start01_1000,rock02_1000</string>\n"
+           "<key>stage03</key><string>finish01_1000,start01_1000</string>\n"
+           "<key>stage04</key><integer>4</integer>\n"
+           "<key>stage06</key><string>start01_1000,nothing01_100,rock02_500,finish01_2000</string>\n"
+           "<key>stage07</key><string>start01_1000,finish01_9000</string>\n"
+           "</dict>\n</plist>\n";
+    useStageFolder(folder);
+    GameManager::getInstance()->setIsfirstPlayBoat(false);
+    // With this seed the draw falls on a broken stage, and the search goes on to stage 6.
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(m_game->getObstacles().size(), 3u);
+    EXPECT_EQ(m_game->getObstacles()[1]->getObstacleName(), "rock02");
+    EXPECT_EQ(m_game->getRaceLength(), 2600.0f);
+    EXPECT_TRUE(m_engine.hasLogLine("Obstacle: no sprite \"nothing01\" in the layout"));
+    EXPECT_GE(m_engine.countLogLines("rejected"), 5);
+    EXPECT_TRUE(m_engine.hasLogLine("P009Stage: no text under \"stage05\""));
+}
+
+TEST_F(P009Test, WithoutARaceableStageTheRiverStaysEmpty)
+{
+    useStage("rock02_100,rock03_100");
+    ASSERT_NE(open(), nullptr);
+    EXPECT_TRUE(m_game->getObstacles().empty());
+    EXPECT_TRUE(m_engine.hasLogLine("P009::initObstacle: no stage can be raced"));
+    // The boat comes in and rows on; only the back button leaves.
+    m_engine.stepSeconds(5.0f);
+    EXPECT_TRUE(m_game->isReached());
+    EXPECT_FALSE(m_game->isStarted());
+    EXPECT_TRUE(m_game->getBackButton()->isVisible());
+}
+
 class P009WideTest : public P009Test
 {
 protected:
