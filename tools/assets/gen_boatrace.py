@@ -213,10 +213,10 @@ def band(name, x, y, height, picture):
 
 
 def boating():
-    bands = []
-    for name, y, height, picture in (("bgSky", 480, 288, "sky.png"), ("bgMountain", 430, 190, "mountain.png"),
-                                     ("bgUp", 540, 60, "bankUp.png"), ("bgDown", 0, 80, "bankDown.png")):
-        bands += [band(name + "1", 0, y, height, picture), band(name + "2", BAND_WIDTH, y, height, picture)]
+    bands = {}
+    for name, y, height, picture in (("bgSky", 480, 288, "sky.png"), ("bgMountain", 560, 150, "mountain.png"),
+                                     ("bgUp", 530, 60, "bankUp.png"), ("bgDown", 0, 80, "bankDown.png")):
+        bands[name] = [band(name + "1", 0, y, height, picture), band(name + "2", BAND_WIDTH, y, height, picture)]
     water = L.sprite("water", PICTURES + "/bg/water.png", anchor=(0, 0), pos=(-400, 0), scale=(2900 / 64.0, 560 / 64.0))
     course = [L.panel("line%02dLayer" % n, (1, 1)) for n in range(1, 5)]
     course += [L.panel("lineNode%d" % n, (1, 1), pos=(0, y)) for n, y in ((1, 400), (2, 250), (3, 100), (4, 0))]
@@ -226,8 +226,9 @@ def boating():
                L.panel("boat", (1, 1), pos=(400, 250))]
     course += templates()
     move = L.panel("moveLayer", L.DESIGN, children=course)
-    # The water and the far bands lie behind the course, the near bank in front of it.
-    shake = L.panel("shake", L.DESIGN, children=[water] + bands[:6] + [move] + bands[6:])
+    # Sky, mountains, water and the far bank lie behind the course, the near bank in front of it.
+    shake = L.panel("shake", L.DESIGN, children=bands["bgSky"] + bands["bgMountain"] + [water] + bands["bgUp"]
+                    + [move] + bands["bgDown"])
     ui = L.panel("UI", (1, 1), children=[
         L.sprite("time", PICTURES + "/ui/time.png", pos=(1180, 720), scale=(0, 0),
                  children=[L.text("time2", "00:00", font_size=36, pos=(100, 30))]),

@@ -13,6 +13,7 @@
 #include "game/core/InteractiveAnimation.h"
 #include "game/core/ParticleSystemQuadEx.h"
 #include "game/core/PLoader.h"
+#include "game/core/QdUtils.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/SoundTemplate.h"
 #include "game/core/VelliUtils.h"
@@ -437,10 +438,7 @@ void P009::setTimeLabel()
 {
     if (!m_started || m_finished || !m_timeLabel)
         return;
-    const int whole = static_cast<int>(m_raceTime);
-    char text[32];
-    std::snprintf(text, sizeof(text), "%02d:%02d", whole / 60, whole % 60);
-    m_timeLabel->setString(text);
+    m_timeLabel->setString(QdUtils::convertSecondToMinute(m_raceTime));
 }
 
 void P009::scrollBgLayer(engine::Node* layer)
