@@ -579,10 +579,6 @@ int countNamed(engine::Node* root, const std::string& name)
 
 TEST_F(P009Test, GatesStartTheCountdownOnceAndEndTheRace)
 {
-    // The capture draws at once, so it needs a GL context.
-    std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363, 768));
-    if (!view)
-        VELLI_SKIP_WITHOUT_GL();
     useStage("start01_1000,finish01_2000");
     GameManager::getInstance()->setIsfirstPlayBoat(false);
     ASSERT_NE(open(), nullptr);
@@ -603,6 +599,10 @@ TEST_F(P009Test, GatesStartTheCountdownOnceAndEndTheRace)
     EXPECT_EQ(countNamed(scene, "countDown"), 0);
 
     ASSERT_TRUE(stepUntil([this] { return m_game->isFinished(); }, 10.0f));
+    // The capture draws at once, so it needs a GL context; made only now, since every frame draws with one.
+    std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363, 768));
+    if (!view)
+        VELLI_SKIP_WITHOUT_GL();
     EXPECT_FALSE(m_game->getBackButton()->isEnabled());
     EXPECT_FALSE(m_game->isScreenshotTaken());
     const float raceTime = m_game->getRaceTime();
