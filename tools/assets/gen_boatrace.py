@@ -187,7 +187,8 @@ def templates():
             items.append(template("%s%02d" % (kind, lane), y, kind + ".png", box(70, 70)))
         items.append(template("rock%02d" % lane, y, "rock.png", box(120, 100, inset=10)))
     items.append(template("piera01", 500, "pier.png",
-                          corners((10, 120), (10, 20), (130, 120), (130, 20)) + [L.panel("npc", (1, 1), pos=(70, 170))]))
+                          corners((10, 120), (10, 20), (130, 120), (130, 20))
+                          + [L.panel("npc", (1, 1), pos=(70, 170))]))
     items.append(template("wood01", 405, "wood.png", box(150, 250, inset=10)))
     items.append(template("wood01_2", 330, "woodPart.png"))
     items.append(template("wood02", 255, "wood.png", box(150, 250, inset=10)))

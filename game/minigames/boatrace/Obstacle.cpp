@@ -124,7 +124,8 @@ bool Obstacle::initWithName(const std::string& name, VKLayerJson* layout)
     VKSprite* source = layout ? layout->getSubSprite(name) : nullptr;
     if (!source)
     {
-        engine::Log::print(engine::LogPriority::Warn, kLogTag, "Obstacle: no sprite \"%s\" in the layout", name.c_str());
+        engine::Log::print(engine::LogPriority::Warn, kLogTag, "Obstacle: no sprite \"%s\" in the layout",
+                           name.c_str());
         return false;
     }
     m_name = name;

@@ -572,7 +572,8 @@ void P009::updateCollide(float dt)
             }
         }
 
-        const bool isTested = o->isActive() && o->getType() != Obstacle::kTypeScenery && std::fabs(ahead) < kContactReach;
+        const bool isTested =
+            o->isActive() && o->getType() != Obstacle::kTypeScenery && std::fabs(ahead) < kContactReach;
         if (isTested)
         {
             const BlockRect* current = o->getBlockRectByLine(m_boat->getCurrentLine());

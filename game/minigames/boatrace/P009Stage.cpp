@@ -85,8 +85,8 @@ bool P009Stage::plan(const std::string& text, bool isFirstRace, Plan& out)
         const long long count = hasCount ? readNumber(fields[2], entry) : 1;
         if (count > kMaxCount)
         {
-            engine::Log::print(engine::LogPriority::Warn, kLogTag, "P009Stage: entry \"%s\" has too many items, skipped",
-                               entry.c_str());
+            engine::Log::print(engine::LogPriority::Warn, kLogTag,
+                               "P009Stage: entry \"%s\" has too many items, skipped", entry.c_str());
             continue;
         }
         if (distance < -kMaxPosition || distance > kMaxPosition)
