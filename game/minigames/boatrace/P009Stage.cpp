@@ -105,6 +105,8 @@ bool P009Stage::plan(const std::string& text, bool isFirstRace, Plan& out)
             result.finishX = static_cast<int>(position);
             hasFinish = true;
         }
+        if (result.entries.size() + static_cast<size_t>(count > 0 ? count : 0) > kMaxEntries)
+            return reject("too many obstacles");
         if (!hasCount)
         {
             result.entries.push_back({name, static_cast<int>(position), isBeforeStart});

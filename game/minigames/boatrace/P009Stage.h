@@ -2,6 +2,7 @@
 
 #include "platform/value/Value.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     // Larger counts and positions are stage faults (no course is that long).
     static constexpr int kMaxCount = 1000;
     static constexpr long long kMaxPosition = 10000000;
+    static constexpr size_t kMaxEntries = 20000;
 
     struct Entry
     {
@@ -49,7 +51,8 @@ public:
     // begins at the start gate. Empty entries are dropped; a distance or count that is not a number reads as
     // 0 (logged); an empty count field means no count; an entry without a name, or with a count above
     // kMaxCount, is dropped (logged). False (logged, out unchanged) when the stage has no "start01", no
-    // "finish01", the finish is not after the start, or a position leaves +-kMaxPosition.
+    // "finish01", the finish is not after the start, a position leaves +-kMaxPosition or it places more than
+    // kMaxEntries obstacles.
     [[nodiscard]] static bool plan(const std::string& text, bool isFirstRace, Plan& out);
     // The same for the stage's key of the file's dictionary; false (logged) when the key is missing or does
     // not hold a text.

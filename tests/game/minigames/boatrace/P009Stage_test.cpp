@@ -94,6 +94,11 @@ TEST(P009Stage, RejectsStagesThatCannotBeRaced)
         {"finish on the start", "start01_100,finish01_0", true, "the finish is not after the start"},
         {"a course beyond any strip", "start01_0,finish01_99999999", true, "a distance is out of range"},
         {"an empty text", "", true, "no \"start01\""},
+        {"more obstacles than any course holds", "start01_0,gold01_-100000_1000,gold01_-100000_1000,"
+         "gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,"
+         "gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,"
+         "gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,"
+         "gold01_-100000_1000,gold01_-100000_1000,gold01_-100000_1000,finish01_10", true, "too many obstacles"},
     };
     for (const Case& c : cases)
     {
