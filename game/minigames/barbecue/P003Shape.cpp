@@ -297,8 +297,15 @@ void P003Shape::playBarbecueAni()
 {
     if (!m_grilledOverlay || m_grilledOverlay->getActionByTag(kTagBarbecueFade))
         return;
-    // A seasoning request that won a tie leaves no cook time: the fade then ends at its first step.
-    const float seconds = std::max(0.0f, m_cookTime - m_cookTimer);
+    // A seasoning request that won a tie leaves no cook time: the overlay is then full at once, since the turn
+    // request of this same step stops any fade before it could run.
+    const float seconds = m_cookTime - m_cookTimer;
+    m_grilledOverlay->setVisible(true);
+    if (seconds <= 0.0f)
+    {
+        m_grilledOverlay->setOpacity(255);
+        return;
+    }
     engine::Action* fade = engine::FadeTo::create(seconds, 255);
     fade->setTag(kTagBarbecueFade);
     m_grilledOverlay->runAction(fade);
