@@ -186,6 +186,7 @@ bool P003::init()
     if (!P003Config::load(m_config))
     {
         logLine("P003::init", "the event table is incomplete; the game does not start");
+        disableTools();
         return true;
     }
     initQdData();
@@ -195,6 +196,7 @@ bool P003::init()
         if (m_grid)
             m_grid->removeFromParent();
         m_grid = nullptr;
+        disableTools();
         return true;
     }
     initNPC();
@@ -1504,10 +1506,18 @@ void P003::serveFood(engine::Node* food, P003Shape* shape, VKSprite* plate)
     }
 }
 
-void P003::disableEverything()
+void P003::disableTools()
 {
     for (engine::Node* tool : tools())
-        baseOf(tool)->setEnabled(false, true);
+    {
+        if (VKBase* base = baseOf(tool))
+            base->setEnabled(false, true);
+    }
+}
+
+void P003::disableEverything()
+{
+    disableTools();
     for (const FoodConfig& food : m_foods)
         food.sprite->setEnabled(false, true);
     hideBackButton();

@@ -169,6 +169,7 @@ private:
     void onVisitorLeft(VKSkeletonAnimation* skeleton);
     void serveFood(engine::Node* food, P003Shape* shape, VKSprite* plate);
     void applyCellZ(engine::Node* food, P003Shape* shape);
+    void disableTools();
     void disableEverything();
     void releaseToolFood(P003Shape* food);
     bool tryStartSeasoning(engine::Node* tool, P003Shape* food, float dt);

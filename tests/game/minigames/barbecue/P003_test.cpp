@@ -1,0 +1,566 @@
+#include "game/minigames/barbecue/P003.h"
+
+#include "framework/dialog/QJToolbar.h"
+#include "framework/layout/VKLayerJson.h"
+#include "framework/nodes/VKButton.h"
+#include "framework/nodes/VKSprite.h"
+#include "framework/services/VKUtils.h"
+#include "framework/skeleton/VKSkeletonAnimation.h"
+#include "game/core/Common.h"
+#include "game/core/Loading.h"
+#include "game/core/P003EventTemplate.h"
+#include "game/core/P003FoodTemplate.h"
+#include "game/core/P021.h"
+#include "game/core/PLoader.h"
+#include "game/core/QdHintNode.h"
+#include "game/mainmap/ModelBase.h"
+#include "game/minigames/barbecue/P003Grid.h"
+#include "game/minigames/barbecue/P003Shape.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/bridge/DesktopPlatformSide.h"
+#include "platform/clock/Random.h"
+#include "platform/files/FileUtils.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
+#include "platform/testing/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Cell = P003Grid::P003Vec2;
+
+std::string dataFolder(const char* fixture)
+{
+    return std::string(VELLI_TEST_DATA) + "/game/minigames/barbecue/data/" + fixture + "/";
+}
+
+engine::Vec2 worldOf(const engine::Node* node)
+{
+    const engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+P021* findPopup(engine::Node* node)
+{
+    if (!node)
+        return nullptr;
+    if (auto* popup = dynamic_cast<P021*>(node))
+        return popup;
+    for (engine::Node* child : node->getChildren())
+    {
+        if (P021* popup = findPopup(child))
+            return popup;
+    }
+    return nullptr;
+}
+
+// The barbecue on a running scene with a fixture table folder first in the search path, seeded randoms and a
+// recording platform side. Frames are 1/60 s.
+class P003Test : public ::testing::Test
+{
+protected:
+    P003Test() : m_engine(engine::Size(1363, 768)) {}
+
+    void SetUp() override
+    {
+        VKUtils::resetForTests();
+        Common::sound.reset();
+        QJToolbar::s_backKeyEnabled = true;
+        QJToolbar::s_keyBackClickedTime = 0;
+        QJToolbar::s_keyMenuClickedTime = 0;
+        Loading::s_isLoading = false;
+        engine::PlatformSide::setCurrent(&m_side);
+        m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
+        engine::Random::seedEngine(5);
+        engine::Random::setDeviceSeed(17);
+        useTables("play");
+    }
+    void TearDown() override
+    {
+        Common::sound.reset();
+        engine::PlatformSide::setCurrent(nullptr);
+        VKUtils::resetForTests();
+        Loading::s_isLoading = false;
+        P003EventTemplate::reset();
+        P003FoodTemplate::reset();
+        engine::FileUtils::getInstance().setSearchPaths({});
+    }
+
+    static void useTables(const char* fixture)
+    {
+        engine::FileUtils::getInstance().setSearchPaths({});
+        engine::FileUtils::getInstance().addSearchPath(dataFolder(fixture), true);
+        P003EventTemplate::reset();
+        P003FoodTemplate::reset();
+    }
+    static void useFrame(const engine::Size& frame, engine::ResolutionPolicy policy)
+    {
+        engine::Director* director = engine::Director::getInstance();
+        director->setFrameSize(frame);
+        director->setDesignResolutionSize(engine::Size(1363, 768), policy);
+    }
+
+    P003* show()
+    {
+        auto* game = static_cast<P003*>(P003::createSceneNode(nullptr));
+        m_scene = engine::Scene::create();
+        m_scene->addChild(game);
+        m_engine.runScene(m_scene);
+        return game;
+    }
+    // Steps until the condition holds; false past the limit.
+    bool stepUntil(const std::function<bool()>& condition, float limitSeconds)
+    {
+        for (float t = 0.0f; t < limitSeconds; t += engine::TestEngine::kFrameDt)
+        {
+            if (condition())
+                return true;
+            m_engine.step();
+        }
+        return condition();
+    }
+    static bool isEnabled(engine::Node* node)
+    {
+        VKBase* base = VKBase::convertToVKBase(node);
+        return base && base->isEnabled();
+    }
+    bool waitForPlay(P003* game)
+    {
+        return stepUntil([game] { return isEnabled(game->getLayoutNode("seasoning01")); }, 12.0f);
+    }
+
+    // Where a footprint whose lowest cell is (c, r) sits, in world space.
+    static engine::Vec2 snap(P003* game, int type, int c, int r)
+    {
+        const float s = game->getConfig().gridSize;
+        const float x = static_cast<float>(c) * s;
+        const float y = static_cast<float>(r) * s;
+        engine::Vec2 local(x + s / 2.0f, y + s / 2.0f);
+        if (type == P003Shape::kTypeBig)
+            local = engine::Vec2(x + s, y + s);
+        else if (type == P003Shape::kTypeMiddle)
+            local = engine::Vec2(x + s, y + s / 2.0f);
+        return game->getGrid()->convertToWorldSpace(local);
+    }
+
+    // Press on the node, let the pick-up end, move the finger so that the node's position reaches target,
+    // let the shape catch up, release and let the moves end.
+    void drag(engine::Node* node, const engine::Vec2& target, int settleFrames = 24)
+    {
+        const engine::Vec2 start = worldOf(node);
+        m_engine.touchBegan(1, start);
+        m_engine.step(7);
+        const engine::Vec2 delta = target - worldOf(node);
+        engine::Vec2 finger = start;
+        for (int k = 1; k <= 4; ++k)
+        {
+            finger = start + delta * (static_cast<float>(k) / 4.0f);
+            m_engine.touchMoved(1, finger);
+            m_engine.step();
+        }
+        m_engine.step(2);
+        m_engine.touchEnded(1, finger);
+        m_engine.step(settleFrames);
+    }
+    void tap(engine::Node* node)
+    {
+        m_engine.touchBegan(1, worldOf(node));
+        m_engine.step();
+        m_engine.touchEnded(1, worldOf(node));
+        m_engine.step(3);
+    }
+    static VKSprite* sourceOf(P003* game, int type, int id)
+    {
+        for (const P003::FoodConfig& food : game->getFoods())
+        {
+            P003Shape* shape = dynamic_cast<P003Shape*>(food.sprite->getUserRef());
+            if (food.type == type && shape && shape->getID() == id)
+                return food.sprite;
+        }
+        return nullptr;
+    }
+    static int wishesLeft(P003* game)
+    {
+        int left = 0;
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+            left += static_cast<int>(visitor.wishes.size());
+        return left;
+    }
+    // Puts a raw food's copy on the grill with its lowest cell at (c, r); answers the copy.
+    P003Shape* place(P003* game, int type, int id, int c, int r)
+    {
+        VKSprite* source = sourceOf(game, type, id);
+        if (!source)
+            return nullptr;
+        stepUntil([source] { return isEnabled(source); }, 1.0f);
+        drag(source, snap(game, type, c, r));
+        return game->getGrid()->getShape(Cell{c, r});
+    }
+    std::vector<std::string> analytics() const
+    {
+        std::vector<std::string> events;
+        for (const auto& action : m_side.actions())
+        {
+            if (action.code == 43)
+                events.push_back(action.text);
+        }
+        return events;
+    }
+
+    engine::TestEngine m_engine;
+    engine::DesktopPlatformSide m_side;
+    engine::Scene* m_scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(P003Test, IsRegisteredAsTheBarbecue)
+{
+    const PLoader* loader = PLoader::getLoader(GameNumberBarbecue);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->getCreateSceneSelector(), &P003::createSceneNode);
+    EXPECT_EQ(loader->getAsyncLoadSceneSelector(), &P003::asyncLoadSceneResource);
+}
+
+TEST_F(P003Test, HeartsByTotalTime)
+{
+    const struct
+    {
+        float seconds;
+        int hearts;
+    } cases[] = {{0.0f, 3}, {150.0f, 3}, {150.1f, 2}, {200.0f, 2}, {200.1f, 1}, {1000.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(P003::heartsForTime(c.seconds), c.hearts);
+    }
+}
+
+TEST_F(P003Test, NineWishesOneMainAndTwoSmallEachNoFoodMoreThanTwice)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        engine::Random::seedEngine(seed);
+        engine::Random::setDeviceSeed(seed * 7);
+        auto* game = static_cast<P003*>(P003::createSceneNode(nullptr));
+        game->retain();
+        ASSERT_TRUE(game->isPlayable());
+        std::map<std::pair<int, int>, int> counts;
+        std::map<int, int> mainTypes;
+        std::set<int> models;
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+        {
+            ASSERT_EQ(visitor.wishes.size(), 3u);
+            EXPECT_NE(visitor.wishes[0].type, P003Shape::kTypeSmall);
+            EXPECT_EQ(visitor.wishes[1].type, P003Shape::kTypeSmall);
+            EXPECT_EQ(visitor.wishes[2].type, P003Shape::kTypeSmall);
+            ++mainTypes[visitor.wishes[0].type];
+            for (const P003::FoodConfig& wish : visitor.wishes)
+            {
+                ++counts[{wish.type, wish.id}];
+                // The wish picture shows that food.
+                char name[64];
+                std::snprintf(name, sizeof(name), "game/p003_bbq/food/%d/%02dA.png", wish.type, wish.id);
+                ASSERT_NE(wish.sprite, nullptr);
+                EXPECT_EQ(wish.sprite->getSpriteFileName(), name);
+                // Every wish is one of the six source foods.
+                EXPECT_NE(sourceOf(game, wish.type, wish.id), nullptr);
+            }
+            ASSERT_NE(visitor.skeleton, nullptr);
+            models.insert(static_cast<ModelBase*>(visitor.skeleton)->getModelName());
+        }
+        EXPECT_EQ(models.size(), 3u);
+        for (const auto& entry : mainTypes)
+            EXPECT_LE(entry.second, 2);
+        for (const auto& entry : counts)
+        {
+            if (entry.first.first == P003Shape::kTypeSmall)
+                EXPECT_LE(entry.second, 2) << "small id " << entry.first.second;
+        }
+        game->release();
+    }
+}
+
+TEST_F(P003Test, AnIncompleteTableLeavesALayoutWithABackButtonOnly)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* logged;
+    } cases[] = {
+        {"nogrid", "missing row ParamConfig:GridSize"},
+        {"fewsmall", "ParamConfig:SamllFoodAmount is 3, below 4"},
+        {"nofood", "missing food row 003:004"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        useTables(c.fixture);
+        m_engine.clearLog();
+        P003* game = show();
+        EXPECT_FALSE(game->isPlayable());
+        EXPECT_EQ(m_engine.countLogLines(c.logged), 1);
+        EXPECT_EQ(game->getGrid(), nullptr);
+        EXPECT_TRUE(game->getFoods().empty());
+        EXPECT_TRUE(game->getVisitors().empty());
+        ASSERT_NE(game->getSceneLayout(), nullptr);
+        ASSERT_NE(game->getBackButton(), nullptr);
+        m_engine.stepSeconds(8.0f);
+        EXPECT_FALSE(isEnabled(game->getLayoutNode("seasoning01")));
+        m_engine.tap(worldOf(game->getBackButton()));
+        m_engine.step(3);
+        const auto events = analytics();
+        EXPECT_NE(std::find(events.begin(), events.end(), "p003back,food_00"), events.end());
+        m_side.clearActions();
+    }
+}
+
+TEST_F(P003Test, VisitorsWalkInTogetherOnEveryFrameShapeAndPlayStartsAfterTheIntro)
+{
+    const struct
+    {
+        const char* label;
+        engine::Size frame;
+        engine::ResolutionPolicy policy;
+    } cases[] = {
+        {"16:9", {1363, 768}, engine::ResolutionPolicy::NoBorder},
+        {"2:1", {2160, 1080}, engine::ResolutionPolicy::FixedHeight},
+        {"4:3", {1024, 768}, engine::ResolutionPolicy::NoBorder},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        useFrame(c.frame, c.policy);
+        Common::sound.reset();
+        engine::AudioEngine::getInstance().reset();
+        P003* game = show();
+        ASSERT_TRUE(game->isPlayable());
+        engine::Director* director = engine::Director::getInstance();
+        const float visibleLeft = director->getVisibleOrigin().x;
+        const float visibleRight = visibleLeft + director->getVisibleSize().width;
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+        {
+            // Its right edge (about 50 points at scale 3) is still outside the visible band.
+            EXPECT_LT(worldOf(visitor.skeleton).x + 50.0f, visibleLeft);
+        }
+        // One footstep loop for all three visitors.
+        int walkLoops = 0;
+        for (int id : engine::AudioEngine::getInstance().getPlayingIds())
+            walkLoops += std::fabs(engine::AudioEngine::getInstance().getDuration(id) - 1.0f) < 0.01f ? 1 : 0;
+        EXPECT_EQ(walkLoops, 1);
+        EXPECT_TRUE(Common::sound.isPlaying("Common:walk"));
+
+        // Arrival: all three reach their seats in the same frame.
+        std::vector<int> arrival(3, -1);
+        for (int frame = 0; frame < 600 && std::count(arrival.begin(), arrival.end(), -1) > 0; ++frame)
+        {
+            m_engine.step();
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const P003::NpcConfig& visitor = game->getVisitors()[i];
+                if (arrival[i] < 0 && visitor.skeleton->getPosition() == visitor.skeleton->getSavedPosition())
+                    arrival[i] = frame;
+            }
+            EXPECT_FALSE(isEnabled(game->getFoods().front().sprite));
+        }
+        EXPECT_EQ(arrival[0], arrival[1]);
+        EXPECT_EQ(arrival[1], arrival[2]);
+        m_engine.step(2);
+        EXPECT_FALSE(Common::sound.isPlaying("Common:walk"));
+        walkLoops = 0;
+        for (int id : engine::AudioEngine::getInstance().getPlayingIds())
+            walkLoops += std::fabs(engine::AudioEngine::getInstance().getDuration(id) - 1.0f) < 0.01f ? 1 : 0;
+        EXPECT_EQ(walkLoops, 0);
+        EXPECT_FALSE(isEnabled(game->getFoods().front().sprite));
+        EXPECT_FALSE(isEnabled(game->getLayoutNode("brush")));
+        ASSERT_TRUE(waitForPlay(game));
+        for (const P003::FoodConfig& food : game->getFoods())
+            EXPECT_TRUE(isEnabled(food.sprite));
+        EXPECT_TRUE(isEnabled(game->getLayoutNode("brush")));
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+            EXPECT_TRUE(visitor.bubble->isVisible());
+        (void)visibleRight;
+    }
+    useFrame(engine::Size(1363, 768), engine::ResolutionPolicy::NoBorder);
+}
+
+TEST_F(P003Test, ARawFoodDroppedOnTheGrillLeavesACopyAndGoesHome)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    VKSprite* source = game->getFoods().front().sprite;
+    P003Shape* sourceShape = dynamic_cast<P003Shape*>(source->getUserRef());
+    const engine::Vec2 home = worldOf(source);
+
+    P003Shape* copy = place(game, P003Shape::kTypeSmall, sourceShape->getID(), 1, 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, sourceShape);
+    EXPECT_EQ(copy->getStatus(), P003Shape::kStatusCooking);
+    ASSERT_EQ(copy->getCoveredCells().size(), 1u);
+    EXPECT_EQ(copy->getCoveredCells()[0], (Cell{1, 1}));
+    EXPECT_EQ(worldOf(copy->getFollowNode()), snap(game, P003Shape::kTypeSmall, 1, 1));
+    // Fresh timers, its own grilled overlay, a z by its cell.
+    EXPECT_EQ(copy->getCookTime(), 4.0f);
+    EXPECT_NE(copy->getGrilledOverlay(), nullptr);
+    EXPECT_EQ(copy->getFollowNode()->getLocalZOrder(), 1 - 10 * 1 + 170);
+    EXPECT_EQ(worldOf(source), home);
+    EXPECT_EQ(sourceShape->getStatus(), P003Shape::kStatusRaw);
+    EXPECT_EQ(game->getHintNode()->getTipStep(), "null");
+
+    // A second copy of the same food cooks beside the first.
+    P003Shape* second = place(game, P003Shape::kTypeSmall, sourceShape->getID(), 2, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, copy);
+    EXPECT_EQ(second->getStatus(), P003Shape::kStatusCooking);
+
+    // Half off the grill: no copy, back home with the move-back sound.
+    Common::sound.reset();
+    const float s = game->getConfig().gridSize;
+    drag(source, snap(game, P003Shape::kTypeSmall, 0, 0) - engine::Vec2(s * 0.6f, 0.0f));
+    EXPECT_EQ(game->getGrid()->getShape(Cell{0, 0}), nullptr);
+    EXPECT_EQ(worldOf(source), home);
+    EXPECT_NE(Common::sound.getFreeConParam("Common:moveback")->audioId, -1);
+}
+
+TEST_F(P003Test, TouchesOnAFoodThatIsWorkedOnAreRefusedAndATapTurnsIt)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    const int id = dynamic_cast<P003Shape*>(game->getFoods().front().sprite->getUserRef())->getID();
+    P003Shape* food = place(game, P003Shape::kTypeSmall, id, 1, 1);
+    ASSERT_NE(food, nullptr);
+    engine::Node* sprite = food->getFollowNode();
+    const engine::Vec2 at = worldOf(sprite);
+
+    for (int status : {P003Shape::kStatusWorking, P003Shape::kStatusTilting, P003Shape::kStatusAskSeasoning})
+    {
+        SCOPED_TRACE(status);
+        food->setStatus(status);
+        m_engine.touchBegan(1, at);
+        m_engine.step();
+        m_engine.touchMoved(1, at + engine::Vec2(0.0f, 100.0f));
+        m_engine.step(3);
+        m_engine.touchEnded(1, at + engine::Vec2(0.0f, 100.0f));
+        m_engine.step(3);
+        EXPECT_EQ(worldOf(sprite), at);
+        EXPECT_EQ(food->getStatus(), status);
+        EXPECT_EQ(game->getHeldFood(), nullptr);
+    }
+
+    food->setStatus(P003Shape::kStatusCooking);
+    ASSERT_TRUE(stepUntil([food] { return food->getStatus() == P003Shape::kStatusAskTurn; }, 6.0f));
+    m_engine.step(2);
+    m_engine.touchBegan(1, at);
+    EXPECT_EQ(food->getStatus(), P003Shape::kStatusWorking);
+    m_engine.touchMoved(1, at + engine::Vec2(0.0f, 100.0f));
+    m_engine.step();
+    m_engine.touchEnded(1, at + engine::Vec2(0.0f, 100.0f));
+    m_engine.step(30);
+    EXPECT_EQ(food->getStatus(), P003Shape::kStatusCooking);
+    EXPECT_EQ(food->getSide(), 2);
+    EXPECT_EQ(worldOf(sprite), at);
+    EXPECT_FALSE(food->getProgressContainer()->isVisible());
+    EXPECT_EQ(food->getGrilledOverlay()->getOpacity() < 40, true);
+}
+
+TEST_F(P003Test, DoneAndBurntFoodsGoToTheTrashOrBackToTheirPlace)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    engine::Node* lid = game->getLayoutNode("trashcap");
+    engine::Node* bin = game->getLayoutNode("trashB");
+    // A small food that nobody wants: a fifth id would do, but the sources are the wished ones; wishes are
+    // cleared instead so that none wants it.
+    const int id = dynamic_cast<P003Shape*>(game->getFoods().front().sprite->getUserRef())->getID();
+    P003Shape* food = place(game, P003Shape::kTypeSmall, id, 4, 2);
+    ASSERT_NE(food, nullptr);
+    engine::Node* sprite = food->getFollowNode();
+    food->setStatus(P003Shape::kStatusDone);
+    const engine::Vec2 at = worldOf(sprite);
+
+    const bool isWanted = game->isEatInAllModel(P003Shape::kTypeSmall, id);
+    m_engine.touchBegan(1, at);
+    EXPECT_EQ(lid->getTag(), isWanted ? P003::kLidClosed : P003::kLidOpen);
+    m_engine.step(7);
+    m_engine.touchMoved(1, at + engine::Vec2(0.0f, -40.0f));
+    m_engine.step(2);
+    m_engine.touchEnded(1, at + engine::Vec2(0.0f, -40.0f));
+    m_engine.step(30);
+    EXPECT_EQ(worldOf(sprite), at);
+    EXPECT_EQ(lid->getTag(), P003::kLidClosed);
+    EXPECT_TRUE(food->getDoneGlow()->isVisible());
+    EXPECT_EQ(game->getGrid()->getShape(Cell{4, 2}), food);
+
+    // Dragged just left of the bin it is thrown at once, before release, wanted or not.
+    const engine::Vec2 zone = worldOf(bin) - engine::Vec2(bin->getContentSize().width / 2.0f + 50.0f, 0.0f);
+    engine::WeakPtr<engine::Node> weak(sprite);
+    m_engine.touchBegan(1, at);
+    EXPECT_EQ(lid->getTag(), isWanted ? P003::kLidClosed : P003::kLidOpen);
+    m_engine.step(7);
+    const engine::Vec2 delta = zone - worldOf(sprite);
+    // The zone is tested on the food's place before each step, so the step after arriving throws it.
+    for (int k = 1; k <= 5 && weak.get() && game->getHeldFood(); ++k)
+    {
+        m_engine.touchMoved(1, at + delta * (static_cast<float>(k) / 4.0f));
+        m_engine.step();
+    }
+    EXPECT_EQ(game->getHeldFood(), nullptr);
+    EXPECT_EQ(lid->getTag(), P003::kLidOpen);
+    EXPECT_EQ(game->getGrid()->getShape(Cell{4, 2}), nullptr);
+    m_engine.touchEnded(1, zone);
+    m_engine.stepSeconds(2.0f);
+    EXPECT_EQ(weak.get(), nullptr);
+    EXPECT_EQ(lid->getTag(), P003::kLidClosed);
+
+    // A burnt food dropped elsewhere comes back showing the trash icon.
+    P003Shape* burnt = place(game, P003Shape::kTypeSmall, id, 4, 2);
+    ASSERT_NE(burnt, nullptr);
+    burnt->setStatus(P003Shape::kStatusBurnt);
+    m_engine.step(3);
+    engine::Node* burntSprite = burnt->getFollowNode();
+    drag(burntSprite, worldOf(burntSprite) + engine::Vec2(-160.0f, 0.0f), 40);
+    EXPECT_EQ(worldOf(burntSprite), snap(game, P003Shape::kTypeSmall, 4, 2));
+    EXPECT_EQ(burnt->getStatus(), P003Shape::kStatusBurnt);
+    EXPECT_EQ(burnt->getBubbleIcon()->getSpriteFileName(), "game/p003_bbq/trashicon.png");
+    EXPECT_TRUE(burnt->getBubble()->isVisible());
+    EXPECT_EQ(lid->getTag(), P003::kLidClosed);
+}
+
+TEST_F(P003Test, TheGrillSoundsOneAtATimeByWhetherAFoodIsOnIt)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    auto grillLoops = [] {
+        int loops = 0;
+        for (int id : engine::AudioEngine::getInstance().getPlayingIds())
+            loops += std::fabs(engine::AudioEngine::getInstance().getDuration(id) - 2.0f) < 0.01f ? 1 : 0;
+        return loops;
+    };
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        m_engine.step();
+        EXPECT_TRUE(Common::sound.isPlaying("P003:sfx_09"));
+        EXPECT_FALSE(Common::sound.isPlaying("P003:sfx_11"));
+        EXPECT_EQ(grillLoops(), 1);
+    }
+    const int id = dynamic_cast<P003Shape*>(game->getFoods().front().sprite->getUserRef())->getID();
+    ASSERT_NE(place(game, P003Shape::kTypeSmall, id, 0, 0), nullptr);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        m_engine.step();
+        EXPECT_TRUE(Common::sound.isPlaying("P003:sfx_11"));
+        EXPECT_FALSE(Common::sound.isPlaying("P003:sfx_09"));
+        EXPECT_EQ(grillLoops(), 1);
+    }
+}
