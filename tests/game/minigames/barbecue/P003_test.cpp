@@ -12,6 +12,7 @@
 #include "game/core/P003FoodTemplate.h"
 #include "game/core/P021.h"
 #include "game/core/PLoader.h"
+#include "game/core/ParticleSystemQuadEx.h"
 #include "game/core/QdHintNode.h"
 #include "game/mainmap/ModelBase.h"
 #include "game/minigames/barbecue/P003Grid.h"
@@ -20,6 +21,7 @@
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
+#include "platform/nodes/ProgressTimer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
@@ -563,4 +565,433 @@ TEST_F(P003Test, TheGrillSoundsOneAtATimeByWhetherAFoodIsOnIt)
         EXPECT_FALSE(Common::sound.isPlaying("P003:sfx_09"));
         EXPECT_EQ(grillLoops(), 1);
     }
+}
+
+namespace
+{
+
+// The scripted play: every wish is put on the grill in a free slot, turned, served when done; rounds repeat
+// while the grill is too small for all nine at once. totalTimeBeforeLastServe (when not negative) is set just
+// before the last serve, to pick the heart band.
+class P003PlayTest : public P003Test
+{
+protected:
+    struct Placed
+    {
+        P003Shape* shape;
+        int type;
+        int id;
+    };
+
+    // Free slots by footprint: lowest cells of 2 x 2, 2 x 1 and one-cell places on the 5 x 3 grill.
+    bool findSlot(int type, const bool used[5][3], int& c, int& r) const
+    {
+        static const int big[][2] = {{0, 0}, {2, 0}};
+        static const int middle[][2] = {{0, 2}, {2, 2}};
+        static const int small[][2] = {{4, 0}, {4, 1}, {4, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 2}};
+        auto isFree = [&](int x, int y, int w, int h) {
+            for (int i = x; i < x + w; ++i)
+                for (int j = y; j < y + h; ++j)
+                    if (used[i][j])
+                        return false;
+            return true;
+        };
+        if (type == P003Shape::kTypeBig)
+        {
+            for (const auto& slot : big)
+                if (isFree(slot[0], slot[1], 2, 2))
+                    return c = slot[0], r = slot[1], true;
+        }
+        else if (type == P003Shape::kTypeMiddle)
+        {
+            for (const auto& slot : middle)
+                if (isFree(slot[0], slot[1], 2, 1))
+                    return c = slot[0], r = slot[1], true;
+        }
+        else
+        {
+            for (const auto& slot : small)
+                if (isFree(slot[0], slot[1], 1, 1))
+                    return c = slot[0], r = slot[1], true;
+        }
+        return false;
+    }
+
+    VKSprite* plateWanting(P003* game, int type, int id) const
+    {
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+        {
+            if (game->isEatInCurrentModel(visitor.plate, type, id))
+                return visitor.plate;
+        }
+        return nullptr;
+    }
+
+    // Answers the hearts of the finish popup (0 when it did not come).
+    int play(P003* game, float totalTimeBeforeLastServe, bool withSeasoning)
+    {
+        EXPECT_TRUE(waitForPlay(game));
+        std::vector<std::pair<int, int>> todo;
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+            for (const P003::FoodConfig& wish : visitor.wishes)
+                todo.emplace_back(wish.type, wish.id);
+        int serves = 0;
+        while (!todo.empty())
+        {
+            bool used[5][3] = {};
+            std::vector<Placed> placed;
+            for (auto it = todo.begin(); it != todo.end();)
+            {
+                int c = 0;
+                int r = 0;
+                if (!findSlot(it->first, used, c, r))
+                {
+                    ++it;
+                    continue;
+                }
+                P003Shape* copy = place(game, it->first, it->second, c, r);
+                EXPECT_NE(copy, nullptr);
+                if (!copy)
+                    return 0;
+                EXPECT_EQ(copy->getStatus(), P003Shape::kStatusCooking);
+                const int w = it->first == P003Shape::kTypeSmall ? 1 : 2;
+                const int h = it->first == P003Shape::kTypeBig ? 2 : 1;
+                std::vector<Cell> expected;
+                for (int i = c; i < c + w; ++i)
+                    for (int j = r; j < r + h; ++j)
+                    {
+                        used[i][j] = true;
+                        expected.push_back(Cell{i, j});
+                    }
+                std::vector<Cell> covered = copy->getCoveredCells();
+                auto byXY = [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+                std::sort(covered.begin(), covered.end(), byXY);
+                EXPECT_EQ(covered, expected);
+                placed.push_back({copy, it->first, it->second});
+                it = todo.erase(it);
+            }
+            // Cook both sides, answering turns (and seasoning requests) as they come.
+            auto allDone = [&placed] {
+                return std::all_of(placed.begin(), placed.end(),
+                    [](const Placed& p) { return p.shape->getStatus() == P003Shape::kStatusDone; });
+            };
+            for (float waited = 0.0f; !allDone() && waited < 60.0f; waited += 0.1f)
+            {
+                for (const Placed& p : placed)
+                {
+                    EXPECT_NE(p.shape->getStatus(), P003Shape::kStatusBurnt);
+                    if (p.shape->getStatus() == P003Shape::kStatusAskTurn)
+                        tap(p.shape->getFollowNode());
+                    else if (withSeasoning && p.shape->getStatus() == P003Shape::kStatusAskSeasoning)
+                        season(game, p.shape);
+                }
+                m_engine.stepSeconds(0.1f);
+            }
+            EXPECT_TRUE(allDone());
+            for (const Placed& p : placed)
+            {
+                VKSprite* plate = plateWanting(game, p.type, p.id);
+                EXPECT_NE(plate, nullptr);
+                if (!plate)
+                    continue;
+                if (serves == 8 && totalTimeBeforeLastServe >= 0.0f)
+                    game->setTotalTime(totalTimeBeforeLastServe);
+                const bool wasPending = game->isScreenshotPending();
+                drag(p.shape->getFollowNode(), worldOf(plate), 15);
+                ++serves;
+                EXPECT_EQ(game->getServedCount(), serves);
+                if (wasPending && !game->isScreenshotPending())
+                    m_captureAtServe = serves;
+            }
+        }
+        EXPECT_EQ(wishesLeft(game), 0);
+        EXPECT_FALSE(isEnabled(game->getLayoutNode("brush")));
+        for (const P003::FoodConfig& food : game->getFoods())
+            EXPECT_FALSE(isEnabled(food.sprite));
+        EXPECT_FALSE(isEnabled(game->getBackButton()));
+        const bool finished = stepUntil([game] { return game->hasFinishedGame(); }, 8.0f);
+        EXPECT_TRUE(finished);
+        for (const P003::NpcConfig& visitor : game->getVisitors())
+            EXPECT_TRUE(visitor.hasLeft);
+        P021* popup = findPopup(m_scene);
+        return popup ? popup->getStars() : 0;
+    }
+
+    // Takes the tool of the food's request, holds its probe over the food's first cell until the seasoning is
+    // done, and puts it back.
+    void season(P003* game, P003Shape* food)
+    {
+        static const char* const tools[] = {"seasoning01", "seasoning02", "brush"};
+        engine::Node* tool = game->getLayoutNode(tools[food->getSeasoningID() - 1]);
+        const float s = game->getConfig().gridSize;
+        const Cell cell = food->getCoveredCells().front();
+        const engine::Vec2 centre = game->getGrid()->convertToWorldSpace(game->getGrid()->getCellPoint(cell));
+        const engine::Vec2 probe = food->getSeasoningID() == 3 ? engine::Vec2(s / 2.0f, 2.0f * s / 3.0f)
+                                                               : engine::Vec2(s / 3.0f, 2.0f * s / 5.0f);
+        const engine::Vec2 start = worldOf(tool);
+        m_engine.touchBegan(2, start);
+        m_engine.step(7);
+        const engine::Vec2 delta = centre + probe - worldOf(tool);
+        m_engine.touchMoved(2, start + delta);
+        m_engine.step();
+        const int before = game->getSeasoningCount();
+        stepUntil([food] { return food->getStatus() == P003Shape::kStatusCooking; }, 1.6f);
+        m_engine.touchEnded(2, start + delta);
+        m_engine.step(15);
+        if (food->getStatus() == P003Shape::kStatusCooking)
+        {
+            ++m_seasonings;
+            if (before == 2)
+                ++m_tones;
+            EXPECT_EQ(game->getSeasoningCount(), (before + 1) % 3);
+        }
+    }
+
+    int m_captureAtServe = 0;
+    int m_seasonings = 0;
+    int m_tones = 0;
+};
+
+} // namespace
+
+TEST_F(P003PlayTest, PlaysToTheFinishWithThreeHearts)
+{
+    P003* game = show();
+    EXPECT_EQ(play(game, -1.0f, false), 3);
+    EXPECT_LT(game->getTotalTime(), 150.0f);
+    EXPECT_GE(m_captureAtServe, 4);
+    EXPECT_LE(m_captureAtServe, 7);
+    EXPECT_TRUE(game->isScreenshotTaken() || !game->isScreenshotPending());
+}
+
+TEST_F(P003PlayTest, TakesTwoOrOneHeartsWhenItTakesLonger)
+{
+    const struct
+    {
+        float totalTime;
+        int hearts;
+    } cases[] = {{170.0f, 2}, {220.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hearts);
+        engine::Random::setDeviceSeed(static_cast<uint32_t>(c.hearts) + 30);
+        P003* game = show();
+        EXPECT_EQ(play(game, c.totalTime, false), c.hearts);
+    }
+}
+
+TEST_F(P003PlayTest, ScreenshotIsTakenOnceBetweenTheFourthAndSeventhServe)
+{
+    for (uint32_t seed = 1; seed <= 3; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        engine::Random::seedEngine(seed * 13);
+        m_captureAtServe = 0;
+        P003* game = show();
+        play(game, -1.0f, false);
+        EXPECT_GE(m_captureAtServe, 4);
+        EXPECT_LE(m_captureAtServe, 7);
+    }
+}
+
+TEST_F(P003PlayTest, SeasoningEveryRequestPlaysTheToneAfterEveryThirdOne)
+{
+    useTables("seasoning");
+    P003* game = show();
+    EXPECT_EQ(play(game, -1.0f, true), 3);
+    // The small foods ask on each side.
+    EXPECT_GE(m_seasonings, 12);
+    EXPECT_EQ(m_tones, m_seasonings / 3);
+}
+
+namespace
+{
+
+// Seasoning tools over foods put on the grill and made to ask for a seasoning.
+class P003ToolTest : public P003Test
+{
+protected:
+    void SetUp() override
+    {
+        P003Test::SetUp();
+        m_game = show();
+        ASSERT_TRUE(waitForPlay(m_game));
+        m_id = dynamic_cast<P003Shape*>(m_game->getFoods().front().sprite->getUserRef())->getID();
+    }
+    P003Shape* asking(int c, int r, int seasoningId)
+    {
+        P003Shape* food = place(m_game, P003Shape::kTypeSmall, m_id, c, r);
+        EXPECT_NE(food, nullptr);
+        food->setSeasoningID(seasoningId);
+        food->setStatus(P003Shape::kStatusAskSeasoning);
+        m_engine.step();
+        return food;
+    }
+    engine::Node* tool(const char* name) const { return m_game->getLayoutNode(name); }
+    engine::Vec2 probeOffset(engine::Node* held) const
+    {
+        const float s = m_game->getConfig().gridSize;
+        return held->getName() == "brush" ? engine::Vec2(s / 2.0f, 2.0f * s / 3.0f)
+                                          : engine::Vec2(s / 3.0f, 2.0f * s / 5.0f);
+    }
+    // A world point inside cell (c, r) at fractions (u, v) of the cell.
+    engine::Vec2 inCell(int c, int r, float u = 0.5f, float v = 0.5f) const
+    {
+        const float s = m_game->getConfig().gridSize;
+        return m_game->getGrid()->convertToWorldSpace(
+            engine::Vec2((static_cast<float>(c) + u) * s, (static_cast<float>(r) + v) * s));
+    }
+    // Picks the tool up and moves it so that its probe lies on the point; the finger stays down.
+    void hold(engine::Node* held, const engine::Vec2& probePoint)
+    {
+        m_finger = worldOf(held);
+        m_engine.touchBegan(3, m_finger);
+        m_engine.step(7);
+        moveProbe(held, probePoint);
+    }
+    void moveProbe(engine::Node* held, const engine::Vec2& probePoint)
+    {
+        m_finger = m_finger + (probePoint + probeOffset(held) - worldOf(held));
+        m_engine.touchMoved(3, m_finger);
+        m_engine.step();
+    }
+    void release()
+    {
+        m_engine.touchEnded(3, m_finger);
+        m_engine.step(30);
+    }
+
+    P003* m_game = nullptr;
+    int m_id = 0;
+    engine::Vec2 m_finger;
+};
+
+} // namespace
+
+TEST_F(P003ToolTest, OnlyTheMatchingToolSeasonsAndTheBrushStartsAtOnce)
+{
+    P003Shape* food = asking(1, 1, 1);
+    hold(tool("seasoning02"), inCell(1, 1));
+    m_engine.step(30);
+    EXPECT_EQ(food->getStatus(), P003Shape::kStatusAskSeasoning);
+    EXPECT_EQ(food->getSeasoningProgress(), 0.0f);
+    release();
+    // Its countdown ran on.
+    EXPECT_LT(food->getProgressBar()->getPercentage(), 99.0f);
+
+    P003Shape* brushed = asking(3, 1, 3);
+    hold(tool("brush"), inCell(3, 1));
+    EXPECT_EQ(brushed->getStatus(), P003Shape::kStatusWorking);
+    EXPECT_TRUE(brushed->isSeasonedByTool());
+    // The brush swings between 0 and -30 degrees at 100 degrees a second, starting downwards.
+    float lowest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        m_engine.step();
+        const float rotation = tool("brush")->getRotation();
+        EXPECT_LE(rotation, 0.0f);
+        EXPECT_GE(rotation, -30.0f);
+        lowest = std::min(lowest, rotation);
+    }
+    EXPECT_EQ(lowest, -30.0f);
+    ASSERT_TRUE(stepUntil([brushed] { return brushed->getStatus() == P003Shape::kStatusCooking; }, 1.2f));
+    EXPECT_FALSE(brushed->isSeasonedByTool());
+    EXPECT_FALSE(brushed->getProgressContainer()->isVisible());
+    release();
+    EXPECT_EQ(brushed->getStatus(), P003Shape::kStatusCooking);
+}
+
+TEST_F(P003ToolTest, MovingOrReleasingTheToolReturnsTheFoodToAskingWithItsProgressKept)
+{
+    P003Shape* first = asking(1, 1, 1);
+    P003Shape* second = asking(2, 1, 1);
+    engine::Node* shaker = tool("seasoning01");
+    hold(shaker, inCell(1, 1));
+    m_engine.step(2);
+    ASSERT_EQ(first->getStatus(), P003Shape::kStatusWorking);
+    m_engine.step(20);
+    const float progress = first->getSeasoningProgress();
+    EXPECT_GT(progress, 0.2f);
+    ASSERT_NE(m_game->getSeasoningParticle(1), nullptr);
+    EXPECT_TRUE(m_game->getSeasoningParticle(1)->isVisible());
+    EXPECT_EQ(m_game->getSeasoningParticle(1)->getLocalZOrder(), shaker->getLocalZOrder() + 1);
+
+    // Onto the neighbour, which asks for the same shaker: the first asks again with a full countdown.
+    moveProbe(shaker, inCell(2, 1));
+    m_engine.step(3);
+    EXPECT_EQ(first->getStatus(), P003Shape::kStatusAskSeasoning);
+    EXPECT_FALSE(first->isSeasonedByTool());
+    EXPECT_EQ(first->getSeasoningProgress(), progress);
+    EXPECT_NEAR(first->getProgressBar()->getPercentage(), 100.0f, 1.0f);
+    EXPECT_EQ(second->getStatus(), P003Shape::kStatusWorking);
+    release();
+    EXPECT_EQ(second->getStatus(), P003Shape::kStatusAskSeasoning);
+
+    // Released anywhere over the worked food's cell, the lower left band included, the food asks again.
+    const float fractions[] = {0.02f, 0.3f, 0.6f, 0.98f};
+    for (float u : fractions)
+    {
+        for (float v : fractions)
+        {
+            SCOPED_TRACE(std::to_string(u) + "," + std::to_string(v));
+            hold(shaker, inCell(2, 1, u, v));
+            m_engine.step(3);
+            ASSERT_EQ(second->getStatus(), P003Shape::kStatusWorking);
+            release();
+            EXPECT_EQ(second->getStatus(), P003Shape::kStatusAskSeasoning);
+            EXPECT_FALSE(second->isSeasonedByTool());
+        }
+    }
+}
+
+TEST_F(P003ToolTest, AToolOverATurningFoodLeavesItCooking)
+{
+    P003Shape* food = place(m_game, P003Shape::kTypeSmall, m_id, 1, 1);
+    ASSERT_NE(food, nullptr);
+    ASSERT_TRUE(stepUntil([food] { return food->getStatus() == P003Shape::kStatusAskTurn; }, 6.0f));
+    m_engine.step(2);
+    food->setSeasoningID(1);
+    tap(food->getFollowNode());
+    ASSERT_EQ(food->getStatus(), P003Shape::kStatusWorking);
+    // A shaker passes over and is released on the food while it turns.
+    hold(tool("seasoning01"), inCell(1, 1));
+    m_engine.touchEnded(3, m_finger);
+    m_engine.step(40);
+    EXPECT_EQ(food->getStatus(), P003Shape::kStatusCooking);
+    EXPECT_EQ(m_game->getSeasoningCount(), 0);
+    // It cooks its second side to done and never burns.
+    ASSERT_TRUE(stepUntil([food] { return food->getStatus() == P003Shape::kStatusDone; }, 6.0f));
+    m_engine.stepSeconds(40.0f);
+    EXPECT_EQ(food->getStatus(), P003Shape::kStatusDone);
+}
+
+TEST_F(P003ToolTest, ShakerTiltsAtOnceWhenHeldAndTakesThirteenAndAHalfFramesFromUpright)
+{
+    P003Shape* food = asking(4, 0, 1);
+    engine::Node* shaker = tool("seasoning01");
+    hold(shaker, inCell(2, 0));
+    EXPECT_FLOAT_EQ(shaker->getRotation(), -135.0f);
+    m_game->seasoningAni(shaker, 2, engine::TestEngine::kFrameDt, nullptr);
+    m_engine.step(15);
+    EXPECT_FLOAT_EQ(shaker->getRotation(), 0.0f);
+    int frames = 0;
+    bool isDone = false;
+    m_game->seasoningAni(shaker, 1, engine::TestEngine::kFrameDt, [&isDone] { isDone = true; });
+    while (!isDone && frames < 30)
+    {
+        m_engine.step();
+        ++frames;
+    }
+    EXPECT_GE(frames, 13);
+    EXPECT_LE(frames, 15);
+    // Held at -135 already, the shaker starts on the food at once; the particle sits at its top end.
+    moveProbe(shaker, inCell(4, 0));
+    m_engine.step(3);
+    const float half = shaker->getContentSize().height * shaker->getScaleY() / 2.0f;
+    const float m = (90.0f - shaker->getRotation()) * 3.14159265f / 180.0f;
+    const engine::Vec2 top = shaker->getPosition() + engine::Vec2(std::cos(m), std::sin(m)) * half;
+    EXPECT_NEAR(m_game->getSeasoningParticle(1)->getPositionX(), top.x, 0.5f);
+    EXPECT_NEAR(m_game->getSeasoningParticle(1)->getPositionY(), top.y, 0.5f);
+    EXPECT_EQ(food->getStatus(), P003Shape::kStatusWorking);
+    release();
 }
