@@ -761,7 +761,14 @@ TEST_F(P003PlayTest, PlaysToTheFinishWithThreeHearts)
     EXPECT_LT(game->getTotalTime(), 150.0f);
     EXPECT_GE(m_captureAtServe, 4);
     EXPECT_LE(m_captureAtServe, 7);
-    EXPECT_TRUE(game->isScreenshotTaken() || !game->isScreenshotPending());
+    EXPECT_FALSE(game->isScreenshotPending());
+    // After the finish the back key does nothing.
+    m_side.clearActions();
+    m_engine.releaseKey(engine::KeyCode::Back);
+    m_engine.step(3);
+    const auto events = analytics();
+    EXPECT_EQ(std::find(events.begin(), events.end(), "p003back,food_09"), events.end());
+    EXPECT_FALSE(Loading::s_isLoading);
 }
 
 TEST_F(P003PlayTest, TakesTwoOrOneHeartsWhenItTakesLonger)
@@ -994,4 +1001,128 @@ TEST_F(P003ToolTest, ShakerTiltsAtOnceWhenHeldAndTakesThirteenAndAHalfFramesFrom
     EXPECT_NEAR(m_game->getSeasoningParticle(1)->getPositionY(), top.y, 0.5f);
     EXPECT_EQ(food->getStatus(), P003Shape::kStatusWorking);
     release();
+}
+
+TEST_F(P003Test, ServingGoesOnlyToAVisitorWhoWantsTheFood)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    // Seat 1's two small wishes and a visitor who does not want its first one.
+    const P003::NpcConfig& seat1 = game->getVisitors()[0];
+    const int firstId = seat1.wishes[1].id;
+    const int secondId = seat1.wishes[2].id;
+    const P003::NpcConfig* other = nullptr;
+    for (const P003::NpcConfig& visitor : game->getVisitors())
+    {
+        if (!game->isEatInCurrentModel(visitor.plate, P003Shape::kTypeSmall, firstId))
+            other = &visitor;
+    }
+    P003Shape* first = place(game, P003Shape::kTypeSmall, firstId, 4, 0);
+    P003Shape* second = place(game, P003Shape::kTypeSmall, secondId, 4, 1);
+    ASSERT_TRUE(first && second);
+    first->setStatus(P003Shape::kStatusDone);
+    second->setStatus(P003Shape::kStatusDone);
+    engine::WeakPtr<engine::Node> firstSprite(first->getFollowNode());
+
+    if (other)
+    {
+        SCOPED_TRACE("a visitor who does not want it");
+        const engine::Vec2 home = worldOf(first->getFollowNode());
+        drag(first->getFollowNode(), worldOf(other->plate), 40);
+        EXPECT_EQ(worldOf(first->getFollowNode()), home);
+        EXPECT_EQ(game->getServedCount(), 0);
+        EXPECT_EQ(game->getGrid()->getShape(Cell{4, 0}), first);
+    }
+    // On the wish bubble of the visitor who wants it: served.
+    drag(first->getFollowNode(), worldOf(seat1.bubble), 15);
+    EXPECT_EQ(game->getServedCount(), 1);
+    EXPECT_EQ(firstSprite.get(), nullptr);
+    EXPECT_EQ(game->getGrid()->getShape(Cell{4, 0}), nullptr);
+    engine::Node* place1 = seat1.plate->getChildByName("3_01");
+    engine::Node* place2 = seat1.plate->getChildByName("3_02");
+    EXPECT_TRUE(place1->isVisible());
+    EXPECT_FALSE(place2->isVisible());
+    drag(second->getFollowNode(), worldOf(seat1.plate), 15);
+    EXPECT_EQ(game->getServedCount(), 2);
+    EXPECT_TRUE(place2->isVisible());
+    EXPECT_EQ(dynamic_cast<VKSprite*>(place2)->getSpriteFileName(),
+        "game/p003_bbq/food/3/0" + std::to_string(secondId) + "B.png");
+    ASSERT_EQ(seat1.wishes.size(), 1u);
+    EXPECT_NE(seat1.wishes[0].type, P003Shape::kTypeSmall);
+
+    m_engine.stepSeconds(1.0f);
+    m_engine.tap(worldOf(game->getBackButton()));
+    m_engine.step(3);
+    const auto events = analytics();
+    EXPECT_NE(std::find(events.begin(), events.end(), "p003back,food_02"), events.end());
+}
+
+TEST_F(P003Test, FoodsOnTheGrillAreOrderedByTheirCellsExceptWhileDraggedDoneOrBurnt)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    const int id = dynamic_cast<P003Shape*>(game->getFoods().front().sprite->getUserRef())->getID();
+    P003Shape* back = place(game, P003Shape::kTypeSmall, id, 3, 2);
+    P003Shape* front = place(game, P003Shape::kTypeSmall, id, 0, 0);
+    ASSERT_TRUE(back && front);
+    const struct
+    {
+        int status;
+        bool isReordered;
+    } cases[] = {
+        {P003Shape::kStatusCooking, true},
+        {P003Shape::kStatusAskTurn, true},
+        {P003Shape::kStatusDragged, false},
+        {P003Shape::kStatusDone, false},
+        {P003Shape::kStatusBurnt, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        back->setStatus(c.status);
+        back->getFollowNode()->setLocalZOrder(500);
+        m_engine.step();
+        EXPECT_EQ(back->getFollowNode()->getLocalZOrder(), c.isReordered ? 3 - 20 + 170 : 500);
+        EXPECT_EQ(front->getFollowNode()->getLocalZOrder(), 170);
+    }
+}
+
+TEST_F(P003Test, TheSnapPointPutsTheFootprintOnCellCentresOnEveryWindow)
+{
+    const struct
+    {
+        const char* label;
+        engine::Size frame;
+        engine::ResolutionPolicy policy;
+    } frames[] = {
+        {"1363 x 768", {1363, 768}, engine::ResolutionPolicy::NoBorder},
+        {"1536 x 768", {2160, 1080}, engine::ResolutionPolicy::FixedHeight},
+    };
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(f.label);
+        useFrame(f.frame, f.policy);
+        P003* game = show();
+        ASSERT_TRUE(game->isPlayable());
+        VKLayerJson* root = game->getSceneLayout();
+        for (int type : {P003Shape::kTypeBig, P003Shape::kTypeMiddle, P003Shape::kTypeSmall})
+        {
+            SCOPED_TRACE(type);
+            P003Shape* shape = P003Shape::create(type, 1, game->getConfig().gridSize);
+            root->addChild(shape);
+            // Dropped a little off the cell centres of (1, 0): the snap point lands it exactly on them.
+            shape->setPosition(root->convertToNodeSpace(snap(game, type, 1, 0) + engine::Vec2(13.0f, 9.0f)));
+            const engine::Vec2 snapped = game->getToCellPoint(shape);
+            shape->setPosition(snapped);
+            EXPECT_EQ(root->convertToWorldSpace(snapped), snap(game, type, 1, 0));
+            for (const engine::Vec2& world : shape->transformShapeToWorld())
+            {
+                const Cell cell = game->getGrid()->getCell(world);
+                const engine::Vec2 centre = game->getGrid()->convertToWorldSpace(game->getGrid()->getCellPoint(cell));
+                EXPECT_NEAR(world.x, centre.x, 0.01f);
+                EXPECT_NEAR(world.y, centre.y, 0.01f);
+            }
+        }
+    }
+    useFrame(engine::Size(1363, 768), engine::ResolutionPolicy::NoBorder);
 }
