@@ -112,10 +112,9 @@ VKBase* baseOf(engine::Node* node)
     return VKBase::convertToVKBase(node);
 }
 
-engine::Vec2 worldOf(const engine::Node* node)
+engine::Vec2 worldOf(engine::Node* node)
 {
-    const engine::Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return VelliUtils::getPositionWorld(node);
 }
 
 engine::Rect worldRect(engine::Node* node)
@@ -502,41 +501,35 @@ std::vector<engine::Node*> P003::tools() const
     return list;
 }
 
-void P003::initEvent()
+void P003::wireTouches(engine::Node* node, bool (P003::*began)(engine::Node*, VKTouchEvent*),
+    bool (P003::*moved)(engine::Node*, VKTouchEvent*), void (P003::*ended)(engine::Node*, VKTouchEvent*))
 {
     engine::WeakPtr<P003> self(this);
+    ZrNodeTouchStandard::setTouchEvent(node,
+        [self, began](engine::Node* touched, VKTouchEvent* event) {
+            P003* scene = self.get();
+            return scene && (scene->*began)(touched, event);
+        },
+        [self, moved](engine::Node* touched, VKTouchEvent* event) {
+            P003* scene = self.get();
+            return !scene || (scene->*moved)(touched, event);
+        },
+        [self, ended](engine::Node* touched, VKTouchEvent* event) {
+            if (P003* scene = self.get())
+                (scene->*ended)(touched, event);
+        });
+}
+
+void P003::initEvent()
+{
     for (const FoodConfig& food : m_foods)
     {
-        ZrNodeTouchStandard::setTouchEvent(food.sprite,
-            [self](engine::Node* node, VKTouchEvent* event) {
-                P003* scene = self.get();
-                return scene && scene->onTouchFoodBegan(node, event);
-            },
-            [self](engine::Node* node, VKTouchEvent* event) {
-                P003* scene = self.get();
-                return !scene || scene->onTouchFoodMoved(node, event);
-            },
-            [self](engine::Node* node, VKTouchEvent* event) {
-                if (P003* scene = self.get())
-                    scene->onTouchFoodEnded(node, event);
-            });
+        wireTouches(food.sprite, &P003::onTouchFoodBegan, &P003::onTouchFoodMoved, &P003::onTouchFoodEnded);
         food.sprite->setEnabled(false, true);
     }
     for (engine::Node* tool : tools())
     {
-        ZrNodeTouchStandard::setTouchEvent(tool,
-            [self](engine::Node* node, VKTouchEvent* event) {
-                P003* scene = self.get();
-                return scene && scene->onTouchSeasoningBegan(node, event);
-            },
-            [self](engine::Node* node, VKTouchEvent* event) {
-                P003* scene = self.get();
-                return !scene || scene->onTouchSeasoningMoved(node, event);
-            },
-            [self](engine::Node* node, VKTouchEvent* event) {
-                if (P003* scene = self.get())
-                    scene->onTouchSeasoningEnded(node, event);
-            });
+        wireTouches(tool, &P003::onTouchSeasoningBegan, &P003::onTouchSeasoningMoved, &P003::onTouchSeasoningEnded);
         if (VKBase* base = baseOf(tool))
         {
             base->setEnabled(false, true);

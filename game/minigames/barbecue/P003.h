@@ -164,6 +164,9 @@ private:
     void initSeasoningParticle();
     void initData();
     void initEvent();
+    // The three touch callbacks of a food or tool, bound to this scene weakly.
+    void wireTouches(engine::Node* node, bool (P003::*began)(engine::Node*, VKTouchEvent*),
+        bool (P003::*moved)(engine::Node*, VKTouchEvent*), void (P003::*ended)(engine::Node*, VKTouchEvent*));
     void playIntroSchedule();
     void onIntroEnd();
     void onVisitorLeft(VKSkeletonAnimation* skeleton);
