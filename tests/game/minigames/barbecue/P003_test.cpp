@@ -288,7 +288,9 @@ TEST_F(P003Test, NineWishesOneMainAndTwoSmallEachNoFoodMoreThanTwice)
         for (const auto& entry : counts)
         {
             if (entry.first.first == P003Shape::kTypeSmall)
+            {
                 EXPECT_LE(entry.second, 2) << "small id " << entry.first.second;
+            }
         }
         game->release();
     }
