@@ -7,6 +7,7 @@
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/Common.h"
+#include "game/core/GameManager.h"
 #include "game/core/Loading.h"
 #include "game/core/P003EventTemplate.h"
 #include "game/core/P003FoodTemplate.h"
@@ -1127,4 +1128,61 @@ TEST_F(P003Test, TheSnapPointPutsTheFootprintOnCellCentresOnEveryWindow)
         }
     }
     useFrame(engine::Size(1363, 768), engine::ResolutionPolicy::NoBorder);
+}
+
+namespace
+{
+
+// The main map is not in this library: a stand-in under its number records that the switch reached it.
+int g_mainMapCreations = 0;
+
+engine::Node* createStandInMainMap(void*)
+{
+    ++g_mainMapCreations;
+    return VKLayer::create();
+}
+
+const PLoader g_mainMapLoader(GameNumberMainMap, createStandInMainMap, nullptr);
+
+P003* findGame(engine::Node* node)
+{
+    if (!node)
+        return nullptr;
+    if (auto* game = dynamic_cast<P003*>(node))
+        return game;
+    for (engine::Node* child : node->getChildren())
+    {
+        if (P003* game = findGame(child))
+            return game;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(P003PlayTest, OpensThroughTheLoadingSceneAndItsResultReachesTheMainMap)
+{
+    g_mainMapCreations = 0;
+    GameManager::destroy();
+    engine::Scene* start = engine::Scene::create();
+    start->addChild(VKLayer::create());
+    m_engine.runScene(start);
+    Loading::gotoScene(GameNumberBarbecue, nullptr);
+    P003* game = nullptr;
+    ASSERT_TRUE(stepUntil([&game] {
+        game = findGame(engine::Director::getInstance()->getRunningScene());
+        return game != nullptr;
+    }, 15.0f));
+    m_scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(game->isPlayable());
+    ASSERT_EQ(play(game, -1.0f, false), 3);
+
+    P021* popup = findPopup(m_scene);
+    ASSERT_NE(popup, nullptr);
+    m_engine.stepSeconds(3.0f);
+    popup->onOkButtonClick(nullptr, nullptr);
+    ASSERT_TRUE(stepUntil([] { return g_mainMapCreations > 0; }, 10.0f));
+    EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberBarbecue);
+    EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
+    GameManager::destroy();
 }
