@@ -181,7 +181,8 @@ def pictures():
         FOLDER + "/grill.png": grill_picture(COLUMNS * CELL + 16, ROWS * CELL + 16),
         FOLDER + "/charcoal.png": box(COLUMNS * CELL, ROWS * CELL, (200, 70, 30)),
         FOLDER + "/plate.png": ellipse(100, 70, (245, 245, 245), (200, 200, 200)),
-        FOLDER + "/platebig.png": ellipse(170, 100, (245, 245, 245), (200, 200, 200)),
+        FOLDER + "/platemiddle.png": ellipse(170, 100, (245, 245, 245), (200, 200, 200)),
+        FOLDER + "/platebig.png": ellipse(180, 175, (245, 245, 245), (200, 200, 200)),
         FOLDER + "/guestplate.png": ellipse(160, 60, (250, 250, 255), (190, 190, 210)),
         FOLDER + "/bowl.png": ellipse(90, 50, (120, 160, 220), (80, 110, 170)),
         FOLDER + "/trashB.png": box(90, 100, (90, 140, 90), (60, 100, 60), edge=5),
@@ -224,6 +225,7 @@ def guest_plate(number):
 
 SOURCE_PLATES = [("plate3_1", (400, 250)), ("plate3_2", (285, 250)), ("plate3_3", (960, 250)),
                  ("plate3_4", (1080, 250)), ("plate2_1", (340, 110)), ("plate1_1", (1025, 110))]
+SOURCE_PLATE_PICTURES = {"1": "/platebig.png", "2": "/platemiddle.png", "3": "/plate.png"}
 POPPED = [name for name, _ in SOURCE_PLATES] + ["seasoning01", "seasoning02"]
 
 
@@ -234,8 +236,7 @@ def p003_bbq():
         L.sprite("grill", FOLDER + "/grill.png", pos=GRID_CENTRE),
         plain("gridPos", pos=GRID_ORIGIN),
         plain("smokeParticle", pos=GRID_CENTRE),
-    ] + [L.sprite(name, FOLDER + ("/platebig.png" if name[5] in "12" else "/plate.png"), pos=pos)
-         for name, pos in SOURCE_PLATES] + [
+    ] + [L.sprite(name, FOLDER + SOURCE_PLATE_PICTURES[name[5]], pos=pos) for name, pos in SOURCE_PLATES] + [
         L.sprite("bowlA", FOLDER + "/bowl.png", pos=(240, 300)),
         L.sprite("bowlB", FOLDER + "/bowl.png", pos=(1120, 300)),
         L.sprite("brush", FOLDER + "/brush.png", pos=(350, 410)),
