@@ -1052,6 +1052,9 @@ TEST_F(P003Test, ServingGoesOnlyToAVisitorWhoWantsTheFood)
         "game/p003_bbq/food/3/0" + std::to_string(secondId) + "B.png");
     ASSERT_EQ(seat1.wishes.size(), 1u);
     EXPECT_NE(seat1.wishes[0].type, P003Shape::kTypeSmall);
+    // A partial serve cheers on its own track; only the last wish sends the visitor away.
+    EXPECT_EQ(seat1.skeleton->getPlayingAnimationName(P003::kTrackCheer), "aniHappy");
+    EXPECT_EQ(seat1.skeleton->getPlayingAnimationName(P003::kTrackLeave), "");
 
     m_engine.stepSeconds(1.0f);
     m_engine.tap(worldOf(game->getBackButton()));
@@ -1185,4 +1188,60 @@ TEST_F(P003PlayTest, OpensThroughTheLoadingSceneAndItsResultReachesTheMainMap)
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberBarbecue);
     EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
     GameManager::destroy();
+}
+
+TEST_F(P003Test, HintsShowTheWayToTheGrillAndToTheVisitorsWhoWantADoneFood)
+{
+    P003* game = show();
+    ASSERT_TRUE(waitForPlay(game));
+    QdHintNode* hints = game->getHintNode();
+    m_engine.step(2);
+    EXPECT_TRUE(hints->isPlayingAction());
+    EXPECT_EQ(hints->getTipStep(), "DragFood");
+
+    // A missed drop asks again after the idle time; a placed food ends the drag hint.
+    VKSprite* source = game->getFoods().front().sprite;
+    const float s = game->getConfig().gridSize;
+    drag(source, snap(game, P003Shape::kTypeSmall, 0, 0) - engine::Vec2(s, 0.0f));
+    EXPECT_FALSE(hints->isPlayingAction());
+    m_engine.stepSeconds(3.2f);
+    EXPECT_TRUE(hints->isPlayingAction());
+    const int id = dynamic_cast<P003Shape*>(source->getUserRef())->getID();
+    P003Shape* food = place(game, P003Shape::kTypeSmall, id, 4, 2);
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(hints->getTipStep(), "null");
+    m_engine.stepSeconds(4.0f);
+    EXPECT_FALSE(hints->isPlayingAction());
+
+    // Lifting a done food points at every visitor who wants it.
+    food->setStatus(P003Shape::kStatusDone);
+    const engine::Vec2 at = worldOf(food->getFollowNode());
+    m_engine.touchBegan(1, at);
+    m_engine.step(2);
+    for (const P003::NpcConfig& visitor : game->getVisitors())
+    {
+        EXPECT_EQ(visitor.arrow->isVisible(), game->isEatInCurrentModel(visitor.plate, P003Shape::kTypeSmall, id));
+    }
+    m_engine.touchEnded(1, at);
+    m_engine.step(20);
+    for (const P003::NpcConfig& visitor : game->getVisitors())
+        EXPECT_FALSE(visitor.arrow->isVisible());
+}
+
+TEST_F(P003Test, ReadsTheCommittedEventTableWithItsOwnSpellings)
+{
+    engine::FileUtils::getInstance().setSearchPaths({});
+    P003EventTemplate::reset();
+    P003Config config;
+    ASSERT_TRUE(P003Config::load(config));
+    EXPECT_EQ(config.gridSize, 80.0f);
+    EXPECT_EQ(config.numCols, 5);
+    EXPECT_EQ(config.numRows, 3);
+    EXPECT_EQ(config.smallAmount, 5);
+    EXPECT_EQ(config.middleAmount, 3);
+    EXPECT_EQ(config.bigAmount, 2);
+    EXPECT_EQ(config.eventTime, 6.0f);
+    EXPECT_EQ(config.seasoningTime(1), 1.5f);
+    EXPECT_EQ(config.seasoningTime(3), 2.0f);
+    EXPECT_EQ(config.seasoningTime(4), 0.0f);
 }
