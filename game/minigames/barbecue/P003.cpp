@@ -1255,22 +1255,7 @@ void P003::onTouchFoodEnded(engine::Node* food, VKTouchEvent* event)
                 shapeCopy->setFollowNode(copyNode);
                 shapeCopy->setBarbecueNode(dynamic_cast<VKSprite*>(copyNode));
                 foodCopy->setUserRef(shapeCopy);
-                engine::WeakPtr<P003> owner(this);
-                engine::WeakPtr<engine::Node> weakCopy(copyNode);
-                engine::WeakPtr<P003Shape> weakShapeCopy(shapeCopy);
-                playAction(copyNode, 2, nullptr, getToCellPoint(shapeCopy), 0.0f, 0,
-                    [owner, weakCopy, weakShapeCopy]() {
-                        P003* scene = owner.get();
-                        P003Shape* placed = weakShapeCopy.get();
-                        if (!scene || !placed)
-                            return;
-                        if (scene->m_grid)
-                            scene->m_grid->updateMap(placed);
-                        placed->setStatus(P003Shape::kStatusCooking);
-                        Common::sound.play("P003:sfx_02");
-                        scene->applyCellZ(weakCopy.get(), placed);
-                    },
-                    nullptr);
+                placeOnCells(copyNode, shapeCopy);
                 playAction(food, 3, nullptr, engine::Vec2::ZERO, 0.0f, 0, nullptr, nullptr);
                 if (m_hintNode)
                 {
@@ -1292,24 +1277,9 @@ void P003::onTouchFoodEnded(engine::Node* food, VKTouchEvent* event)
         break;
     case P003Shape::kStatusDragged:
         m_grid->test(shape,
-            [this, food, shape, weakFood, weakShape, self]() {
+            [this, food, shape]() {
                 m_grid->updateMap(shape);
-                playAction(food, 2, nullptr, getToCellPoint(shape), 0.0f, 0,
-                    [self, weakFood, weakShape]() {
-                        P003* scene = self.get();
-                        P003Shape* placed = weakShape.get();
-                        if (!scene || !placed)
-                            return;
-                        if (scene->m_grid)
-                        {
-                            scene->m_grid->updateMap(placed);
-                            scene->m_grid->hideHintCell(placed);
-                        }
-                        placed->setStatus(P003Shape::kStatusCooking);
-                        Common::sound.play("P003:sfx_02");
-                        scene->applyCellZ(weakFood.get(), placed);
-                    },
-                    nullptr);
+                placeOnCells(food, shape);
             },
             [this, food, settle]() {
                 playAction(food, 4, nullptr, engine::Vec2::ZERO, 0.0f, 0, settle, nullptr);
@@ -1360,6 +1330,30 @@ void P003::onTouchFoodEnded(engine::Node* food, VKTouchEvent* event)
         break;
     }
     (void)event;
+}
+
+void P003::placeOnCells(engine::Node* food, P003Shape* shape)
+{
+    engine::WeakPtr<P003> self(this);
+    engine::WeakPtr<engine::Node> weakFood(food);
+    engine::WeakPtr<P003Shape> weakShape(shape);
+    playAction(food, 2, nullptr, getToCellPoint(shape), 0.0f, 0,
+        [self, weakFood, weakShape]() {
+            P003* scene = self.get();
+            P003Shape* placed = weakShape.get();
+            if (!scene || !placed)
+                return;
+            // The cells are read again where the food came to rest.
+            if (scene->m_grid)
+            {
+                scene->m_grid->updateMap(placed);
+                scene->m_grid->hideHintCell(placed);
+            }
+            placed->setStatus(P003Shape::kStatusCooking);
+            Common::sound.play("P003:sfx_02");
+            scene->applyCellZ(weakFood.get(), placed);
+        },
+        nullptr);
 }
 
 void P003::serveFood(engine::Node* food, P003Shape* shape, VKSprite* plate)

@@ -170,6 +170,8 @@ private:
     void playIntroSchedule();
     void onIntroEnd();
     void onVisitorLeft(VKSkeletonAnimation* skeleton);
+    // The place recipe to the snap point; at its end the food covers the cells under it and cooks.
+    void placeOnCells(engine::Node* food, P003Shape* shape);
     void serveFood(engine::Node* food, P003Shape* shape, VKSprite* plate);
     void applyCellZ(engine::Node* food, P003Shape* shape);
     void disableTools();
