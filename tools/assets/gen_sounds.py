@@ -102,7 +102,8 @@ SELF_EXCLUSIVE = {"P003:sfx_09", "P003:sfx_11"}
 # Each game's own keys and lengths, from tools/assets/sounds/<game>.py. A module may define:
 #   KEYS: {"P002": "sfx_12 vo_05"}, names added to a section (kinds as above, by name);
 #   LENGTHS: {"P002:vo_03": 1.5}, seconds for any key of the table;
-#   LOOPING: {"P002:sfx_12"}, keys that run until stopped.
+#   LOOPING: {"P002:sfx_12"}, keys that run until stopped;
+#   SELF_EXCLUSIVE: {"P002:sfx_12"}, keys whose Mutex lists themselves, so one instance sounds at a time.
 # Added keys go at the end of the table, so the files of the keys above do not change.
 GAME_KEYS = []
 LENGTHS = {}
@@ -117,6 +118,7 @@ def load_game_sounds():
             GAME_KEYS.extend(section + ":" + name for name in names.split())
         LENGTHS.update(getattr(module, "LENGTHS", {}))
         LOOPING.update(getattr(module, "LOOPING", set()))
+        SELF_EXCLUSIVE.update(getattr(module, "SELF_EXCLUSIVE", set()))
 
 
 def envelope(i, frames, rate):

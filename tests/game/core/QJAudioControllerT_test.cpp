@@ -423,8 +423,8 @@ TEST_F(SampleSoundTableTest, RowsTheGameCountsOn)
         {"Common:button", false, ""},
         {"Common:button1", false, ""},
         {"P201:homepage2", false, ""},
-        {"P003:sfx_09", false, "P003:sfx_09"},
-        {"P003:sfx_11", false, "P003:sfx_11"},
+        {"P003:sfx_09", true, "P003:sfx_09"},
+        {"P003:sfx_11", true, "P003:sfx_11"},
         {"P001:vo_07", false, ""},
     };
     for (const Case& c : cases)
