@@ -237,10 +237,30 @@ def write_pictures():
 
 # ---------------------------------------------------------------- Skeletons
 
-def skeleton_one(folder, name, size, colour, anchor, animations):
-    """One region of size w x h drawn with its anchor (fraction of the picture) on the bone."""
+def tent_page(colour):
+    # A pitched tent from the side: a triangle with a darker door, filling its page.
+    w, h = 300, 250
+
+    def pixel(x, y):
+        half = (y + 1) / float(h) * (w / 2.0)
+        dx = abs(x + 0.5 - w / 2.0)
+        if dx > half:
+            return (0, 0, 0, 0)
+        if dx < half * 0.25 and y > h * 0.45:
+            return shade(colour[:3], 0.55)
+        return shade(colour[:3], 1.0 if dx < half - 6 else 0.75)
+    return I.png_bytes(w, h, pixel)
+
+
+def skeleton_one(folder, name, size, colour, anchor, animations, page=None):
+    """One region of size w x h drawn with its anchor (fraction of the picture) on the bone; page gives the
+    picture's bytes, else it is a flat colour."""
     w, h = size
-    S.write_png(os.path.join(folder, name + ".png"), w, h, [(0, 0, w, h, colour)])
+    if page:
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(page)
+    else:
+        S.write_png(os.path.join(folder, name + ".png"), w, h, [(0, 0, w, h, colour)])
     S.write_atlas(os.path.join(folder, name + ".atlas"), name + ".png", (w, h),
                   [("piece", 0, 0, w, h, False, None, None)])
     document = {
@@ -265,17 +285,19 @@ def tent_skeletons():
         for k in range(1, 4):
             animations["aniTentup0%d" % k] = {"bones": {"piece": {"scale": [
                 {"time": 0, "x": 1, "y": stages[k - 1]}, {"time": 1.0, "x": 1, "y": stages[k]}]}}}
-        skeleton_one(folder, "tent0%d" % n, (300, 250), colour + (255,), (0.5, 0.0), animations)
+        skeleton_one(folder, "tent0%d" % n, (300, 250), colour + (255,), (0.5, 0.0), animations,
+                     page=tent_page(colour))
 
 
 def flag_skeletons():
-    # The origin is the pole's foot; at scale 0.8 the cloth covers the middle of the hint's square.
+    # The list's flag picture with its origin at the pole's foot, which stands on "flaghint".
     folder = os.path.join(ASSETS, "game", "skeleton", "p005", "flag")
     os.makedirs(folder, exist_ok=True)
     for n, colour in enumerate(FLAG_COLOURS, 1):
         animations = {"aniIdle": {"bones": {"piece": {"rotate": [
             {"time": 0, "angle": 0}, {"time": 0.5, "angle": 4}, {"time": 1.0, "angle": 0}]}}}}
-        skeleton_one(folder, "flag0%d" % n, (80, 50), colour + (255,), (-0.125, -0.9), animations)
+        skeleton_one(folder, "flag0%d" % n, FLAG_SIZE, colour + (255,), (0.12, 0.1), animations,
+                     page=flag_picture(colour))
 
 
 def pump_skeleton():

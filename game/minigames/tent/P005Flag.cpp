@@ -440,8 +440,13 @@ void P005::startCheer()
     skeleton->setAnimationMix(kVelliMixes, 2, kMixSeconds);
     skeleton->playAnimation("aniWalk", true);
     skeleton->setScale(-kVelliScale, kVelliScale);
-    skeleton->setPosition(rootPosition(layoutNode(ZRP005ResCf::velliStart)));
+    // The skeleton sits inside Velli's own layout, so the walk's root points are carried into its parent.
+    engine::Node* holder = skeleton->getParent();
+    const auto inHolder = [layout, holder](const engine::Vec2& rootPoint) {
+        return holder ? holder->convertToNodeSpace(layout->convertToWorldSpace(rootPoint)) : rootPoint;
+    };
+    skeleton->setPosition(inHolder(rootPosition(layoutNode(ZRP005ResCf::velliStart))));
     velli->showShadow();
-    InteractiveAnimation::move(skeleton, kWalkMove, rootPosition(layoutNode(ZRP005ResCf::velliEnd)), kWalkDelay,
-        kWalkSeconds, engine::Vec2(), 1.0f, nullptr, engine::CallFunc::create(velliArrived));
+    InteractiveAnimation::move(skeleton, kWalkMove, inHolder(rootPosition(layoutNode(ZRP005ResCf::velliEnd))),
+        kWalkDelay, kWalkSeconds, engine::Vec2(), 1.0f, nullptr, engine::CallFunc::create(velliArrived));
 }
