@@ -823,3 +823,61 @@ TEST_F(P005Test, NextEndsOnceAndLateFlagsChangeNothingThere)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(P005Test, HintsWithoutTheirPicturesAreLeftOut)
+{
+    const std::string folder = m_engine.scratchFolder() + "shadow/";
+    engine::FileUtils::getInstance().createDirectory(folder + "game/p000_general");
+    for (const char* file : {"game/p000_general/hand03.png", "game/p000_general/arrowSmall.png"})
+        std::ofstream(folder + file) << "not a picture";
+    engine::FileUtils::getInstance().addSearchPath(folder, true);
+    P005* scene = toPump(1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getHand(), nullptr);
+    EXPECT_EQ(scene->getArrow(), nullptr);
+    ASSERT_TRUE(pumpThreeTimes(false));
+    EXPECT_TRUE(waitUntil([scene] { return scene->getGameData().getGameStep() == 6; }, 5.0f));
+}
+
+struct ParkCase
+{
+    const char* label;
+    float frameWidth;
+    float parkedX;
+};
+
+class P005ParkTest : public TentSceneTest, public ::testing::WithParamInterface<ParkCase>
+{
+protected:
+    P005ParkTest() : TentSceneTest(engine::Size(GetParam().frameWidth, 768.0f)) {}
+};
+
+TEST_P(P005ParkTest, HammerWaitsOutOfSightFromTheStart)
+{
+    P005* scene = show();
+    ASSERT_NE(scene, nullptr);
+    VKSprite* hammer = scene->getHammer();
+    VKSprite* copy = scene->getHammerCopy();
+    ASSERT_NE(hammer, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(hammer->getParent(), scene->getSceneLayout());
+    EXPECT_EQ(hammer->getLocalZOrder(), P005::kHammerZOrder);
+    EXPECT_EQ(copy->getLocalZOrder(), P005::kSwingCopyZOrder);
+    EXPECT_TRUE(hammer->isVisible());
+    EXPECT_FALSE(copy->isVisible());
+    EXPECT_FLOAT_EQ(hammer->getPositionX(), GetParam().parkedX);
+    EXPECT_FLOAT_EQ(hammer->getPositionY(), P005::kParkedHammerY);
+    // Its whole picture lies left of the window.
+    const engine::Rect seen = hammer->getBoundingBox();
+    EXPECT_LT(scene->getSceneLayout()->convertToWorldSpace(engine::Vec2(seen.getMaxX(), 0.0f)).x, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, P005ParkTest, ::testing::Values(
+    ParkCase{"design", 1363.0f, -400.0f},
+    ParkCase{"wide", 1536.0f, -486.5f}),
+    [](const ::testing::TestParamInfo<ParkCase>& info) { return std::string(info.param.label); });
+
+} // namespace
