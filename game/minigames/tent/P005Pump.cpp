@@ -146,7 +146,6 @@ void P005::playPumpUpAmn()
     P005RopeElementMg::setEnable(false, live(m_hoseItems));
     m_hose->setCameraPos(kHoseCameraStart);
     m_hose->setSelectTentType(m_gameData.getTentType());
-    VKLayerJson* layout = getSceneLayout();
     if (engine::Node* pump = layoutNode(ZRP005ResCf::inflator))
         pump->setPosition(kPumpStart);
     m_gameData.setGamePause(false);
@@ -182,7 +181,6 @@ void P005::playPumpUpAmn()
                         inner->rootPosition(valve), true, kHintPause, kHintPause);
             });
     });
-    (void)layout;
 }
 
 void P005::playPumpHandTip()

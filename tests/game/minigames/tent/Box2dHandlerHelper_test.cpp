@@ -214,7 +214,9 @@ TEST_F(Box2dHandlerHelperTest, TouchedNodesRaiseTheirParentButNeverAboveTheInter
     m_helper->onBodyTouchEnded(sprite, &event);
     EXPECT_EQ(Box2dHandlerHelper::getTouchCounter(), before + 2);
     if (before + 2 <= 999)
+    {
         EXPECT_EQ(m_parent->getLocalZOrder(), first + 1);
+    }
     while (Box2dHandlerHelper::getTouchCounter() <= 1000)
     {
         m_helper->onBodyTouchAbe(sprite, &event);

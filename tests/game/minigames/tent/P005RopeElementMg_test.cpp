@@ -77,7 +77,9 @@ TEST_F(HoseTest, ChainHangsFromThePumpWithItsNozzlePinned)
     {
         SCOPED_TRACE(i);
         if (i > 0)
+        {
             EXPECT_EQ(links[i]->GetLocalAnchorA(), b2Vec2(0.7f, 0.0f));
+        }
         EXPECT_EQ(links[i]->GetLocalAnchorB(), b2Vec2(-0.7f, 0.0f));
         EXPECT_FALSE(links[i]->GetCollideConnected());
     }
@@ -173,8 +175,7 @@ TEST_F(HoseTest, ReleasePinsTheNozzleAndATouchFreesIt)
 }
 
 // Drags the nozzle's tip into the chosen tent's catch area; answers whether it was caught.
-bool dragToValve(HoseTest& test, engine::TestEngine& engine, P005RopeElementMg* hose, engine::Node* area,
-                 bool release)
+bool dragToValve(engine::TestEngine& engine, P005RopeElementMg* hose, engine::Node* area, bool release)
 {
     VKSprite* nozzle = hose->getNozzle();
     engine::Vec2 finger = tenttest::centreOf(nozzle);
@@ -196,7 +197,6 @@ bool dragToValve(HoseTest& test, engine::TestEngine& engine, P005RopeElementMg* 
         engine.step();
         engine.touchEnded(1, finger);
     }
-    (void)test;
     return hose->isPulling();
 }
 
@@ -208,7 +208,7 @@ TEST_F(HoseTest, CaughtNozzleIsDrawnToTheValveAndFixedOnce)
     engine::Node* valve = valvePart("inflatorEndPos");
     ASSERT_NE(area, nullptr);
     area->setContentSize(engine::Size(10.0f, 10.0f));
-    ASSERT_TRUE(dragToValve(*this, m_engine, hose, area, false));
+    ASSERT_TRUE(dragToValve(m_engine, hose, area, false));
     EXPECT_EQ(area->getContentSize(), engine::Size(100.0f, 100.0f));
     EXPECT_FLOAT_EQ(hose->getPullSpeed(), valve->getPosition().distance(area->getPosition()) / 0.2f);
     EXPECT_FALSE(hose->getNozzle()->isEnabled());
@@ -256,7 +256,7 @@ TEST_F(HoseTest, PullStartsWithoutADistanceOrAfterALongFirstStep)
         engine::Node* area = valvePart("inflatorTouchLayer");
         if (c.valveOnCatch)
             valvePart("inflatorEndPos")->setPosition(area->getPosition());
-        ASSERT_TRUE(dragToValve(*this, m_engine, hose, area, false));
+        ASSERT_TRUE(dragToValve(m_engine, hose, area, false));
         hose->inflactorMoveToDes(c.firstStep);
         EXPECT_NE(hose->getMouseJoint(), nullptr);
         EXPECT_EQ(hose->getPinJoint(), nullptr);

@@ -191,9 +191,13 @@ TEST_F(P005Test, BackReportsTheStepItLeftFrom)
         const int before = events("p005back");
         scene->onBackClick();
         if (expected[step])
-            EXPECT_EQ(events(std::string("p005back,") + expected[step]) , 1);
+        {
+            EXPECT_EQ(events(std::string("p005back,") + expected[step]), 1);
+        }
         else
+        {
             EXPECT_EQ(events("p005back"), before);
+        }
         m_engine.stepSeconds(0.6f);
         m_side.clearActions();
     }
