@@ -1,0 +1,4 @@
+"""The tent game's sounds: every key it plays is already in the shared table at its usual length."""
+
+KEYS = {}
+LENGTHS = {}
