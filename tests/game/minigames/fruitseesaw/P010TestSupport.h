@@ -25,6 +25,8 @@
 class P010Test : public ::testing::Test
 {
 protected:
+    using TestEngineFingers = engine::TestEngine::Fingers;
+
     explicit P010Test(const engine::Size& frame = engine::Size(1363.0f, 768.0f)) : m_engine(frame)
     {
         VKUtils::resetForTests();
