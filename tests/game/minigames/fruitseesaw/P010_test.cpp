@@ -434,3 +434,109 @@ TEST_F(P010Test, CountDownStartsOnceAndOnlyOnce)
     EXPECT_EQ(scene->getQueue(1).size(), 24u);
     EXPECT_EQ(scene->getQueue(2).size(), 24u);
 }
+
+namespace
+{
+
+// Presses the tutorial's target arrow of each step (the player on side 2) once the game has paused for it.
+bool pressWhenPaused(engine::TestEngine& engine, P010* scene, int direction, float holdSeconds)
+{
+    for (int frame = 0; frame < 5 * 60 && !scene->isPaused(); ++frame)
+        engine.step();
+    if (!scene->isPaused())
+        return false;
+    const engine::Rect area = scene->getArrow(2, direction)->getCustomizeTouchRect();
+    const engine::Vec2 at(area.getMidX(), area.getMidY());
+    engine.touchBegan(0, at);
+    engine.stepSeconds(holdSeconds);
+    engine.touchEnded(0, at);
+    engine.step();
+    return true;
+}
+
+} // namespace
+
+TEST_F(P010Test, LastVoiceThatCannotPlayStillStartsTheCountDown)
+{
+    GameManager::getInstance()->setIsfirstPlayP010(true);
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    choose("onePlayBtn");
+    ASSERT_TRUE(scene->isTutorial());
+    ASSERT_TRUE(pressWhenPaused(m_engine, scene, 2, 0.5f));
+    ASSERT_TRUE(pressWhenPaused(m_engine, scene, 1, 0.5f));
+    // The last voice's row is blocked while another key plays timed.
+    SoundTemplate* row = SoundTemplate::Tem("P010:vo_05");
+    ASSERT_NE(row, nullptr);
+    const std::string mutex = row->Mutex;
+    row->Mutex = "P010:sfx_12";
+    Common::sound.play("P010:sfx_12", 100.0f, 0.0f, false, nullptr, 1.0f);
+    ASSERT_TRUE(pressWhenPaused(m_engine, scene, 1, 0.6f));
+    m_engine.stepSeconds(2.0f);
+    row->Mutex = mutex;
+    EXPECT_FALSE(scene->isLastVoicePlaying());
+    EXPECT_EQ(m_engine.countLogLines("P010::playLastVoice: not played: P010:vo_05"), 1);
+    m_engine.stepSeconds(4.0f);
+    EXPECT_TRUE(scene->isStarted());
+}
+
+TEST_F(P010Test, TutorialPauseAnswersOnlyItsTargetArrow)
+{
+    GameManager::getInstance()->setIsfirstPlayP010(true);
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    choose("onePlayBtn");
+    // The tutorial's fruit has been released; the computer's slots are empty, nothing falls on its side.
+    EXPECT_EQ(scene->getQueue(1).front().type, ItemTypeEmpty);
+    EXPECT_EQ(scene->getQueue(2).front().type, ItemTypeBranch);
+    EXPECT_TRUE(scene->getQueue(2).front().tutorial);
+    EXPECT_FALSE(scene->getArrow(2, 2)->isEnabled());
+    for (int frame = 0; frame < 3 * 60 && !scene->isPaused(); ++frame)
+        m_engine.step();
+    ASSERT_TRUE(scene->isPaused());
+    EXPECT_TRUE(Common::sound.isPlaying("P010:vo_02"));
+    // The middle arrow is paused with the layout.
+    m_engine.tap(hitCentre(2, 1));
+    m_engine.stepSeconds(0.5f);
+    EXPECT_TRUE(scene->isPaused());
+    EXPECT_EQ(scene->getBoardState(2), P010::BoardReleased);
+    m_engine.touchBegan(0, hitCentre(2, 2));
+    m_engine.step();
+    EXPECT_FALSE(scene->isPaused());
+    EXPECT_EQ(scene->getBoardState(2), P010::BoardArrow2Held);
+    EXPECT_FALSE(scene->getMask(1)->isVisible());
+    m_engine.touchEnded(0, hitCentre(2, 2));
+}
+
+class P010WideTest : public P010Test
+{
+protected:
+    P010WideTest() : P010Test(engine::Size(1536.0f, 768.0f)) {}
+};
+
+TEST_F(P010WideTest, HitAreasAndTheTimeBoardFollowTheCentredLayout)
+{
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    const float offset = (1536.0f - 1363.0f) * 0.5f;
+    choose("twoPlayBtn");
+    throughCountDown();
+    ASSERT_TRUE(scene->isStarted());
+    // A touch where the hit area would be without the offset misses; its world centre presses.
+    engine::Node* hitboard = node("hitboard1_1");
+    const engine::Rect layoutArea = hitboard->getBoundingBox();
+    m_engine.touchBegan(0, engine::Vec2(layoutArea.getMinX() + 5.0f, layoutArea.getMidY()));
+    m_engine.step();
+    EXPECT_EQ(scene->getBoardState(1), P010::BoardReleased);
+    m_engine.touchEnded(0, engine::Vec2(layoutArea.getMinX() + 5.0f, layoutArea.getMidY()));
+    const engine::Vec2 centre(layoutArea.getMidX() + offset, layoutArea.getMidY());
+    EXPECT_EQ(hitboard->convertToWorldSpace(engine::Vec2(75.0f, 65.0f)), centre);
+    m_engine.touchBegan(0, centre);
+    m_engine.step();
+    EXPECT_EQ(scene->getBoardState(1), P010::BoardArrow1Held);
+    m_engine.touchEnded(0, centre);
+    // The time board keeps its distance from the right edge of the screen.
+    engine::Node* timeBoard = node("TimeBoard");
+    const float fromRight = 1536.0f - timeBoard->getParent()->convertToWorldSpace(timeBoard->getPosition()).x;
+    EXPECT_NEAR(fromRight, 1363.0f - 1213.0f, 1.0f);
+}
