@@ -8,8 +8,14 @@
 #include "game/mainmap/ModelBase.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/nodes/Label.h"
+#include "platform/nodes/RenderTexture.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/host/GLView.h"
+#include "platform/testing/TestGL.h"
 
 #include <cmath>
+#include <memory>
 #include <map>
 #include <numeric>
 #include <set>
@@ -540,3 +546,103 @@ TEST_F(P010WideTest, HitAreasAndTheTimeBoardFollowTheCentredLayout)
     const float fromRight = 1536.0f - timeBoard->getParent()->convertToWorldSpace(timeBoard->getPosition()).x;
     EXPECT_NEAR(fromRight, 1363.0f - 1213.0f, 1.0f);
 }
+
+namespace
+{
+
+// The overlay's alpha at a point of its own pixel space (origin bottom left); -1 without GL.
+int overlayAlpha(P010* scene, const engine::Vec2& pixel)
+{
+    engine::RenderTexture* overlay = scene->getOverlay();
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    if (!overlay || !renderer)
+        return -1;
+    renderer->render();
+    engine::Image* image = overlay->createImage();
+    if (!image)
+        return -1;
+    const int x = static_cast<int>(pixel.x);
+    const int row = image->getHeight() - 1 - static_cast<int>(pixel.y);
+    if (x < 0 || x >= image->getWidth() || row < 0 || row >= image->getHeight())
+        return -1;
+    return image->getData()[(row * image->getWidth() + x) * 4 + 3];
+}
+
+bool hasGL()
+{
+    return engine::Director::getInstance()->getRenderer() != nullptr;
+}
+
+} // namespace
+
+class P010OverlayTest : public P010Test, public ::testing::WithParamInterface<float>
+{
+protected:
+    P010OverlayTest()
+        : P010Test(engine::Size(GetParam(), 768.0f)), m_view(engine::GLView::createHeadless(engine::Size(GetParam(), 768.0f)))
+    {
+    }
+
+    std::unique_ptr<engine::GLView> m_view;
+};
+
+TEST_P(P010OverlayTest, MasksLightTheItemAndTheArrowThroughTheVeil)
+{
+    GameManager::getInstance()->setIsfirstPlayP010(true);
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    if (!m_view || !hasGL())
+        VELLI_SKIP_WITHOUT_GL();
+    ASSERT_NE(scene->getOverlay(), nullptr);
+    choose("onePlayBtn");
+    for (int frame = 0; frame < 3 * 60 && !scene->isPaused(); ++frame)
+        m_engine.step();
+    ASSERT_TRUE(scene->isPaused());
+    m_engine.stepSeconds(0.6f);
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    // The fruit, below the branch released in the same tick as the pause.
+    VKSprite* fruit = nullptr;
+    for (engine::Node* child : scene->getSceneLayout()->getChildren())
+    {
+        auto* item = dynamic_cast<FruitSprite*>(child);
+        if (item && (!fruit || item->getPositionY() < fruit->getPositionY()))
+            fruit = item;
+    }
+    ASSERT_NE(fruit, nullptr);
+    VKSprite* arrow = scene->getArrow(2, 2);
+    const engine::Vec2 itemAt = fruit->getParent()->convertToWorldSpace(fruit->getPosition()) - origin;
+    const engine::Vec2 arrowAt = arrow->getParent()->convertToWorldSpace(arrow->getPosition()) - origin;
+    EXPECT_NEAR(itemAt.y, 358.0f, 2.0f);
+    const int itemHole = overlayAlpha(scene, itemAt);
+    const int arrowHole = overlayAlpha(scene, arrowAt);
+    EXPECT_GE(itemHole, 0);
+    EXPECT_LT(itemHole, 40);
+    EXPECT_GE(arrowHole, 0);
+    EXPECT_LT(arrowHole, 40);
+    EXPECT_NEAR(overlayAlpha(scene, engine::Vec2(20.0f, 384.0f)), 153, 3);
+    EXPECT_NEAR(overlayAlpha(scene, itemAt + engine::Vec2(0.0f, 180.0f)), 153, 3);
+}
+
+TEST_P(P010OverlayTest, FinishSpotlightStandsOnTheWinner)
+{
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    if (!m_view || !hasGL())
+        VELLI_SKIP_WITHOUT_GL();
+    ASSERT_NE(scene->getOverlay(), nullptr);
+    choose("twoPlayBtn");
+    scene->getScoreLabel(2)->setTag(4);
+    scene->gameFinish();
+    m_engine.stepSeconds(1.7f);
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    const auto seatX = [this, &origin](const char* seat) {
+        engine::Node* marker = node(seat);
+        return marker->getParent()->convertToWorldSpace(marker->getPosition()).x - origin.x;
+    };
+    const int spot = overlayAlpha(scene, engine::Vec2(seatX("npc2"), 300.0f));
+    EXPECT_GE(spot, 0);
+    EXPECT_LT(spot, 40);
+    EXPECT_NEAR(overlayAlpha(scene, engine::Vec2(seatX("npc1"), 300.0f)), 204, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, P010OverlayTest, ::testing::Values(1363.0f, 1536.0f));
