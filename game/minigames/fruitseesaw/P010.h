@@ -5,6 +5,7 @@
 #include "platform/base/Ref.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 
 class ModelBase;
@@ -27,7 +28,7 @@ class RenderTexture;
 // first one-player game after launch opens with a guided tutorial of three items.
 //
 // Made by its registry entry under GameNumberFruitSeesaw; kept by its engine scene; main thread only.
-// Layout "game/json/p010_catchfruit.json": a missing named node is logged once and skipped.
+// Layout "game/json/p010_catchfruit.json": a missing named node is logged and skipped.
 //
 // Timed steps (next releases, the computer's decisions, the tutorial pause, the finish) are delayed calls on
 // the scene layout, so they wait while the tutorial pauses the layout; the boards turn in a per-frame update

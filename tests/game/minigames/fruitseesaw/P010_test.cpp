@@ -514,6 +514,20 @@ TEST_F(P010Test, TutorialPauseAnswersOnlyItsTargetArrow)
     m_engine.touchEnded(0, hitCentre(2, 2));
 }
 
+TEST_F(P010Test, ComputerIgnoresItsEmptyTutorialSlots)
+{
+    GameManager::getInstance()->setIsfirstPlayP010(true);
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    choose("onePlayBtn");
+    ASSERT_TRUE(scene->isTutorial());
+    // The computer plays side 1; a decision for its empty slot would let go of the held arrow.
+    ASSERT_TRUE(scene->onArrowTouchAble(scene->getArrow(1, 1), nullptr));
+    m_engine.stepSeconds(1.8f);
+    EXPECT_FALSE(scene->isPaused());
+    EXPECT_EQ(scene->getBoardState(1), P010::BoardArrow1Held);
+}
+
 class P010WideTest : public P010Test
 {
 protected:
