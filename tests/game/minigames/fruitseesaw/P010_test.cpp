@@ -7,6 +7,7 @@
 #include "game/core/Velli.h"
 #include "game/mainmap/ModelBase.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/files/FileUtils.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/RenderTexture.h"
 #include "platform/render/Image.h"
@@ -15,6 +16,8 @@
 #include "platform/testing/TestGL.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <map>
 #include <numeric>
@@ -526,6 +529,36 @@ TEST_F(P010Test, ComputerIgnoresItsEmptyTutorialSlots)
     m_engine.stepSeconds(1.8f);
     EXPECT_FALSE(scene->isPaused());
     EXPECT_EQ(scene->getBoardState(1), P010::BoardArrow1Held);
+}
+
+TEST_F(P010Test, ItemsWhosePictureBreaksAreEmptySlots)
+{
+    P010* scene = show();
+    ASSERT_NE(scene, nullptr);
+    choose("twoPlayBtn");
+    // Broken pictures in front of the sample ones.
+    const std::string folder = m_engine.scratchFolder() + "broken/";
+    std::vector<std::string> pictures = {"game/p010_catchfruit/worm.png"};
+    for (int n = 1; n <= 6; ++n)
+        pictures.push_back("game/p010_catchfruit/fruit/fruit" + std::to_string(n) + ".png");
+    for (int n = 1; n <= 3; ++n)
+        pictures.push_back("game/p010_catchfruit/fruit/branch" + std::to_string(n) + ".png");
+    for (const std::string& picture : pictures)
+    {
+        const std::string path = folder + picture;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "not a picture";
+    }
+    engine::FileUtils::getInstance().addSearchPath(folder, true);
+    throughCountDown();
+    ASSERT_TRUE(scene->isStarted());
+    m_engine.stepSeconds(8.0f);
+    // Both chains go on releasing, and nothing falls.
+    EXPECT_LE(scene->getQueue(1).size(), 22u);
+    EXPECT_LE(scene->getQueue(2).size(), 22u);
+    for (engine::Node* child : scene->getSceneLayout()->getChildren())
+        EXPECT_EQ(dynamic_cast<FruitSprite*>(child), nullptr);
+    EXPECT_GE(m_engine.countLogLines("P010::createFruit: item not made"), 6);
 }
 
 class P010WideTest : public P010Test
