@@ -373,8 +373,8 @@ void P010::initMask()
     }
     const engine::Vec2 origin = director->getVisibleOrigin();
     m_overlay->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    m_overlay->setPosition(layout->convertToNodeSpace(
-        convertToWorldSpace(origin + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f))));
+    const engine::Vec2 centre = origin + engine::Vec2(visible.width * 0.5f, visible.height * 0.5f);
+    m_overlay->setPosition(layout->convertToNodeSpace(centre));
     if (engine::Sprite* sprite = m_overlay->getSprite())
         sprite->setOpacityModifyRGB(true);
     m_overlay->setCascadeOpacityEnabled(true);

@@ -31,7 +31,8 @@ Corners square(float x, float y, float size)
 // A square turned 45 degrees around (cx, cy), its corners half a diagonal away.
 Corners diamond(float cx, float cy, float halfDiagonal)
 {
-    return Corners{{{cx - halfDiagonal, cy}, {cx, cy - halfDiagonal}, {cx + halfDiagonal, cy}, {cx, cy + halfDiagonal}}};
+    const float h = halfDiagonal;
+    return Corners{{{cx - h, cy}, {cx, cy - h}, {cx + h, cy}, {cx, cy + h}}};
 }
 
 Corners point(float x, float y)

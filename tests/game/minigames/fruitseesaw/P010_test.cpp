@@ -626,7 +626,8 @@ class P010OverlayTest : public P010Test, public ::testing::WithParamInterface<fl
 {
 protected:
     P010OverlayTest()
-        : P010Test(engine::Size(GetParam(), 768.0f)), m_view(engine::GLView::createHeadless(engine::Size(GetParam(), 768.0f)))
+        : P010Test(engine::Size(GetParam(), 768.0f)),
+          m_view(engine::GLView::createHeadless(engine::Size(GetParam(), 768.0f)))
     {
     }
 
