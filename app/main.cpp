@@ -149,8 +149,8 @@ int main(int argc, char** argv)
         director->setFrameSize(frame);
     }
     app.applicationDidFinishLaunching();
-    if (options.scene > 0)
-        Loading::gotoScene(options.scene, nullptr);
+    // The splash becomes the running scene in the first frame; the switch needs one to leave.
+    bool isSceneRequested = options.scene <= 0;
 
     if (view && view->getWindow() && !engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Sdl))
         engine::Log::print(engine::LogPriority::Error, "velli", "no sound device; playing silently");
@@ -186,6 +186,11 @@ int main(int argc, char** argv)
         if (window && !director->isAnimating() && !window->pollEvents())
             break;
         director->mainLoop(static_cast<float>(dt));
+        if (!isSceneRequested)
+        {
+            isSceneRequested = true;
+            Loading::gotoScene(options.scene, nullptr);
+        }
         if (!isScreenshotTaken && elapsed + 1e-9 >= options.screenshotAt)
         {
             isScreenshotTaken = true;
