@@ -1,0 +1,163 @@
+#pragma once
+
+// The kite tests' shared fixture: the workshop shown on a headless engine with the sample assets, touch
+// helpers in world points, the analytics the desktop platform side recorded and the running scenes.
+
+#include "framework/layout/VKLayerJson.h"
+#include "framework/scroll/VKScrollLayer.h"
+#include "framework/services/VKUtils.h"
+#include "game/core/Common.h"
+#include "game/core/Loading.h"
+#include "game/core/PLoader.h"
+#include "game/core/QJAudioControllerT.h"
+#include "game/core/SoundTemplate.h"
+#include "game/minigames/kite/P001.h"
+#include "platform/bridge/DesktopPlatformSide.h"
+#include "platform/clock/Random.h"
+#include "platform/host/GLView.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/testing/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class KiteTest : public ::testing::Test
+{
+protected:
+    explicit KiteTest(const engine::Size& frame = engine::Size(1363, 768)) : m_engine(frame)
+    {
+        VKUtils::resetForTests();
+        Common::sound.reset();
+        engine::PlatformSide::setCurrent(&m_side);
+        engine::Random::seedEngine(1);
+        engine::Random::setDeviceSeed(1);
+    }
+    ~KiteTest() override
+    {
+        P001::setSlotShuffleForTests(nullptr);
+        Common::sound.reset();
+        engine::PlatformSide::setCurrent(nullptr);
+        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
+        VKUtils::resetForTests();
+    }
+
+    // A headless GL context for the kite's picture and the finish photo (every frame is then drawn, which is
+    // slow); false when the machine has none.
+    bool useGL()
+    {
+        m_view = engine::GLView::createHeadless(engine::Director::getInstance()->getFrameSize());
+        return m_view != nullptr;
+    }
+
+    // The workshop as the running scene, its enter transition finished.
+    P001* show()
+    {
+        const PLoader* loader = PLoader::getLoader(GameNumberKiteMaking);
+        if (!loader)
+            return nullptr;
+        auto* layer = dynamic_cast<P001*>(loader->getCreateSceneSelector()(nullptr));
+        if (!layer)
+            return nullptr;
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(layer);
+        m_engine.runScene(scene);
+        m_scene = layer;
+        return layer;
+    }
+    engine::Node* node(const std::string& name) const
+    {
+        return m_scene && m_scene->getSceneLayout() ? m_scene->getSceneLayout()->getSubNode(name) : nullptr;
+    }
+    engine::Node* trayItem(P001::Step step, int number) const
+    {
+        static const char* const names[] = {"figureicon", "wingicon", "tailicon"};
+        VKScrollLayer* scroll = m_scene ? m_scene->trayScroll(step) : nullptr;
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%02d", names[step - P001::StepMaterial], number);
+        return scroll ? scroll->getChildByName(name) : nullptr;
+    }
+    static engine::Vec2 worldOf(engine::Node* target)
+    {
+        return target->getParent() ? target->getParent()->convertToWorldSpace(target->getPosition())
+                                   : target->getPosition();
+    }
+    // The design origin: world = layout + origin.
+    engine::Vec2 origin() const { return m_scene ? m_scene->getDesignOrigin() : engine::Vec2::ZERO; }
+    engine::Vec2 world(float x, float y) const { return engine::Vec2(x, y) + origin(); }
+
+    // A press held two frames and released at the same point.
+    void tap(const engine::Vec2& at)
+    {
+        m_engine.touchBegan(1, at);
+        m_engine.step(2);
+        m_engine.touchEnded(1, at);
+        m_engine.step();
+    }
+    // Moves in even steps, one frame apart; the release a frame after the last move.
+    void moveTo(const engine::Vec2& from, const engine::Vec2& to, int steps = 6)
+    {
+        for (int i = 1; i <= steps; ++i)
+        {
+            m_engine.touchMoved(1, from + (to - from) * (static_cast<float>(i) / steps));
+            m_engine.step();
+        }
+    }
+    void press(const engine::Vec2& at)
+    {
+        m_engine.touchBegan(1, at);
+        m_engine.step();
+    }
+    void release(const engine::Vec2& at)
+    {
+        m_engine.touchEnded(1, at);
+        m_engine.step();
+    }
+    void wait(float seconds) { m_engine.stepSeconds(seconds); }
+
+    // Chooses shape 1 and lays both its bones; the material tray is then in place.
+    void playToMaterialTray()
+    {
+        wait(2.0f);
+        tap(world(200, 400));
+        wait(1.3f);
+        for (int bone = 0; bone < 2; ++bone)
+        {
+            press(engine::Vec2(1000, 384));
+            wait(0.2f);
+            moveTo(engine::Vec2(1000, 384), world(560, 370));
+            release(world(560, 370));
+            wait(1.2f);
+        }
+        wait(2.5f);
+    }
+    void tapNext() { tap(world(1303, 708)); }
+
+    std::vector<std::string> analytics() const
+    {
+        std::vector<std::string> events;
+        for (const auto& action : m_side.actions())
+        {
+            if (action.code == 43)
+                events.push_back(action.text);
+        }
+        return events;
+    }
+    int countAnalytics(const std::string& text) const
+    {
+        const auto events = analytics();
+        return static_cast<int>(std::count(events.begin(), events.end(), text));
+    }
+    static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
+
+    engine::TestEngine m_engine;
+    std::unique_ptr<engine::GLView> m_view;
+    engine::DesktopPlatformSide m_side;
+    P001* m_scene = nullptr;
+};
