@@ -121,22 +121,44 @@ protected:
     }
     void wait(float seconds) { m_engine.stepSeconds(seconds); }
 
-    // Chooses shape 1 and lays both its bones; the material tray is then in place.
-    void playToMaterialTray()
+    // Chooses a shape (its kite at (200 + 240 (n - 1), 400)) and lays all its bones by dropping each on the
+    // kite's centre at its work place; the material tray is then in place.
+    void playToMaterialTray(int shape = 1)
     {
         wait(2.0f);
-        tap(world(200, 400));
+        tap(world(200.0f + 240.0f * static_cast<float>(shape - 1), 400));
         wait(1.3f);
-        for (int bone = 0; bone < 2; ++bone)
-        {
-            press(engine::Vec2(1000, 384));
-            wait(0.2f);
-            moveTo(engine::Vec2(1000, 384), world(560, 370));
-            release(world(560, 370));
-            wait(1.2f);
-        }
+        const int bones = m_scene ? m_scene->getBoneCount() : 0;
+        for (int bone = 0; bone < bones; ++bone)
+            dropBone(world(560, 370));
         wait(2.5f);
     }
+    // Picks the entered bone up at its home, moves it to the point (it then hangs 30 above) and lets go.
+    void dropBone(const engine::Vec2& at)
+    {
+        press(engine::Vec2(1000, 384));
+        wait(0.2f);
+        moveTo(engine::Vec2(1000, 384), at);
+        release(at);
+        wait(1.2f);
+    }
+    // Then material 3 and Next: the wing tray is in place.
+    void playToWingTray(int shape = 1)
+    {
+        playToMaterialTray(shape);
+        tap(world(1240, 314));
+        wait(1.0f);
+        tapNext();
+        wait(2.2f);
+    }
+    void playToTailTray(int shape = 1)
+    {
+        playToWingTray(shape);
+        tapNext();
+        wait(2.2f);
+    }
+    // A tray item's centre in world space (items are at their rest place in the scrolled-in tray).
+    engine::Vec2 itemPoint(int row) const { return world(1240, 554 - 120.0f * static_cast<float>(row - 1)); }
     void tapNext() { tap(world(1303, 708)); }
 
     std::vector<std::string> analytics() const

@@ -1,0 +1,358 @@
+#include "KiteTestSupport.h"
+
+#include "framework/nodes/VKButton.h"
+#include "framework/nodes/VKLayer.h"
+#include "framework/nodes/VKSprite.h"
+#include "game/minigames/kite/KiteMaterial.h"
+
+namespace
+{
+
+class P001Test : public KiteTest
+{
+protected:
+    // A tray item standing in for a dropped one: tag = item number, at a world point.
+    engine::Node* droppedItem(int number, const engine::Vec2& worldPoint)
+    {
+        VKSprite* item = VKSprite::create("game/p001_makekite/wing/icon/wingicon01.png");
+        item->setTag(number);
+        m_scene->getSceneLayout()->addChild(item);
+        item->setPosition(m_scene->getSceneLayout()->convertToNodeSpace(worldPoint));
+        return item;
+    }
+    engine::Vec2 slotWorld(const char* name) const
+    {
+        engine::Node* slot = m_scene->kiteChild(name);
+        return slot ? worldOf(slot) : engine::Vec2::ZERO;
+    }
+    bool isNextShown() const
+    {
+        VKButton* next = m_scene->getNextButton();
+        return next && next->isVisible() && next->isEnabled();
+    }
+};
+
+TEST_F(P001Test, ShapeCornerIsTransparentAndTheCentreChoosesTheShape)
+{
+    ASSERT_NE(show(), nullptr);
+    wait(2.0f);
+    tap(world(115, 500));
+    EXPECT_EQ(m_scene->getShapeNumber(), -1);
+    tap(world(440, 400));
+    EXPECT_EQ(m_scene->getShapeNumber(), 2);
+    // The other shapes no longer take touches.
+    tap(world(680, 400));
+    EXPECT_EQ(m_scene->getShapeNumber(), 2);
+    wait(1.0f);
+    EXPECT_EQ(m_scene->getStep(), P001::StepBones);
+    EXPECT_EQ(m_scene->getBoneCount(), 3);
+    EXPECT_EQ(m_scene->getWingSlotCount(), 3);
+    EXPECT_EQ(m_scene->getTailSlotCount(), 2);
+}
+
+TEST_F(P001Test, BoneDroppedOnATransparentCornerGoesHomeWithTheHandLater)
+{
+    ASSERT_NE(show(), nullptr);
+    wait(2.0f);
+    tap(world(200, 400));
+    wait(1.3f);
+    auto* bone = dynamic_cast<VKSprite*>(node("bond1"));
+    ASSERT_NE(bone, nullptr);
+    const engine::Vec2 home = bone->getPosition();
+    // The kite is 300 x 360 at (560, 400): (430, 560) lies in its rectangle, off the diamond.
+    press(engine::Vec2(1000, 384));
+    wait(0.2f);
+    moveTo(engine::Vec2(1000, 384), world(430, 530));
+    release(world(430, 530));
+    wait(0.55f);
+    EXPECT_EQ(m_scene->getBoneIndex(), 1);
+    EXPECT_NEAR(bone->getPosition().x, home.x, 0.01f);
+    EXPECT_NEAR(bone->getPosition().y, home.y, 0.01f);
+    ASSERT_NE(m_scene->getHand(), nullptr);
+    EXPECT_FALSE(m_scene->getHand()->isVisible());
+    wait(3.0f);
+    EXPECT_TRUE(m_scene->getHand()->isVisible());
+
+    // Anywhere on the colour puts the bone on the current target, turned to it.
+    dropBone(world(480, 300));
+    auto* first = dynamic_cast<VKSprite*>(m_scene->kiteChild("bonds01"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getSpriteFileName(), "game/p001_makekite/bond.png");
+    EXPECT_EQ(first->getOpacity(), 255);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(m_scene->getBoneIndex(), 2);
+}
+
+TEST_F(P001Test, BoneTouchAreaReachesTwoLengthsBelowAndNotDuringItsEntry)
+{
+    ASSERT_NE(show(), nullptr);
+    wait(2.0f);
+    tap(world(200, 400));
+    wait(1.3f);
+    auto* bone = dynamic_cast<VKSprite*>(node("bond1"));
+    ASSERT_NE(bone, nullptr);
+    // The bone shows "bonds01"'s scale (1, 1.7) of a 200 high picture.
+    const float h = 200.0f * bone->getScaleY();
+    struct Case
+    {
+        const char* label;
+        float below;
+        bool grabbed;
+    };
+    const Case cases[] = {{"1.9 h below", 1.9f, true}, {"2.1 h below", 2.1f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const engine::Vec2 at = bone->getPositionWorld() - engine::Vec2(0.0f, h * 0.5f + c.below * h);
+        press(at);
+        EXPECT_EQ(bone->isTouching(), c.grabbed);
+        release(at);
+        wait(0.6f);
+    }
+    // Laid, the next bone enters 0.4 s later and takes no touch until its entry ends.
+    press(engine::Vec2(1000, 384));
+    wait(0.2f);
+    moveTo(engine::Vec2(1000, 384), world(560, 370));
+    release(world(560, 370));
+    wait(0.6f);
+    const engine::Vec2 entering = bone->getPositionWorld();
+    press(entering);
+    EXPECT_FALSE(bone->isTouching());
+    release(entering);
+}
+
+TEST_F(P001Test, FlipShowsTheBackOverTheKiteAndLeavesTheKiteLayerAsItWas)
+{
+    ASSERT_NE(show(), nullptr);
+    wait(2.0f);
+    tap(world(200, 400));
+    wait(1.3f);
+    VKLayer* kiteLayer = m_scene->getKiteLayer();
+    ASSERT_NE(kiteLayer, nullptr);
+    const engine::Rect before = kiteLayer->getContentRectInWorld();
+    dropBone(world(560, 370));
+    dropBone(world(560, 370));
+    EXPECT_EQ(m_scene->getStep(), P001::StepBones);
+    wait(1.2f);
+    EXPECT_EQ(m_scene->getStep(), P001::StepMaterial);
+    EXPECT_FALSE(m_scene->kiteChild("bonds01")->isVisible());
+    KiteMaterial* kite = m_scene->getKite();
+    ASSERT_NE(kite, nullptr);
+    int backs = 0;
+    for (engine::Node* child : kiteLayer->getChildren())
+    {
+        auto* sprite = dynamic_cast<VKSprite*>(child);
+        if (sprite && sprite->getSpriteFileName() == "game/p001_makekite/main/main01B.png")
+        {
+            ++backs;
+            EXPECT_EQ(sprite->getLocalZOrder(), kite->getLocalZOrder() + 1);
+        }
+    }
+    EXPECT_EQ(backs, 1);
+    const engine::Rect after = kiteLayer->getContentRectInWorld();
+    EXPECT_NEAR(after.origin.x, before.origin.x, 0.5f);
+    EXPECT_NEAR(after.size.width, before.size.width, 0.5f);
+}
+
+TEST_F(P001Test, NextShowsOnlyOnceAMaterialIsChosenAndActsOncePerSecond)
+{
+    ASSERT_NE(show(), nullptr);
+    playToMaterialTray();
+    EXPECT_FALSE(isNextShown());
+    tap(itemPoint(3));
+    wait(1.0f);
+    EXPECT_TRUE(isNextShown());
+    tapNext();
+    wait(2.2f);
+    EXPECT_EQ(m_scene->getStep(), P001::StepWings);
+    // Wings are optional: Next is there at once.
+    EXPECT_TRUE(isNextShown());
+    tapNext();
+    m_engine.step(10);
+    tapNext();
+    wait(2.2f);
+    EXPECT_EQ(m_scene->getStep(), P001::StepTails);
+}
+
+TEST_F(P001Test, NextWaitsWhileAnItemFliesAndLeavesItsDebounceUnused)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    tap(itemPoint(2));
+    // Mid-flight: the wing is not in its slot yet.
+    EXPECT_GT(m_scene->getBusyCount(), 0);
+    tapNext();
+    EXPECT_EQ(m_scene->getStep(), P001::StepWings);
+    wait(0.6f);
+    EXPECT_EQ(m_scene->getBusyCount(), 0);
+    tapNext();
+    EXPECT_EQ(m_scene->getKite()->getWingListNo(), (std::vector<int>{2, 0}));
+}
+
+TEST_F(P001Test, AfterNextTheLeavingTrayAndTheKiteChangeNothing)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    tap(itemPoint(2));
+    wait(1.0f);
+    tapNext();
+    // The tray's out-animation runs: its items and the placed wing take no touch.
+    m_engine.step(3);
+    tap(itemPoint(4));
+    m_engine.step(3);
+    press(slotWorld("wing01"));
+    moveTo(slotWorld("wing01"), world(900, 700));
+    release(world(900, 700));
+    wait(1.0f);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{2, 0}));
+    EXPECT_EQ(m_scene->getKite()->getWingListNo(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(m_scene->getStep(), P001::StepTails);
+    EXPECT_EQ(m_scene->getBusyCount(), 0);
+}
+
+TEST_F(P001Test, DropGoesToTheNearestSlotAndTheListKeepsEmptySlots)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray(2);
+    ASSERT_EQ(m_scene->getWingSlotCount(), 3);
+    m_scene->dragItem(droppedItem(2, slotWorld("wing03") + engine::Vec2(5, -5)));
+    m_scene->dragItem(droppedItem(4, slotWorld("wing01") + engine::Vec2(-5, 5)));
+    wait(0.3f);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{4, 0, 2}));
+    // Dropped on wing03 again: the new one replaces the old in the tick it lands.
+    m_scene->dragItem(droppedItem(6, slotWorld("wing03")));
+    wait(0.3f);
+    EXPECT_EQ(m_scene->kiteChild("wing03")->getChildren().size(), 1u);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{4, 0, 6}));
+}
+
+TEST_F(P001Test, TapFillsEmptySlotsThenReplacesAnotherThanTheLast)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray(2);
+    // The shuffle keeps the order, so the first candidate wins.
+    P001::setSlotShuffleForTests([](std::vector<engine::Node*>&) {});
+    for (int wing = 1; wing <= 3; ++wing)
+    {
+        tap(itemPoint(wing));
+        wait(0.7f);
+    }
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m_scene->getLastSlot(), m_scene->kiteChild("wing03"));
+    tap(itemPoint(4));
+    wait(0.7f);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{4, 2, 3}));
+    EXPECT_EQ(m_scene->kiteChild("wing01")->getChildren().size(), 1u);
+    // Only wing01 (the last) holds wing 4 among the others: slot 2 is replaced.
+    tap(itemPoint(4));
+    wait(0.7f);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{4, 4, 3}));
+}
+
+TEST_F(P001Test, TapOnAKiteWithoutSlotsOfTheKindPlacesNothing)
+{
+    ASSERT_NE(show(), nullptr);
+    playToTailTray(5);
+    ASSERT_EQ(m_scene->getTailSlotCount(), 0);
+    tap(itemPoint(1));
+    wait(0.7f);
+    EXPECT_EQ(m_scene->getLastSlot(), nullptr);
+    EXPECT_EQ(m_scene->getBusyCount(), 0);
+    tapNext();
+    EXPECT_EQ(store().getStringForKey("P001_tailNo", "absent"), "");
+    EXPECT_EQ(store().getIntegerForKey("P001_kiteNo"), 5);
+}
+
+TEST_F(P001Test, RemovedWingFadesAndItsSlotCountsEmptyAtNext)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    tap(itemPoint(2));
+    wait(1.0f);
+    const engine::Vec2 at = slotWorld("wing01");
+    press(at);
+    moveTo(at, world(300, 700));
+    release(world(300, 700));
+    EXPECT_GT(m_scene->getBusyCount(), 0);
+    wait(0.45f);
+    tapNext();
+    EXPECT_EQ(m_scene->getStep(), P001::StepWings);
+    wait(0.1f);
+    EXPECT_EQ(m_scene->getBusyCount(), 0);
+    EXPECT_TRUE(m_scene->kiteChild("wing01")->getChildren().empty());
+    EXPECT_EQ(countAnalytics("p001remove,in"), 1);
+    EXPECT_EQ(countAnalytics("p001remove,remove"), 1);
+    tapNext();
+    EXPECT_EQ(m_scene->getKite()->getWingListNo(), (std::vector<int>{0, 0}));
+    // Placed, then removed: no skip event.
+    EXPECT_EQ(countAnalytics("p001skip,deco"), 0);
+}
+
+TEST_F(P001Test, SkipEventsForStepsWithNothingPlaced)
+{
+    ASSERT_NE(show(), nullptr);
+    playToTailTray();
+    EXPECT_EQ(countAnalytics("p001skip,deco"), 1);
+    tapNext();
+    EXPECT_EQ(countAnalytics("p001skip,tail"), 1);
+    EXPECT_EQ(store().getStringForKey("P001_wingNo"), "0,0,");
+    EXPECT_EQ(store().getStringForKey("P001_tailNo"), "0,");
+}
+
+TEST_F(P001Test, TrayDragStartsOnlyLeftwardsAndPausesTheTray)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    VKScrollLayer* tray = m_scene->trayScroll(P001::StepWings);
+    ASSERT_NE(tray, nullptr);
+    struct Case
+    {
+        const char* label;
+        engine::Vec2 offset;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"11 left", engine::Vec2(-11, 0), true},
+        {"10 left", engine::Vec2(-10, 0), false},
+        {"too steep", engine::Vec2(-15, 40), false},
+        {"upwards", engine::Vec2(0, 30), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const engine::Vec2 at = itemPoint(3);
+        press(at);
+        moveTo(at, at + c.offset, 2);
+        EXPECT_EQ(tray->isScrollPaused(), c.drags);
+        release(at + c.offset);
+        wait(1.0f);
+        EXPECT_FALSE(tray->isScrollPaused());
+    }
+    // A missed drop leaves nothing behind: the copies are gone with the return.
+    EXPECT_EQ(trayItem(P001::StepWings, 3)->getUserObject(), nullptr);
+}
+
+TEST_F(P001Test, BackReportsTheStepUntilTheKiteIsStored)
+{
+    ASSERT_NE(show(), nullptr);
+    m_scene->onBackClick();
+    EXPECT_EQ(countAnalytics("p001back,step1"), 1);
+    playToMaterialTray();
+    wait(0.6f);
+    m_scene->onBackClick();
+    EXPECT_EQ(countAnalytics("p001back,step3"), 1);
+}
+
+TEST_F(P001Test, SnapshotHidesTheTailTray)
+{
+    ASSERT_NE(show(), nullptr);
+    playToTailTray();
+    VKLayer* tray = m_scene->trayLayer(P001::StepTails);
+    ASSERT_TRUE(tray->isVisible());
+    m_scene->onScreenSnapShotBefore();
+    EXPECT_FALSE(tray->isVisible());
+    m_scene->onScreenSnapShotAfter();
+    EXPECT_TRUE(tray->isVisible());
+}
+
+} // namespace
