@@ -279,8 +279,8 @@ def kite_side():
 
 
 def kite_side_fixture():
-    """The kite's tests: shape 1 without "linkNode", shape 5 complete but without a shape picture."""
-    return layout("p001_kite_side", [kite_shape(1, link=False), kite_shape(5)], size=KITE_SIZE)
+    """The kite's tests: shape 1 without "linkNode", shape 6 complete but without a shape picture."""
+    return layout("p001_kite_side", [kite_shape(1, link=False), kite_shape(6)], size=KITE_SIZE)
 def p201_home():
     # The title scene: sky and meadow, the logo skeleton at the top, Velli and the zombie standing on the
     # meadow either side of the start button. "aniTitleIdle" drifts the clouds for ever; "homeIn" pops the
