@@ -238,7 +238,7 @@ def makekite():
 
 def makekite_02():
     nodes = [L.sprite("bg", PICTURES + "bg.png", pos=(681.5, 384)),
-             single("startNode", (350, 120), anchor=(0.5, 0), scale=(0.45, 0.45)),
+             single("startNode", (350, 120), scale=(0.45, 0.45)),
              single("endNode", (1050, 120))]
     return L.layout("p001_makekite_02", nodes)
 

@@ -343,6 +343,19 @@ TEST_F(P001Test, BackReportsTheStepUntilTheKiteIsStored)
     EXPECT_EQ(countAnalytics("p001back,step3"), 1);
 }
 
+TEST_F(P001Test, BackAfterTheKiteIsStoredReportsNoStep)
+{
+    ASSERT_NE(show(), nullptr);
+    playToTailTray();
+    tapNext();
+    ASSERT_EQ(m_scene->getStep(), P001::StepDone);
+    // Before the switch to kite flying, 0.333 s later.
+    wait(0.1f);
+    m_scene->onBackClick();
+    for (const std::string& event : analytics())
+        EXPECT_EQ(event.rfind("p001back", 0), std::string::npos) << event;
+}
+
 TEST_F(P001Test, SnapshotHidesTheTailTray)
 {
     ASSERT_NE(show(), nullptr);
