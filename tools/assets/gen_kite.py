@@ -7,6 +7,7 @@ The kite shown on the main map (its side layout, pictures and tails) comes from 
 wing and tail holders per shape match SHAPES below.
 """
 
+import math
 import os
 import sys
 
@@ -76,7 +77,7 @@ def shape_back(number):
     def pixel(x, y):
         if not in_diamond(x, y, w, h):
             return I.CLEAR
-        rim = not in_diamond(x, y, w - 16, h - 16) if 8 <= x < w - 8 and 8 <= y < h - 8 else True
+        rim = not (8 <= x < w - 8 and 8 <= y < h - 8 and in_diamond(x - 8, y - 8, w - 16, h - 16))
         spar = abs(x - w // 2) < 5 or abs(y - h // 2) < 5
         return wood if rim or spar else I.CLEAR
     return pixel
@@ -104,8 +105,8 @@ def blob(size, rgb):
 def tail(rgb):
     colour = opaque(rgb)
     w, h = TAIL_SIZE
-    # A ribbon hanging from the middle of its top edge, wavering as it goes down.
-    return lambda x, y: colour if abs(x - w / 2 - 12 * ((y // 40) % 2 * 2 - 1) * (y / h)) < 8 else I.CLEAR
+    # A ribbon hanging from the middle of its top edge, swinging wider as it goes down.
+    return lambda x, y: colour if abs(x + 0.5 - w / 2 - 18 * math.sin(y / 25.0) * (y / h)) < 7 else I.CLEAR
 
 
 def icon(rgb, inner):
