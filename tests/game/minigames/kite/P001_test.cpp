@@ -369,3 +369,198 @@ TEST_F(P001Test, SnapshotHidesTheTailTray)
 }
 
 } // namespace
+
+namespace
+{
+
+class P001TrayTest : public P001Test
+{
+protected:
+    VKScrollLayer* wingTray() const { return m_scene->trayScroll(P001::StepWings); }
+    // Drags a tray item out to the left and lets go with the finger at the point.
+    void dragItemTo(int row, const engine::Vec2& at)
+    {
+        const engine::Vec2 start = itemPoint(row);
+        press(start);
+        moveTo(start, start + engine::Vec2(-12, 0), 2);
+        moveTo(start + engine::Vec2(-12, 0), at);
+        release(at);
+    }
+    int ghostCount(VKScrollLayer* tray) const
+    {
+        int ghosts = 0;
+        for (engine::Node* child : tray->getChildren())
+            ghosts += child->getOpacity() == 100;
+        return ghosts;
+    }
+};
+
+TEST_F(P001TrayTest, TrayRefusesTouchesWhileScrollingInAndOutsideItsWindow)
+{
+    ASSERT_NE(show(), nullptr);
+    playToMaterialTray();
+    tap(itemPoint(3));
+    wait(1.0f);
+    tapNext();
+    // The wing tray shows after 0.433 s and scrolls in for 1 s.
+    wait(1.0f);
+    engine::Node* item = trayItem(P001::StepWings, 1);
+    ASSERT_NE(item, nullptr);
+    press(worldOf(item));
+    EXPECT_FALSE(VKBase::convertToVKBase(item)->isTouching());
+    release(worldOf(item));
+    wait(1.2f);
+    // Item 5 hangs below the window: refused, and the "item" debounce is left for the next touch.
+    press(itemPoint(5));
+    EXPECT_FALSE(VKBase::convertToVKBase(trayItem(P001::StepWings, 5))->isTouching());
+    release(itemPoint(5));
+    press(itemPoint(1));
+    EXPECT_TRUE(VKBase::convertToVKBase(trayItem(P001::StepWings, 1))->isTouching());
+    release(itemPoint(1));
+    // A second touch within 500 ms is refused.
+    m_engine.step(5);
+    press(itemPoint(2));
+    EXPECT_FALSE(VKBase::convertToVKBase(trayItem(P001::StepWings, 2))->isTouching());
+    release(itemPoint(2));
+    // After a tap the item is back at its saved scale.
+    wait(0.2f);
+    VKBase* first = VKBase::convertToVKBase(trayItem(P001::StepWings, 1));
+    EXPECT_FLOAT_EQ(trayItem(P001::StepWings, 1)->getScaleX(), first->getSavedScaleX());
+}
+
+TEST_F(P001TrayTest, CountedDropPutsTheItemBackAtOnceAndAMissReturnsItFirst)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    VKScrollLayer* tray = wingTray();
+    engine::Node* item = trayItem(P001::StepWings, 3);
+    VKBase* base = VKBase::convertToVKBase(item);
+    dragItemTo(3, world(600, 360));
+    EXPECT_EQ(item->getPosition(), base->getSavedPosition());
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_EQ(item->getUserObject(), nullptr);
+    EXPECT_EQ(ghostCount(tray), 0);
+    EXPECT_TRUE(tray->isScrollPaused());
+    wait(0.15f);
+    EXPECT_FALSE(tray->isScrollPaused());
+    wait(0.5f);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{0, 3}));
+
+    // Off the kite: back in 0.3 s, the ghost goes only then.
+    dragItemTo(4, world(900, 650));
+    EXPECT_EQ(ghostCount(tray), 1);
+    wait(0.2f);
+    EXPECT_EQ(ghostCount(tray), 1);
+    EXPECT_NE(trayItem(P001::StepWings, 4)->getUserObject(), nullptr);
+    wait(0.15f);
+    EXPECT_EQ(ghostCount(tray), 0);
+    EXPECT_EQ(trayItem(P001::StepWings, 4)->getUserObject(), nullptr);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{0, 3}));
+}
+
+TEST_F(P001TrayTest, TailCountsByItsTopMiddleAndAWingByItsCentre)
+{
+    struct Case
+    {
+        const char* label;
+        bool isTail;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"wing", false, {0, 0}}, {"tail", true, {2}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(show(), nullptr);
+        if (c.isTail)
+            playToTailTray();
+        else
+            playToWingTray();
+        // The copy hangs 40 above the finger: its centre at y 200 is below the kite's tip (220); a tail's top
+        // middle, 80 higher, is on the kite.
+        dragItemTo(2, world(560, 160));
+        wait(0.6f);
+        EXPECT_EQ(m_scene->slotList(c.isTail ? "tail" : "wing"), c.expected);
+    }
+}
+
+TEST_F(P001TrayTest, MirroredSlotMirrorsTheFlightAndTheWingLandsAtItsOwnScale)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    m_scene->dragItem(droppedItem(4, slotWorld("wing02")));
+    wait(0.2f);
+    engine::Node* slot = m_scene->kiteChild("wing02");
+    ASSERT_EQ(slot->getChildren().size(), 1u);
+    engine::Node* placed = slot->getChildren().front();
+    EXPECT_FLOAT_EQ(placed->getScaleX(), 1.0f);
+    EXPECT_LT(VKBase::convertToVKBase(placed)->getScaleInNode(m_scene->getSceneLayout()).x, 0.0f);
+
+    // Dragged over to slot 1: it flies mirrored, then lands unmirrored in its new slot.
+    const engine::Vec2 from = worldOf(placed);
+    press(from);
+    moveTo(from, slotWorld("wing01") - engine::Vec2(0, 40));
+    release(slotWorld("wing01") - engine::Vec2(0, 40));
+    EXPECT_TRUE(slot->getChildren().empty());
+    engine::Node* flying = nullptr;
+    for (engine::Node* child : m_scene->getSceneLayout()->getChildren())
+    {
+        if (child->getName() == "wing")
+            flying = child;
+    }
+    ASSERT_NE(flying, nullptr);
+    EXPECT_LT(flying->getScaleX(), 0.0f);
+    wait(0.2f);
+    engine::Node* first = m_scene->kiteChild("wing01");
+    ASSERT_EQ(first->getChildren().size(), 1u);
+    EXPECT_FLOAT_EQ(first->getChildren().front()->getScaleX(), 1.0f);
+    EXPECT_EQ(m_scene->slotList("wing"), (std::vector<int>{4, 0}));
+}
+
+TEST_F(P001TrayTest, RemoveEventsAreSentOncePerStore)
+{
+    for (int visit = 1; visit <= 2; ++visit)
+    {
+        SCOPED_TRACE(visit);
+        ASSERT_NE(show(), nullptr);
+        playToWingTray();
+        tap(itemPoint(2));
+        wait(1.0f);
+        const engine::Vec2 at = slotWorld("wing01");
+        press(at);
+        moveTo(at, world(300, 700));
+        release(world(300, 700));
+        wait(0.6f);
+        EXPECT_EQ(countAnalytics("p001remove,in"), 1);
+        EXPECT_EQ(countAnalytics("p001remove,remove"), 1);
+    }
+}
+
+class P001WideTest : public KiteTest
+{
+protected:
+    P001WideTest() : KiteTest(engine::Size(1536, 768)) {}
+};
+
+TEST_F(P001WideTest, BoneEntersAtTheSameWorldPointForEveryBone)
+{
+    ASSERT_NE(show(), nullptr);
+    ASSERT_FLOAT_EQ(origin().x, 86.5f);
+    wait(2.0f);
+    tap(world(680, 400));
+    wait(1.3f);
+    ASSERT_EQ(m_scene->getBoneCount(), 4);
+    auto* bone = dynamic_cast<VKSprite*>(node("bond1"));
+    ASSERT_NE(bone, nullptr);
+    for (int i = 1; i <= 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(bone->getPosition().x, 1000.0f - 86.5f, 0.01f);
+        EXPECT_NEAR(bone->getPosition().y, 384.0f, 0.01f);
+        EXPECT_FLOAT_EQ(bone->getRotation(), 0.0f);
+        dropBone(world(560, 370));
+    }
+    wait(1.5f);
+    EXPECT_EQ(m_scene->getStep(), P001::StepMaterial);
+}
+
+} // namespace
