@@ -25,6 +25,20 @@ T* runningLayer()
     return nullptr;
 }
 
+// The first node of type T under root, depth first.
+template <typename T>
+T* findLayer(engine::Node* root)
+{
+    if (auto* found = dynamic_cast<T*>(root))
+        return found;
+    for (engine::Node* child : root->getChildren())
+    {
+        if (T* found = findLayer<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
 class P001PlayTest : public KiteTest, public ::testing::WithParamInterface<engine::Size>
 {
 protected:
@@ -35,8 +49,15 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
 {
     if (!useGL())
         VELLI_SKIP_WITHOUT_GL();
-    P001* scene = show();
+    // In through the scene switch, as from the main map's building: curtain, loading scene, preload.
+    m_engine.runScene(engine::Scene::create());
+    Loading::gotoScene(GameNumberKiteMaking, nullptr);
+    for (int frame = 0; frame < 600 && (Loading::s_isLoading || !runningLayer<P001>()); ++frame)
+        m_engine.step();
+    P001* scene = runningLayer<P001>();
     ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(Loading::s_isLoading);
+    m_scene = scene;
 
     // A transparent corner of shape 1 does nothing.
     wait(2.0f);
@@ -118,6 +139,14 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
     wait(3.2f);
     EXPECT_TRUE(flying->hasArrived());
     EXPECT_TRUE(flying->hasFinishedGame());
+    // The popup speaks for the workshop, with three hearts.
+    P021* popup = findLayer<P021>(flying);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getGameNumber(), GameNumberKiteMaking);
+    EXPECT_EQ(popup->getStars(), 3);
+    const std::string name = Common::getGameName(GameNumberKiteFlying);
+    EXPECT_EQ(countAnalytics("gameFinish_free," + name), 1);
+    EXPECT_EQ(countAnalytics("gameWin_free," + name), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, P001PlayTest,
