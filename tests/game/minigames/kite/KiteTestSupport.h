@@ -48,12 +48,16 @@ protected:
         VKUtils::resetForTests();
     }
 
-    // A headless GL context for the kite's picture and the finish photo (every frame is then drawn, which is
-    // slow); false when the machine has none.
+    // A headless GL context for the kite's picture and the finish photo; false when the machine has none.
     bool useGL()
     {
         m_view = engine::GLView::createHeadless(engine::Director::getInstance()->getFrameSize());
         return m_view != nullptr;
+    }
+    // Frames are no longer drawn (software GL is slow); the kite's picture and the capture render on their own.
+    void stopDrawingFrames()
+    {
+        engine::Director::getInstance()->setDrawHook(nullptr);
     }
 
     // The workshop as the running scene, its enter transition finished.

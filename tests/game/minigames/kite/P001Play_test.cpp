@@ -2,6 +2,7 @@
 
 #include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKSprite.h"
+#include "game/core/GameManager.h"
 #include "game/core/P021.h"
 #include "game/minigames/kite/KiteMaterial.h"
 #include "game/minigames/kite/P00101.h"
@@ -58,6 +59,7 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
     ASSERT_NE(scene, nullptr);
     ASSERT_FALSE(Loading::s_isLoading);
     m_scene = scene;
+    stopDrawingFrames();
 
     // A transparent corner of shape 1 does nothing.
     wait(2.0f);
@@ -147,6 +149,17 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
     const std::string name = Common::getGameName(GameNumberKiteFlying);
     EXPECT_EQ(countAnalytics("gameFinish_free," + name), 1);
     EXPECT_EQ(countAnalytics("gameWin_free," + name), 1);
+
+    // OK, once the popup is in, records game 1 with three hearts for the main map.
+    engine::Node* ok = popup->getLayout() ? popup->getLayout()->getSubNode("ok") : nullptr;
+    ASSERT_NE(ok, nullptr);
+    for (int frame = 0; frame < 300 && !VKBase::convertToVKBase(ok)->isEnabled(); ++frame)
+        m_engine.step();
+    ASSERT_TRUE(VKBase::convertToVKBase(ok)->isEnabled());
+    tap(worldOf(ok));
+    wait(1.0f);
+    EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberKiteMaking);
+    EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, P001PlayTest,
