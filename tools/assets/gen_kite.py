@@ -171,13 +171,16 @@ def rotated(item, degrees):
     return item
 
 
-def kite_layer(number):
+def kite_layer(number, bone_numbers=None, wing_numbers=None):
+    """bone_numbers and wing_numbers rename the targets and slots (a layout with gaps)."""
     shape = SHAPES[number]
+    bone_numbers = bone_numbers or range(1, len(shape["bones"]) + 1)
+    wing_numbers = wing_numbers or range(1, len(shape["wings"]) + 1)
     children = [L.sprite("main%02dA" % number, PICTURES + "main/main%02dA.png" % number, pos=(150, 180))]
-    for i, (pos, degrees, scale) in enumerate(shape["bones"], start=1):
+    for i, (pos, degrees, scale) in zip(bone_numbers, shape["bones"]):
         children.append(rotated(L.sprite("bonds%02d" % i, PICTURES + "bondline.png", pos=pos, scale=scale,
                                          visible=False), degrees))
-    children += [single("wing%02d" % i, pos, scale=(sx, 1)) for i, (pos, sx) in enumerate(shape["wings"], 1)]
+    children += [single("wing%02d" % i, pos, scale=(sx, 1)) for i, (pos, sx) in zip(wing_numbers, shape["wings"])]
     children += [single("tail%02d" % i, pos, scale=(sx, 1)) for i, (pos, sx) in enumerate(shape["tails"], 1)]
     return L.panel("kite%02d" % number, KITE_SIZE, anchor=(0.5, 0.5), pos=(200 + 240 * (number - 1), 400),
                    scale=(0.6, 0.6), children=children)
@@ -195,23 +198,26 @@ def tray(name):
 TRAYS = [("figureicon", 240), ("wingicon", 300), ("tailicon", 360)]
 
 
-def makekite():
+def makekite(fixture=False):
+    """fixture: the tests' layout, where shape 3's bone targets are 1, 2 and 4 and its wing slots 1 and 3, and
+    "mainIn" and "bondIn" are missing."""
     nodes = [L.sprite("bg", PICTURES + "bg.png", pos=(681.5, 384))]
-    nodes += [kite_layer(n) for n in range(1, 6)]
+    nodes += [kite_layer(n, (1, 2, 4, 5), (1, 3)) if fixture and n == 3 else kite_layer(n) for n in range(1, 6)]
     nodes.append(single("kitepos", children=[single("kite%02d" % n, (560, 400)) for n in range(1, 6)]))
     nodes.append(L.sprite("bond1", PICTURES + "bond.png", pos=(1000, 384), visible=False))
     nodes += [tray(name) for name, _ in TRAYS]
 
-    tracks = [L.track("kite%02d" % n, "Position", [(0, (x, -300)), (40, (x, 400))])
-              for n, x in ((n, 200 + 240 * (n - 1)) for n in range(1, 6))]
-    ranges = [("mainIn", 0, 40)]
+    tracks = [] if fixture else [L.track("kite%02d" % n, "Position", [(0, (x, -300)), (40, (x, 400))])
+                                 for n, x in ((n, 200 + 240 * (n - 1)) for n in range(1, 6))]
+    ranges = [] if fixture else [("mainIn", 0, 40)]
     for n in range(1, 6):
         start = 50 + 30 * (n - 1)
         x = 200 + 240 * (n - 1)
         tracks.append(L.track("kite%02d" % n, "Position", [(start, (x, 400)), (start + 20, (x, -300))]))
         ranges.append(("mainOut%d" % n, start, start + 20))
-    tracks.append(L.track("bond1", "Position", [(200, (1000, -150)), (230, (1000, 384))]))
-    ranges.append(("bondIn", 200, 230))
+    if not fixture:
+        tracks.append(L.track("bond1", "Position", [(200, (1000, -150)), (230, (1000, 384))]))
+        ranges.append(("bondIn", 200, 230))
     for name, start in TRAYS:
         tracks.append(L.track(name, "VisibleForFrame", [(0, False), (start, True), (start + 50, False)]))
         tracks.append(L.track(name, "Alpha", [(start, 0), (start + 20, 255), (start + 30, 255), (start + 50, 0)]))
@@ -221,8 +227,9 @@ def makekite():
     # Each bone enters upright: bond1 keeps the last target's rotation otherwise.
     content = document["Content"]["Content"]
     bone_tag = next(item["ActionTag"] for item in content["ObjectData"]["Children"] if item["Name"] == "bond1")
-    content["Animation"]["Timelines"].append({"ActionTag": bone_tag, "Property": "RotationSkew", "Frames": [
-        {"FrameIndex": 200, "X": 0, "Y": 0}, {"FrameIndex": 230, "X": 0, "Y": 0}]})
+    if not fixture:
+        content["Animation"]["Timelines"].append({"ActionTag": bone_tag, "Property": "RotationSkew", "Frames": [
+            {"FrameIndex": 200, "X": 0, "Y": 0}, {"FrameIndex": 230, "X": 0, "Y": 0}]})
     # Merge the two position tracks of each kite layer into one timeline.
     merged = {}
     timelines = []
@@ -272,6 +279,7 @@ def main():
     pictures()
     write_layout("game/json/p001_makekite.json", makekite())
     write_layout("game/json/p001_makekite_02.json", makekite_02())
+    write_layout("../tests/game/minigames/kite/data/game/json/p001_makekite.json", makekite(fixture=True))
     particles()
 
 

@@ -224,7 +224,10 @@ void P001::playRange(const char* name, const std::function<void()>& afterLastFra
 {
     VKLayerJson* layout = getSceneLayout();
     engine::WeakPtr<P001> self(this);
-    VKActionTimeline* timeline = layout ? layout->playAnimationFramesOnly(name, false, false, nullptr,
+    // An unknown range would still run a clone, whose last frame never comes.
+    VKActionTimeline* own = layout ? layout->getActionTimeline() : nullptr;
+    const bool hasRange = own && own->isAnimationInfoExists(name);
+    VKActionTimeline* timeline = hasRange ? layout->playAnimationFramesOnly(name, false, false, nullptr,
         [self, afterLastFrame, prepare](VKActionTimeline* clone) {
             if (prepare)
                 prepare(clone);
