@@ -564,3 +564,57 @@ TEST_F(P001WideTest, BoneEntersAtTheSameWorldPointForEveryBone)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(P001Test, TouchingTheBoneBeforeTheHandStartsCancelsIt)
+{
+    ASSERT_NE(show(), nullptr);
+    wait(2.0f);
+    tap(world(200, 400));
+    wait(1.3f);
+    // The hand would start 3 s after the bone's entry; a touch 1 s in stops it for good.
+    wait(0.5f);
+    press(engine::Vec2(1000, 384));
+    release(engine::Vec2(1000, 384));
+    wait(0.6f);
+    ASSERT_NE(m_scene->getHand(), nullptr);
+    wait(3.0f);
+    // The bone went home, which starts a new hint 3 s after that release.
+    EXPECT_TRUE(m_scene->getHand()->isVisible());
+    press(engine::Vec2(1000, 384));
+    EXPECT_FALSE(m_scene->getHand()->isVisible());
+    release(engine::Vec2(1000, 384));
+    wait(2.9f);
+    EXPECT_FALSE(m_scene->getHand()->isVisible());
+}
+
+TEST_F(P001Test, SlotMarkersBlinkOnEmptySlotsAndRetireOnceFilled)
+{
+    ASSERT_NE(show(), nullptr);
+    playToWingTray();
+    engine::Node* first = m_scene->kiteChild("hintwing1");
+    engine::Node* second = m_scene->kiteChild("hintwing2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    tap(itemPoint(2));
+    wait(1.0f);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(first->getTag(), P001::kHintRetired);
+    EXPECT_TRUE(second->isVisible());
+    // Emptied again, slot 1's marker stays away.
+    const engine::Vec2 at = slotWorld("wing01");
+    press(at);
+    moveTo(at, world(300, 700));
+    release(world(300, 700));
+    wait(0.6f);
+    m_scene->showItemHintTip(false);
+    EXPECT_FALSE(first->isVisible());
+    tapNext();
+    EXPECT_FALSE(second->isVisible());
+}
+
+} // namespace
