@@ -162,7 +162,9 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
     EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, P001PlayTest,
-    ::testing::Values(engine::Size(1363, 768), engine::Size(1536, 768)));
+INSTANTIATE_TEST_SUITE_P(Frames, P001PlayTest, ::testing::Values(engine::Size(1363, 768), engine::Size(1536, 768)),
+    [](const ::testing::TestParamInfo<engine::Size>& info) {
+        return "Frame" + std::to_string(static_cast<int>(info.param.width));
+    });
 
 } // namespace
