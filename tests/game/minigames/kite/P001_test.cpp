@@ -618,3 +618,28 @@ TEST_F(P001Test, SlotMarkersBlinkOnEmptySlotsAndRetireOnceFilled)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(P001Test, TrayScrollsInFromItsFarEndAfterItsAnimation)
+{
+    ASSERT_NE(show(), nullptr);
+    playToMaterialTray();
+    tap(itemPoint(3));
+    wait(1.0f);
+    tapNext();
+    VKScrollLayer* tray = m_scene->trayScroll(P001::StepWings);
+    ASSERT_NE(tray, nullptr);
+    ASSERT_LT(tray->getMinPosition(), tray->getMaxPosition());
+    // The out-animation (0.333 s), the in-animation (0.333 s) and 0.1 s: then the scroll-in starts at the far end.
+    wait(0.333f + 0.333f + 0.1f + 0.05f);
+    EXPECT_GT(tray->getPositionY(), tray->getMaxPosition() - 20.0f);
+    EXPECT_FALSE(tray->isEnabled());
+    wait(1.0f);
+    EXPECT_FLOAT_EQ(tray->getPositionY(), tray->getMinPosition());
+    EXPECT_TRUE(tray->isEnabled());
+    EXPECT_TRUE(m_scene->getKiteLayer()->isEnabled());
+}
+
+} // namespace
