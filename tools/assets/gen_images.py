@@ -162,11 +162,12 @@ def kite_shape(number):
 
 def kite_pictures():
     """The kite's shapes (transparent outside the body), materials, wings and string."""
-    for number in range(1, 4):
+    # Every shape, material and wing kind the kite workshop can store.
+    for number in range(1, 6):
         write("game/p001_kite_side/main/Smain%02dA.png" % number, png_bytes(32, 32, kite_shape(number)))
-    for number, colour in enumerate((RED, GREEN, BLUE), start=1):
+    for number, colour in enumerate((RED, GREEN, BLUE, YELLOW, CYAN, WHITE), start=1):
         write("game/p001_kite_side/figure/Sfigure%02d.png" % number, png_bytes(32, 32, lambda x, y: colour))
-    for number, colour in enumerate((YELLOW, CYAN), start=1):
+    for number, colour in enumerate((YELLOW, CYAN, RED, GREEN, BLUE, WHITE), start=1):
         write("game/p001_kite_side/wing/Swing%02d.png" % number, png_bytes(12, 8, lambda x, y: colour))
     # The string: one segment 100 wide, stretched from Velli to the kite.
     write("game/p001_kite_side/line.png", png_bytes(100, 1, lambda x, y: WHITE))

@@ -255,26 +255,32 @@ def velli():
 KITE_SIZE = (120, 160)
 
 
-def kite_shape(number, link=True):
+# Wing and tail holders per shape: as many as the kite workshop's shape has slots of each kind.
+KITE_SLOTS = {1: (2, 1), 2: (3, 2), 3: (2, 3), 4: (1, 1), 5: (2, 0)}
+
+
+def kite_shape(number, link=True, wings=2, tails=3):
     """One shape's sub-layer, hidden until the kite shows it. Children are stacked in order (the layout gives
     each the next z order): the tails under the body's depth mark "Sfigure01", the wings over it, and
     "linkNode" where the string is tied below the body."""
     children = [panel("Stail%02d" % i, (0, 0), pos=pos)
-                for i, pos in enumerate([(60, 70), (45, 62), (75, 62)], start=1)]
+                for i, pos in enumerate([(60, 70), (45, 62), (75, 62)][:tails], start=1)]
     children.append(panel("Sfigure01", (0, 0), pos=(60, 100)))
-    children += [panel("Swing%02d" % j, (0, 0), pos=pos) for j, pos in enumerate([(38, 100), (82, 100)], start=1)]
+    children += [panel("Swing%02d" % j, (0, 0), pos=pos)
+                 for j, pos in enumerate([(38, 100), (82, 100), (60, 124)][:wings], start=1)]
     if link:
         children.append(panel("linkNode", (0, 0), pos=(60, 84)))
     return panel("kite%02d" % number, KITE_SIZE, visible=False, children=children)
 
 
 def kite_side():
-    return layout("p001_kite_side", [kite_shape(n) for n in range(1, 4)], size=KITE_SIZE)
+    return layout("p001_kite_side", [kite_shape(n, wings=KITE_SLOTS[n][0], tails=KITE_SLOTS[n][1])
+                                     for n in sorted(KITE_SLOTS)], size=KITE_SIZE)
 
 
 def kite_side_fixture():
-    """The kite's tests: shape 1 without "linkNode", shape 5 complete but without a shape picture."""
-    return layout("p001_kite_side", [kite_shape(1, link=False), kite_shape(5)], size=KITE_SIZE)
+    """The kite's tests: shape 1 without "linkNode", shape 6 complete but without a shape picture."""
+    return layout("p001_kite_side", [kite_shape(1, link=False), kite_shape(6)], size=KITE_SIZE)
 def p201_home():
     # The title scene: sky and meadow, the logo skeleton at the top, Velli and the zombie standing on the
     # meadow either side of the start button. "aniTitleIdle" drifts the clouds for ever; "homeIn" pops the

@@ -537,8 +537,8 @@ def kite_tails():
     """The kite's tails: a slow idle sway and a wider one in flight."""
     folder = os.path.join(ROOT, "assets", "game", "skeleton", "p001", "makekite")
     os.makedirs(folder, exist_ok=True)
-    for number in range(1, 4):
-        one_piece(folder, "kite%d" % number, [("aniIdle", 5), ("aniKite", 20)], (200, 60 * number, 80, 255))
+    for number in range(1, 7):
+        one_piece(folder, "kite%d" % number, [("aniIdle", 5), ("aniKite", 20)], (200, (60 * number) % 256, 80, 255))
 
 
 def main():

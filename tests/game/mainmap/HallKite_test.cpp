@@ -87,24 +87,24 @@ TEST_F(HallKiteTest, StoredListsGiveThePlaces)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        storeKite(2, 1, c.wings, c.tails);
+        storeKite(3, 1, c.wings, c.tails);
         HallKite* kite = HallKite::create();
         ASSERT_NE(kite, nullptr);
-        EXPECT_EQ(kite->getKiteNo(), 2);
+        EXPECT_EQ(kite->getKiteNo(), 3);
         EXPECT_EQ(kite->getMaterialNo(), 1);
         EXPECT_EQ(kite->getWingList(), c.wingList);
         EXPECT_EQ(kite->getTailList(), c.tailList);
         for (size_t i = 0; i < 3; ++i)
         {
             const int kind = i < c.tailList.size() ? c.tailList[i] : 0;
-            engine::Node* tailHolder = holder(kite, 2, "Stail0" + std::to_string(i + 1));
+            engine::Node* tailHolder = holder(kite, 3, "Stail0" + std::to_string(i + 1));
             ASSERT_NE(tailHolder, nullptr);
             EXPECT_EQ(tailHolder->getChildrenCount(), kind == 0 ? 0u : 1u) << "tail place " << i + 1;
         }
         for (size_t j = 0; j < 2; ++j)
         {
             const int kind = j < c.wingList.size() ? c.wingList[j] : 0;
-            engine::Node* wingHolder = holder(kite, 2, "Swing0" + std::to_string(j + 1));
+            engine::Node* wingHolder = holder(kite, 3, "Swing0" + std::to_string(j + 1));
             ASSERT_NE(wingHolder, nullptr);
             EXPECT_EQ(wingHolder->getChildrenCount(), kind == 0 ? 0u : 1u) << "wing place " << j + 1;
         }
@@ -137,7 +137,7 @@ TEST_F(HallKiteTest, NoKiteWhenTheShapeCannotBeBuilt)
         {"shape without a sub-layer", 9, false, "initKite: no shape kite09"},
         {"negative shape", -1, false, "initKite: no shape kite-1"},
         {"sub-layer without linkNode", 1, true, "initKite: kite01 has no linkNode"},
-        {"shape picture missing", 5, true, "initKite: cannot load game/p001_kite_side/main/Smain05A.png"},
+        {"shape picture missing", 6, true, "initKite: cannot load game/p001_kite_side/main/Smain06A.png"},
     };
     for (const auto& c : cases)
     {
@@ -165,24 +165,24 @@ TEST_F(HallKiteTest, MissingLayoutGivesNoKite)
 TEST_F(HallKiteTest, MissingPartsLeaveTheirPlaceEmpty)
 {
     // Wing kind 7 and tail kind 8 have no files; wing place 3 and tail place 4 no holder.
-    storeKite(1, 9, "7,1,2,", "8,1,0,3,");
+    storeKite(3, 9, "7,1,2,", "8,1,0,3,");
     HallKite* kite = HallKite::create();
     ASSERT_NE(kite, nullptr);
-    EXPECT_EQ(holder(kite, 1, "Swing01")->getChildrenCount(), 0u);
-    EXPECT_EQ(holder(kite, 1, "Swing02")->getChildrenCount(), 1u);
-    EXPECT_EQ(holder(kite, 1, "Stail01")->getChildrenCount(), 0u);
-    EXPECT_EQ(holder(kite, 1, "Stail02")->getChildrenCount(), 1u);
-    EXPECT_EQ(holder(kite, 1, "Stail03")->getChildrenCount(), 0u);
+    EXPECT_EQ(holder(kite, 3, "Swing01")->getChildrenCount(), 0u);
+    EXPECT_EQ(holder(kite, 3, "Swing02")->getChildrenCount(), 1u);
+    EXPECT_EQ(holder(kite, 3, "Stail01")->getChildrenCount(), 0u);
+    EXPECT_EQ(holder(kite, 3, "Stail02")->getChildrenCount(), 1u);
+    EXPECT_EQ(holder(kite, 3, "Stail03")->getChildrenCount(), 0u);
     EXPECT_NE(kite->getLineNode(), nullptr);
 }
 
 TEST_F(HallKiteTest, TailsSwitchBetweenIdleAndFlight)
 {
-    storeKite(2, 1, "", "1,0,3,");
+    storeKite(3, 1, "", "1,0,3,");
     HallKite* kite = HallKite::create();
     ASSERT_NE(kite, nullptr);
-    engine::Node* first = holder(kite, 2, "Stail01");
-    engine::Node* third = holder(kite, 2, "Stail03");
+    engine::Node* first = holder(kite, 3, "Stail01");
+    engine::Node* third = holder(kite, 3, "Stail03");
     EXPECT_EQ(playing(first), "aniIdle");
     EXPECT_EQ(playing(third), "aniIdle");
 
