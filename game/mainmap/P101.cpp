@@ -50,12 +50,7 @@ const char* const kFollowKey = "updateBg";
 const char* const kTipFile = "game/skeleton/p101/circle";
 const float kTipFadeSeconds = 0.2f;
 
-engine::Node* createP101(void* data)
-{
-    return P101::createSceneNode(data);
-}
-
-const PLoader g_p101Loader(GameNumberMainMap, createP101, P101::asyncLoadSceneResource);
+const PLoader g_p101Loader(GameNumberMainMap, P101::createSceneNode, P101::asyncLoadSceneResource);
 
 void logLine(const char* function, const std::string& text)
 {
