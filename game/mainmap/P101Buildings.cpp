@@ -86,8 +86,7 @@ void setButtonPicture(engine::Node* node, const char* file)
     auto* sprite = dynamic_cast<VKSprite*>(node);
     if (!base || !sprite)
         return;
-    sprite->setSpriteFileName(file);
-    sprite->loadSpriteTexture(false);
+    sprite->loadSpriteTexture(file, false, true);
     base->setNormalFileName(file);
     base->setSelectedFileName(file);
 }

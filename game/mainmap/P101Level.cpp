@@ -79,8 +79,7 @@ void showPicture(engine::Node* node, const std::string& file)
     auto* sprite = dynamic_cast<VKSprite*>(node);
     if (!sprite)
         return;
-    sprite->setSpriteFileName(file.c_str());
-    sprite->loadSpriteTexture(false);
+    sprite->loadSpriteTexture(file.c_str(), false, true);
 }
 
 void showText(engine::Node* node, const std::string& text)

@@ -200,7 +200,7 @@ def p101_main():
         buildings.append(building(name, file, with_hitlayer=index % 2 == 0))
     velli_x, velli_y = map_point("building_bbq")
     move_layer = L.panel("moveLayer", WORLD, children=buildings + [
-        L.panel("velli", (1, 1), pos=(velli_x + 120, velli_y - 60), scale=(2, 2)),
+        L.panel("velli", (1, 1), pos=(velli_x + 120, velli_y - 60), scale=(1.3, 1.3)),
         L.sprite("car", "game/p008_car/car/car1/car1_1.png", pos=(velli_x + 260, velli_y - 80)),
     ])
     fishes = [spine("fish%d" % n, BUILDING_SKELETONS + "fish", pos=(river_x + river_w / 2, 120 + 200 * n))

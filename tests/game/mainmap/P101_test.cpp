@@ -317,6 +317,8 @@ TEST_F(P101Test, FirstVisitPansThenEnablesTheMap)
     EXPECT_EQ(parallax(), Vec2::ZERO);
     EXPECT_FALSE(GameManager::getInstance()->getIsfirstInHall());
     EXPECT_EQ(map->getVelli()->velliSkeleton->getPlayingAnimationName(0), "aniHappy1");
+    m_engine.stepSeconds(0.5f);
+    EXPECT_TRUE(node("offcar")->isVisible()) << "the car stands on land";
 }
 
 TEST_F(P101Test, LeavingSavesBothPositionsAndTheNextVisitRestoresThem)
