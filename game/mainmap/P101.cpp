@@ -44,7 +44,6 @@
 namespace
 {
 
-const char* const kLogTag = "P101";
 const char* const kFriendNames[] = {"boy", "dragon", "alien", "primitive", "vampire", "wolf", "zombie"};
 const char* const kFollowKey = "updateBg";
 const char* const kTipFile = "game/skeleton/p101/circle";
@@ -52,10 +51,7 @@ const float kTipFadeSeconds = 0.2f;
 
 const PLoader g_p101Loader(GameNumberMainMap, P101::createSceneNode, P101::asyncLoadSceneResource);
 
-void logLine(const char* function, const std::string& text)
-{
-    engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", function, text.c_str());
-}
+const char* const kLogTag = "P101";
 
 VKBase* asBase(engine::Node* node)
 {
@@ -102,6 +98,11 @@ void P101::asyncLoadSceneResource()
 void P101::initSceneJson(const char* file)
 {
     PBase::initSceneJson(file);
+}
+
+void P101::logLine(const char* function, const std::string& text)
+{
+    engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", function, text.c_str());
 }
 
 engine::Node* P101::layoutNode(const std::string& name) const

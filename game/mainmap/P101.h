@@ -160,6 +160,8 @@ protected:
     ~P101() override;
 
 private:
+    // One debug line under the scene's tag.
+    static void logLine(const char* function, const std::string& text);
     void initParallaxNode();
     void changeToParallaxLayer(engine::Node* layer, const engine::Vec2& ratio);
     void initBuilding();
@@ -184,9 +186,6 @@ private:
     void arriveAtBuilding(int gameNo, int itemNo);
     void startButterflies();
     void closeLevelBoard();
-    // Plays a layout timeline once; afterLastFrame (may be empty) runs at its last frame, or at once with a
-    // log line when it cannot play.
-    static void playOnce(VKLayerJson* layout, const char* name, const std::function<void()>& afterLastFrame);
     void onLevelUpNext();
     void onLevelUpOk();
     void onLevelUpCancel();

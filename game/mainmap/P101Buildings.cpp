@@ -40,7 +40,6 @@
 namespace
 {
 
-const char* const kLogTag = "P101";
 const char* const kOffcarPicture = "game/p101_main/ui/offcar.png";
 const char* const kUpcarPicture = "game/p101_main/ui/upcar.png";
 const char* const kCarParticle = "particles/p101_car.plist";
@@ -57,11 +56,6 @@ constexpr float kFlagScale = 0.45f;
 constexpr int kNameSounds = 11;
 constexpr int kFishCount = 3;
 constexpr float kDesignWidth = 1363.0f;
-
-void logLine(const char* function, const std::string& text)
-{
-    engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", function, text.c_str());
-}
 
 VKBase* asBase(engine::Node* node)
 {

@@ -37,7 +37,6 @@
 namespace
 {
 
-const char* const kLogTag = "P101";
 const char* const kHeartPicture = "game/ui/heart_Get.png";
 const char* const kLevelNumFormat = "game/p101_main/ui/car/levelNum%02d.png";
 const char* const kIconFormat = "game/p101_main/ui/car/icon%02d.png";
@@ -50,11 +49,6 @@ constexpr float kFinishParticleDelay = 1.0f;
 constexpr float kPopupRemoveDelay = 0.1f;
 constexpr int kKiteGame = 1;
 constexpr int kWorkshopGame = 8;
-
-void logLine(const char* function, const std::string& text)
-{
-    engine::Log::print(engine::LogPriority::Debug, kLogTag, "%s: %s", function, text.c_str());
-}
 
 VKBase* asBase(engine::Node* node)
 {
@@ -133,23 +127,6 @@ float P101::needHearts(int level)
 {
     const CarLevelupTemplate* row = CarLevelupTemplate::Tem(std::to_string(level));
     return row && row->NeedHeartNum > 0 ? static_cast<float>(row->NeedHeartNum) : 1.0f;
-}
-
-void P101::playOnce(VKLayerJson* layout, const char* name, const std::function<void()>& afterLastFrame)
-{
-    VKActionTimeline* played = nullptr;
-    if (layout)
-    {
-        played = layout->playAnimationFramesOnly(name, false, false, nullptr, [afterLastFrame](VKActionTimeline* t) {
-            if (afterLastFrame)
-                t->setLastFrameCallFunc(afterLastFrame);
-        });
-    }
-    if (played)
-        return;
-    logLine("P101::playOnce", std::string("animation not played: ") + name);
-    if (afterLastFrame)
-        afterLastFrame();
 }
 
 // --- The level bar
@@ -353,7 +330,7 @@ void P101::closeLevelBoard()
         return;
     layout->stopActionByTag(kLevelBoardIdleTag);
     engine::WeakPtr<P101> self(this);
-    playOnce(layout, "LevelBoardOut", [self]() {
+    VelliUtils::playLayoutAnimationOnce(layout, "LevelBoardOut", [self]() {
         P101* scene = self.get();
         // A board opened again during "Out" stays.
         if (scene && !scene->m_isLevelBoardShown)
@@ -397,7 +374,7 @@ void P101::onLevelBoardClick(engine::Node*, VKTouchEvent*)
     m_isLevelBoardShown = true;
     VKLayerJson* layout = getSceneLayout();
     engine::WeakPtr<P101> self(this);
-    playOnce(layout, "LevelBoardIn", [self]() {
+    VelliUtils::playLayoutAnimationOnce(layout, "LevelBoardIn", [self]() {
         P101* scene = self.get();
         // Closed during "In": no idle loop on a closed board.
         if (!scene || !scene->m_isLevelBoardShown || !scene->getSceneLayout())
@@ -492,7 +469,7 @@ void P101::showLevelUpPop()
     VKUtils::hideAds();
 
     engine::WeakPtr<VKLayerJson> weakPopup(popup);
-    playOnce(popup, "levelupIn", [weakPopup]() {
+    VelliUtils::playLayoutAnimationOnce(popup, "levelupIn", [weakPopup]() {
         VKLayerJson* shown = weakPopup.get();
         if (!shown)
             return;
@@ -518,13 +495,13 @@ void P101::onLevelUpNext()
         particle->stopSystem();
     popup->stopAllAnimation();
     engine::WeakPtr<VKLayerJson> weakPopup(popup);
-    playOnce(popup, "levelupOut", [weakPopup]() {
+    VelliUtils::playLayoutAnimationOnce(popup, "levelupOut", [weakPopup]() {
         VKLayerJson* shown = weakPopup.get();
         if (!shown)
             return;
         enableNode(shown->getSubNode("carboardui"), true);
         Common::sound.play("P101:p101_levelup2");
-        playOnce(shown, "CarBoardIn", [weakPopup]() {
+        VelliUtils::playLayoutAnimationOnce(shown, "CarBoardIn", [weakPopup]() {
             if (VKLayerJson* board = weakPopup.get())
             {
                 enableNode(board->getSubNode("ok"), true);
@@ -542,7 +519,7 @@ void P101::closeLevelUpBoard(bool toWorkshop)
     enableNode(popup->getSubNode("carboardui"), false);
     enableNode(popup->getSubNode("mask"), false);
     engine::WeakPtr<VKLayerJson> weakPopup(popup);
-    playOnce(popup, "CarBoardOut", [weakPopup, toWorkshop]() {
+    VelliUtils::playLayoutAnimationOnce(popup, "CarBoardOut", [weakPopup, toWorkshop]() {
         VKLayerJson* shown = weakPopup.get();
         if (!shown)
             return;
