@@ -19,6 +19,7 @@
 #include "game/mainmap/ModelManager.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
+#include "platform/events/EventDispatcher.h"
 #include "platform/nodes/Label.h"
 #include "platform/actions/DelayTime.h"
 #include "framework/nodes/VKSprite.h"
@@ -303,6 +304,19 @@ TEST_F(P101Test, GroundTapWalksThereWithTipAndFollow)
     m_engine.touchEnded(1, world(kGround));
 }
 
+TEST_F(P101Test, TappedVelliNearTheEdgeStaysWhereSheIs)
+{
+    show();
+    HallVelli* velli = map->getVelli();
+    velli->setPosition(Vec2(120, 300));
+    m_engine.step();
+    m_engine.tap(world(Vec2(120, 330)));
+    EXPECT_EQ(GameManager::getInstance()->touchClaimCount, 1) << "her tap claimed the touch";
+    m_engine.stepSeconds(0.5f);
+    EXPECT_FALSE(velli->isMoving()) << "a click is never followed by the recentring walk";
+    EXPECT_EQ(velli->getPosition(), Vec2(120, 300));
+}
+
 TEST_F(P101Test, FirstVisitPansThenEnablesTheMap)
 {
     show(true);
@@ -447,6 +461,15 @@ TEST_F(P101Test, CarTapWalksVelliInAndTheButtonGetsHerOut)
     EXPECT_TRUE(velli->isVisible());
     EXPECT_EQ(velli->getFollowingNode(), nullptr);
     EXPECT_EQ(car->getCarBodyLayer()->getActionByTag(HallCar::kTagEngine), nullptr);
+
+    // The car's river look hides the button, its land look brings it back.
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchCustomEvent("carInLandNotifi", nullptr);
+    m_engine.stepSeconds(0.6f);
+    EXPECT_FALSE(node("offcar")->isVisible());
+    dispatcher->dispatchCustomEvent("carInLandNotifi", reinterpret_cast<void*>(std::intptr_t(1)));
+    m_engine.stepSeconds(0.6f);
+    EXPECT_TRUE(node("offcar")->isVisible());
 }
 
 TEST_F(P101Test, StoryButtonFollowsLanguageStoreAndChannel)
