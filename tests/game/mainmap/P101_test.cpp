@@ -375,15 +375,15 @@ TEST_F(P101Test, ArrivalWaitsForTheRestOfTheNameSound)
     {
         const char* label;
         const char* building;
-        float distance;
+        float dx;
         int game;
         intptr_t data;
         bool waits;
     };
-    // Velli walks at 150 points a second: 60 points arrive at 0.4 s, 300 at 2 s; the name lasts 1.5 s.
+    // The name lasts 1.5 s. Velli walks 60 points in 0.4 s; 460 points she runs, in 1.53 s.
     const Case cases[] = {
         {"kite, near", "building_kite", 60.0f, 1, 1, true},
-        {"tent, far: item 2 + 10", "building_tent", 300.0f, 5, 12, false},
+        {"tent, far: item 2 + 10", "building_tent", -460.0f, 5, 12, false},
     };
     for (const Case& c : cases)
     {
@@ -391,17 +391,19 @@ TEST_F(P101Test, ArrivalWaitsForTheRestOfTheNameSound)
         opened().clear();
         show();
         const Vec2 target = buildingPoint(c.building);
-        map->getVelli()->setPosition(target + Vec2(c.distance, 0));
+        map->getVelli()->setPosition(target + Vec2(c.dx, 0));
         GameManager::getInstance()->touchClaimCount = 0;
         map->onBuildingClick(node(c.building), nullptr);
         EXPECT_EQ(map->getSelectedBuilding(), node(c.building));
-        const float walk = c.distance / HallVelli::kWalkSpeed;
-        m_engine.stepSeconds(walk + 0.05f);
-        EXPECT_FALSE(layout()->isEnabled()) << "arrived";
-        EXPECT_EQ(Loading::s_isLoading, !c.waits);
+        float walked = 0.0f;
+        for (; layout()->isEnabled() && walked < 10.0f; walked += engine::TestEngine::kFrameDt)
+            m_engine.step();
+        ASSERT_FALSE(layout()->isEnabled()) << "arrived";
+        EXPECT_EQ(Loading::s_isLoading, !c.waits) << "arrived after " << walked << " s";
         if (c.waits)
         {
-            m_engine.stepSeconds(1.5f - walk - 0.15f);
+            EXPECT_NEAR(walked, 0.4f, 0.1f);
+            m_engine.stepSeconds(1.5f - walked - 0.1f);
             EXPECT_FALSE(Loading::s_isLoading) << "the name is still playing";
             m_engine.stepSeconds(0.2f);
             EXPECT_TRUE(Loading::s_isLoading);
