@@ -149,8 +149,8 @@ int main(int argc, char** argv)
         director->setFrameSize(frame);
     }
     app.applicationDidFinishLaunching();
-    if (options.scene > 0)
-        Loading::gotoScene(options.scene, nullptr);
+    // Asked once the splash is the running scene: the curtain of scenes 1 to 13 closes over a running scene.
+    bool isSceneAsked = options.scene <= 0;
 
     if (view && view->getWindow() && !engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Sdl))
         engine::Log::print(engine::LogPriority::Error, "velli", "no sound device; playing silently");
@@ -186,6 +186,11 @@ int main(int argc, char** argv)
         if (window && !director->isAnimating() && !window->pollEvents())
             break;
         director->mainLoop(static_cast<float>(dt));
+        if (!isSceneAsked && director->getRunningScene())
+        {
+            isSceneAsked = true;
+            Loading::gotoScene(options.scene, nullptr);
+        }
         if (!isScreenshotTaken && elapsed + 1e-9 >= options.screenshotAt)
         {
             isScreenshotTaken = true;
