@@ -1,8 +1,9 @@
+#include "game/mainmap/P101.h"
+
 #include "game/core/GameManager.h"
 #include "game/mainmap/HallCar.h"
 #include "game/mainmap/HallVelli.h"
 #include "game/mainmap/ModelManager.h"
-#include "game/mainmap/P101.h"
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
 #include "platform/nodes/ParallaxNode.h"
