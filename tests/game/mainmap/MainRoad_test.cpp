@@ -1,6 +1,8 @@
 // The main road of the game played by touch: the home scene's start button, the main map, a walk across the
 // river to a building, its game finished with three hearts through the finish popup, and the hearts back on
 // the map raising the level.
+#include "MainMapTestSupport.h"
+
 #include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
 #include "framework/layout/VKLayerJsonPreload.h"
@@ -48,70 +50,18 @@ public:
 
 const PLoader g_hideAndSeek(GameNumber(7), RoadGame::createSceneNode, nullptr);
 
-template <typename T>
-T* findInTree(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (T* found = findInTree<T>(child))
-            return found;
-    }
-    return nullptr;
-}
-
-template <typename T>
-T* shown()
-{
-    return findInTree<T>(engine::Director::getInstance()->getRunningScene());
-}
-
-class MainRoadTest : public ::testing::Test
+class MainRoadTest : public MainMapSceneTest
 {
 protected:
-    MainRoadTest()
+    // Until the switch has ended, then a second more.
+    void finishSwitchAndSettle()
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        Loading::s_isLoading = false;
-        QJToolbar::setBackKeyEnabled(true);
-        engine::PlatformSide::setCurrent(&m_side);
-        m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
-    }
-    ~MainRoadTest() override
-    {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
-        m_engine.runScene(engine::Scene::create());
-        m_engine.step();
-        GameManager::destroy();
-        ModelManager::destroy();
-        engine::AutoreleasePool::getInstance().drain();
-        VKSkeletonDataCache::getInstance()->removeAllSkeletonData();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        VKUtils::resetForTests();
-        Loading::s_isLoading = false;
-    }
-
-    // Steps until the switch under way has ended; the preload's workers finish between frames.
-    void finishSwitch()
-    {
-        for (int frame = 0; frame < 1200 && Loading::s_isLoading; ++frame)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
-            m_engine.step();
-        }
+        finishSwitch();
         ASSERT_FALSE(Loading::s_isLoading);
         m_engine.stepSeconds(1.0f);
     }
 
     void tapNode(engine::Node* node) { m_engine.tap(node->convertToWorldSpaceAR(engine::Vec2::ZERO)); }
-
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
 };
 
 } // namespace
@@ -128,7 +78,7 @@ TEST_F(MainRoadTest, HomeToABuildingAcrossTheRiverAndBackWithHearts)
     m_engine.stepSeconds(1.5f);
     tapNode(homeLayer->getSceneLayout()->getSubNode("start"));
     ASSERT_TRUE(Loading::s_isLoading);
-    finishSwitch();
+    finishSwitchAndSettle();
 
     P101* map = shown<P101>();
     ASSERT_NE(map, nullptr);
@@ -150,7 +100,7 @@ TEST_F(MainRoadTest, HomeToABuildingAcrossTheRiverAndBackWithHearts)
     }
     EXPECT_TRUE(hasFloated) << "she crossed by boat";
     ASSERT_TRUE(Loading::s_isLoading);
-    finishSwitch();
+    finishSwitchAndSettle();
 
     RoadGame* game = shown<RoadGame>();
     ASSERT_NE(game, nullptr);
@@ -162,7 +112,7 @@ TEST_F(MainRoadTest, HomeToABuildingAcrossTheRiverAndBackWithHearts)
     tapNode(popup->getLayout()->getSubNode("ok"));
     m_engine.stepSeconds(2.0f);
     ASSERT_TRUE(Loading::s_isLoading);
-    finishSwitch();
+    finishSwitchAndSettle();
 
     map = shown<P101>();
     ASSERT_NE(map, nullptr);
@@ -181,7 +131,7 @@ TEST_F(MainRoadTest, CostumeBuildingDressesVelliAndAFriendForTheMap)
 {
     GameManager::getInstance()->setIsfirstInHall(false);
     Loading::gotoScene(GameNumberMainMap, nullptr);
-    finishSwitch();
+    finishSwitchAndSettle();
     P101* map = shown<P101>();
     ASSERT_NE(map, nullptr);
 
@@ -202,7 +152,7 @@ TEST_F(MainRoadTest, CostumeBuildingDressesVelliAndAFriendForTheMap)
     for (int frame = 0; frame < 60 * 60 && !Loading::s_isLoading; ++frame)
         m_engine.step();
     ASSERT_TRUE(Loading::s_isLoading);
-    finishSwitch();
+    finishSwitchAndSettle();
 
     P031* costume = shown<P031>();
     ASSERT_NE(costume, nullptr);
@@ -221,7 +171,7 @@ TEST_F(MainRoadTest, CostumeBuildingDressesVelliAndAFriendForTheMap)
     costume->onBackClick();
     m_engine.step(2);
     ASSERT_TRUE(Loading::s_isLoading);
-    finishSwitch();
+    finishSwitchAndSettle();
 
     map = shown<P101>();
     ASSERT_NE(map, nullptr);

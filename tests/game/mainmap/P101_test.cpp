@@ -1,5 +1,7 @@
 #include "game/mainmap/P101.h"
 
+#include "MainMapTestSupport.h"
+
 #include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
 #include "framework/layout/VKLayerJsonPreload.h"
@@ -74,35 +76,10 @@ const Vec2 kBlocked(304, 528);
 
 } // namespace
 
-class P101Test : public ::testing::Test
+class P101Test : public MainMapSceneTest
 {
 protected:
-    P101Test()
-    {
-        // The debounce keys keep their last tap across test engines: start each test later than the last.
-        static int s_testsStarted = 0;
-        engine::Clock::advanceVirtual(1.0e5 * ++s_testsStarted);
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        Loading::s_isLoading = false;
-        QJToolbar::setBackKeyEnabled(true);
-        opened().clear();
-        engine::PlatformSide::setCurrent(&m_side);
-    }
-
-    ~P101Test() override
-    {
-        m_engine.runScene(engine::Scene::create());
-        m_engine.step();
-        GameManager::destroy();
-        ModelManager::destroy();
-        engine::AutoreleasePool::getInstance().drain();
-        VKSkeletonDataCache::getInstance()->removeAllSkeletonData();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        VKUtils::resetForTests();
-        Loading::s_isLoading = false;
-    }
+    P101Test() { opened().clear(); }
 
     P101* show(bool isFirstVisit = false)
     {
@@ -121,16 +98,6 @@ protected:
     // World point of a map point at the current scroll.
     Vec2 world(const Vec2& mapPoint) const { return node("middle")->convertToWorldSpace(mapPoint); }
 
-    // Steps until the switch has made its next scene (the preload's workers finish between frames).
-    void finishSwitch()
-    {
-        for (int frame = 0; frame < 900 && Loading::s_isLoading; ++frame)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
-            m_engine.step();
-        }
-    }
-
     // A drag of the map by dx in frames frames, released at once.
     void dragMap(const Vec2& from, float dx, int frames)
     {
@@ -143,8 +110,6 @@ protected:
         m_engine.touchEnded(1, from + Vec2(dx, 0));
     }
 
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
     P101* map = nullptr;
 };
 
