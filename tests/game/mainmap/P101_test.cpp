@@ -569,7 +569,21 @@ TEST_F(P101LevelTest, HeartsFlyAndTheBarFills)
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberMainMap);
     EXPECT_NEAR(percent(), 10.0f / 15 * 100, 0.01f);
     // The third heart leaves at 0.7 s and lands 1 s later; the bar then fills 20 points at 50 a second.
-    m_engine.stepSeconds(1.65f);
+    // The hearts leave 0.5, 0.6 and 0.7 s in and land 1 s later each.
+    const auto heartsInFlight = [this]() {
+        int count = 0;
+        for (engine::Node* child : map->getChildren())
+        {
+            auto* sprite = dynamic_cast<VKSprite*>(child);
+            count += sprite && sprite->getSpriteFileName() == "game/ui/heart_Get.png" ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(heartsInFlight(), 3);
+    m_engine.stepSeconds(1.55f);
+    EXPECT_EQ(heartsInFlight(), 2);
+    m_engine.stepSeconds(0.1f);
+    EXPECT_EQ(heartsInFlight(), 1);
     EXPECT_NEAR(percent(), 10.0f / 15 * 100, 0.01f);
     m_engine.stepSeconds(0.1f + 0.4f + 0.05f);
     EXPECT_NEAR(percent(), 13.0f / 15 * 100, 0.01f);
@@ -578,35 +592,64 @@ TEST_F(P101LevelTest, HeartsFlyAndTheBarFills)
 
 TEST_F(P101LevelTest, LevelUpFillsOpensThePopupAndRefills)
 {
-    seed(1, 14, 3);
-    show();
-    EXPECT_EQ(GameManager::getInstance()->getGameLevel(), 2);
-    EXPECT_EQ(GameManager::getInstance()->getHeartNum(), 2);
-    m_engine.stepSeconds(1.75f + (100.0f - 14.0f / 15 * 100) / 50.0f + 0.05f);
-    VKLayerJson* popup = map->getLevelUpPopup();
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(map->getShownLevel(), 2);
-    EXPECT_TRUE(popup->getSubNode("car2")->isVisible());
-    EXPECT_TRUE(popup->getSubNode("level2")->isVisible());
-    EXPECT_FALSE(popup->getSubNode("car3")->isVisible());
-    m_engine.stepSeconds(0.2f);
-    EXPECT_NEAR(percent(), 2.0f / 30 * 100, 0.01f);
+    for (bool isOk : {true, false})
+    {
+        SCOPED_TRACE(isOk ? "ok: to the workshop" : "cancel: back to the map");
+        opened().clear();
+        seed(1, 14, 3);
+        show();
+        EXPECT_EQ(GameManager::getInstance()->getGameLevel(), 2);
+        EXPECT_EQ(GameManager::getInstance()->getHeartNum(), 2);
+        m_engine.stepSeconds(1.75f + (100.0f - 14.0f / 15 * 100) / 50.0f + 0.05f);
+        VKLayerJson* popup = map->getLevelUpPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(map->getShownLevel(), 2);
+        EXPECT_TRUE(popup->getSubNode("car2")->isVisible());
+        EXPECT_TRUE(popup->getSubNode("level2")->isVisible());
+        EXPECT_FALSE(popup->getSubNode("car3")->isVisible());
+        m_engine.stepSeconds(0.2f);
+        EXPECT_NEAR(percent(), 2.0f / 30 * 100, 0.01f);
 
-    // "next" counts only once "levelupIn" has ended.
-    EXPECT_FALSE(popup->getSubBase("next")->isEnabled());
-    m_engine.stepSeconds(popup->getAnimationDuration("levelupIn"));
-    ASSERT_TRUE(popup->getSubBase("next")->isEnabled());
-    m_engine.tap(popup->getSubNode("next")->convertToWorldSpaceAR(Vec2::ZERO));
-    EXPECT_FALSE(popup->getSubBase("next")->isEnabled());
-    m_engine.stepSeconds(popup->getAnimationDuration("levelupOut") + popup->getAnimationDuration("CarBoardIn") + 0.1f);
-    ASSERT_TRUE(popup->getSubBase("ok")->isEnabled());
-    m_engine.tap(popup->getSubNode("ok")->convertToWorldSpaceAR(Vec2::ZERO));
-    m_engine.stepSeconds(popup->getAnimationDuration("CarBoardOut") + 0.2f);
-    EXPECT_EQ(map->getLevelUpPopup(), nullptr);
-    EXPECT_TRUE(Loading::s_isLoading);
-    finishSwitch();
-    ASSERT_EQ(opened().size(), 1u);
-    EXPECT_EQ(opened()[0].game, 8);
+        // "next" counts only once "levelupIn" has ended.
+        EXPECT_FALSE(popup->getSubBase("next")->isEnabled());
+        m_engine.stepSeconds(popup->getAnimationDuration("levelupIn"));
+        ASSERT_TRUE(popup->getSubBase("next")->isEnabled());
+        m_engine.tap(popup->getSubNode("next")->convertToWorldSpaceAR(Vec2::ZERO));
+        EXPECT_FALSE(popup->getSubBase("next")->isEnabled());
+        EXPECT_FALSE(popup->getSubBase("ok")->isEnabled());
+        m_engine.stepSeconds(popup->getAnimationDuration("levelupOut") + popup->getAnimationDuration("CarBoardIn") +
+                             0.1f);
+        const char* choice = isOk ? "ok" : "cancel";
+        ASSERT_TRUE(popup->getSubBase(choice)->isEnabled());
+        const auto bannerRequests = [this]() {
+            int count = 0;
+            for (const auto& action : m_side.actions())
+                count += action.code == VKUtils::kActionShowAds ? 1 : 0;
+            return count;
+        };
+        const int bannersBefore = bannerRequests();
+        m_engine.tap(popup->getSubNode(choice)->convertToWorldSpaceAR(Vec2::ZERO));
+        m_engine.stepSeconds(popup->getAnimationDuration("CarBoardOut") + 0.2f);
+        EXPECT_EQ(map->getLevelUpPopup(), nullptr);
+        EXPECT_EQ(Loading::s_isLoading, isOk);
+        if (isOk)
+        {
+            finishSwitch();
+            ASSERT_EQ(opened().size(), 1u);
+            EXPECT_EQ(opened()[0].game, 8);
+        }
+        else
+        {
+            EXPECT_GT(bannerRequests(), bannersBefore) << "the banner is asked for again";
+            EXPECT_TRUE(opened().empty());
+        }
+        m_engine.runScene(engine::Scene::create());
+        m_engine.step();
+        Loading::s_isLoading = false;
+        VKUtils::resetForTests();
+        engine::PlatformSide::setCurrent(&m_side);
+        GameManager::destroy();
+    }
 }
 
 TEST_F(P101LevelTest, BoardTellsTheHeartsStillNeeded)
