@@ -1,12 +1,15 @@
 #include "game/core/VelliUtils.h"
 
 #include "framework/effects/VKGraphics.h"
+#include "framework/layout/VKActionTimeline.h"
+#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKSprite.h"
 #include "framework/nodes/VKTouchEvent.h"
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/ParticleSystemQuadEx.h"
 #include "platform/events/Touch.h"
+#include "platform/log/Log.h"
 #include "platform/nodes/LayerColor.h"
 #include "platform/render/Image.h"
 #include "platform/skeleton/Attachment.h"
@@ -144,6 +147,25 @@ bool VelliUtils::isClickSpriteHaveColor(engine::Node* node, VKTouchEvent* event)
     if (!event || !event->touch)
         return false;
     return isClickSpriteHaveColor(node, event->touch->getLocation());
+}
+
+void VelliUtils::playLayoutAnimationOnce(VKLayerJson* layout, const char* name,
+                                         const std::function<void()>& afterLastFrame)
+{
+    VKActionTimeline* played = nullptr;
+    if (layout && name)
+    {
+        played = layout->playAnimationFramesOnly(name, false, false, nullptr, [afterLastFrame](VKActionTimeline* t) {
+            if (afterLastFrame)
+                t->setLastFrameCallFunc(afterLastFrame);
+        });
+    }
+    if (played)
+        return;
+    engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: animation not played: %s",
+                       "VelliUtils::playLayoutAnimationOnce", name ? name : "");
+    if (afterLastFrame)
+        afterLastFrame();
 }
 
 void VelliUtils::copyBaseProperty(engine::Node* from, engine::Node* to)

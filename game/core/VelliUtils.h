@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ class Node;
 }
 
 class ParticleSystemQuadEx;
+class VKLayerJson;
 class VKSkeletonAnimation;
 class VKTouchEvent;
 
@@ -58,6 +60,12 @@ public:
     // outside the content (edges are inside) and files that do not load.
     static bool isClickSpriteHaveColor(engine::Node* node, const engine::Vec2& world);
     static bool isClickSpriteHaveColor(engine::Node* node, VKTouchEvent* event);
+
+    // Plays the layout's timeline once; afterLastFrame (may be empty) runs at its last frame, or at once with
+    // the log line "animation not played: <name>" when the layout is null or cannot play it, so a missing
+    // timeline never leaves a step waiting.
+    static void playLayoutAnimationOnce(VKLayerJson* layout, const char* name,
+                                        const std::function<void()>& afterLastFrame);
 
     // Copies anchor, X and Y scale, X and Y rotation skew, position, visibility and local z. Nothing for null.
     static void copyBaseProperty(engine::Node* from, engine::Node* to);

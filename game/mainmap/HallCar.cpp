@@ -51,8 +51,6 @@ constexpr float kSeatAlphaThreshold = 0.2f;
 constexpr float kPi = 3.14159f;
 constexpr float kEdgeMargin = 200.0f;
 // Sticker texels keep the body's alpha: source times destination alpha.
-constexpr unsigned int kGlDstAlpha = 0x0304;
-constexpr unsigned int kGlOneMinusSrcAlpha = 0x0303;
 
 void logLine(const char* function, const std::string& text)
 {
@@ -78,13 +76,6 @@ HallCar::HallCar()
 HallCar::~HallCar()
 {
     m_car.reset();
-    for (engine::Sprite* sticker : m_stickers)
-    {
-        sticker->setUserObject(nullptr);
-        sticker->release();
-    }
-    if (m_bodyCopy)
-        m_bodyCopy->release();
 }
 
 HallCar* HallCar::create(int)
@@ -138,68 +129,12 @@ bool HallCar::init(int carId)
 
 void HallCar::setUpStickers(int carId)
 {
-    VKSprite* body = m_car->getCar();
-    const engine::Size size = body->getContentSize();
-    m_stickerTexture = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (!m_stickerTexture)
-    {
-        logLine(__func__, "no render texture, the stickers stay undrawn");
-        return;
-    }
-    m_stickerTexture->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_car->getCarBodyLayer()->addChild(m_stickerTexture, ZRCar::kBodyZ + 1);
-    for (const ZRCarData::PaterRecord& record : getPaterList(carId))
-    {
-        const std::string file = "game/p008_car/paster/paster" + std::to_string(record.pasterId) + ".png";
-        engine::Sprite* sticker = engine::Sprite::create(file);
-        if (!sticker)
-        {
-            logLine(__func__, "cannot load " + file);
-            continue;
-        }
-        sticker->retain();
-        sticker->setRotationSkewX(record.skewX);
-        sticker->setRotationSkewY(record.skewY);
-        sticker->setPosition(record.position);
-        sticker->setScaleX(record.scaleX);
-        sticker->setScaleY(record.scaleY);
-        sticker->setUserObject(ZRCarStruct::carDecoInfo::create(record.pasterId, record.serial));
-        m_stickers.push_back(sticker);
-    }
-    drawRenderBegin(false);
-    m_stickerTexture->setPosition(0.0f, size.height / 2);
+    m_stickers.setUp(m_car.get(), getPaterList(carId));
 }
 
 void HallCar::drawRenderBegin(bool refreshBody)
 {
-    VKSprite* body = m_car ? m_car->getCar() : nullptr;
-    if (!m_stickerTexture || !body)
-        return;
-    if (!m_bodyCopy)
-    {
-        m_bodyCopy = engine::Sprite::createWithTexture(body->getTexture());
-        if (!m_bodyCopy)
-            m_bodyCopy = engine::Sprite::create();
-        m_bodyCopy->retain();
-    }
-    else if (refreshBody)
-    {
-        m_bodyCopy->setTexture(body->getTexture());
-    }
-    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    m_stickerTexture->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    m_bodyCopy->setPosition(m_stickerTexture->getPixelsWide() / 2.0f, m_stickerTexture->getPixelsHigh() / 2.0f);
-    m_bodyCopy->visit(renderer, engine::AffineTransform::IDENTITY, true);
-    engine::BlendFunc overBody;
-    overBody.src = kGlDstAlpha;
-    overBody.dst = kGlOneMinusSrcAlpha;
-    for (engine::Sprite* sticker : m_stickers)
-    {
-        sticker->setBlendFunc(overBody);
-        sticker->visit(renderer, engine::AffineTransform::IDENTITY, true);
-    }
-    m_stickerTexture->end();
-    renderer->render();
+    m_stickers.draw(refreshBody);
 }
 
 void HallCar::addDecoPoints(int carId)

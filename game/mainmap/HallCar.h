@@ -4,6 +4,7 @@
 #include "game/core/Velli.h"
 #include "game/mainmap/MoveBase.h"
 #include "game/mainmap/ZRCarData.h"
+#include "game/mainmap/ZRCarStickers.h"
 
 #include <memory>
 #include <vector>
@@ -101,7 +102,7 @@ public:
     // current picture into the copy. Nothing without a render texture (no GL).
     void drawRenderBegin(bool refreshBody);
     // Borrowed; in drawing order.
-    const std::vector<engine::Sprite*>& getStickers() const { return m_stickers; }
+    const std::vector<engine::Sprite*>& getStickers() const { return m_stickers.getStickers(); }
 
     void update(float dt) override;
     void onEnter() override;
@@ -119,10 +120,8 @@ private:
     void moveClipLayerTo(float y, bool animated, bool easeBack);
     engine::CallFunc* faceStep(const engine::Vec2& from, const engine::Vec2& to);
 
-    engine::RenderTexture* m_stickerTexture = nullptr;
     std::unique_ptr<ZRCar> m_car;
-    engine::Sprite* m_bodyCopy = nullptr;
-    std::vector<engine::Sprite*> m_stickers;
+    ZRCarStickers m_stickers;
     VKLayer* m_clipLayer = nullptr;
     VKSkeletonAnimation* m_wave = nullptr;
     engine::WeakPtr<Velli> m_seatedVelli;

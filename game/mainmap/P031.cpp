@@ -1,6 +1,5 @@
 #include "game/mainmap/P031.h"
 
-#include "framework/layout/VKActionTimeline.h"
 #include "framework/layout/VKLayerJson.h"
 #include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
@@ -379,20 +378,7 @@ void P031::setControlsEnabled(bool enabled)
 
 void P031::playLayoutAnimation(const char* name, const std::function<void()>& afterLastFrame)
 {
-    VKLayerJson* layout = getSceneLayout();
-    VKActionTimeline* played = nullptr;
-    if (layout)
-    {
-        played = layout->playAnimationFramesOnly(name, false, false, nullptr, [afterLastFrame](VKActionTimeline* t) {
-            if (afterLastFrame)
-                t->setLastFrameCallFunc(afterLastFrame);
-        });
-    }
-    if (played)
-        return;
-    logLine("P031::playLayoutAnimation", std::string("animation not played: ") + name);
-    if (afterLastFrame)
-        afterLastFrame();
+    VelliUtils::playLayoutAnimationOnce(getSceneLayout(), name, afterLastFrame);
 }
 
 void P031::onHeadBtnClick(engine::Node* button, VKTouchEvent*)

@@ -14,4 +14,15 @@ carDecoInfo::carDecoInfo(int pasterIdIn, int serialIn)
 {
 }
 
+carDecoPointLayerInfo* carDecoPointLayerInfo::create(int pointIndex, int decoId)
+{
+    return engine::autoreleaseIfInitialised(new carDecoPointLayerInfo(pointIndex, decoId), true);
+}
+
+carDecoPointLayerInfo::carDecoPointLayerInfo(int pointIndexIn, int decoIdIn)
+    : pointIndex(pointIndexIn)
+    , decoId(decoIdIn)
+{
+}
+
 } // namespace ZRCarStruct

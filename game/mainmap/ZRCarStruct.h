@@ -27,4 +27,20 @@ private:
     carDecoInfo(int pasterIdIn, int serialIn);
 };
 
+// The user object of a deco point's marker layer in the decorating view: the point's 1-based place in the
+// car's "carDeco" list and the decoration standing on it (0 none). The workshop changes decoId; saving writes
+// it back.
+class carDecoPointLayerInfo : public engine::Ref
+{
+public:
+    // Autoreleased.
+    static carDecoPointLayerInfo* create(int pointIndex, int decoId);
+
+    int pointIndex = 0;
+    int decoId = 0;
+
+private:
+    carDecoPointLayerInfo(int pointIndexIn, int decoIdIn);
+};
+
 } // namespace ZRCarStruct

@@ -58,8 +58,9 @@ MAIN_BUILDINGS = [
     ("building_costume", 46, 18, 31),
 ]
 
+# The tent's item number 2 opens the tent game with data 12 (item + 10).
 MAIN_OBJECTS = (
-    [point("building", name, c, r, {"gameNo": game, "itemNo": i + 1})
+    [point("building", name, c, r, {"gameNo": game, "itemNo": 2 if name == "building_tent" else i + 1})
      for i, (name, c, r, game) in enumerate(MAIN_BUILDINGS)]
     + [
         point("npc", "idle11", 7, 12), point("npc", "idle12", 9, 12),

@@ -112,8 +112,9 @@ SKIP = dict(COMMON, **{
     "textureFileName": "dot.png",
 })
 
+# Started at every heart's landing, so it ends by itself.
 HEART = dict(COMMON, **{
-    "emitterType": 1, "maxParticles": 30, "duration": -1.0,
+    "emitterType": 1, "maxParticles": 30, "duration": 0.6,
     "particleLifespan": 1.5, "particleLifespanVariance": 0.3,
     "maxRadius": 80.0, "maxRadiusVariance": 10.0, "minRadius": 0.0, "minRadiusVariance": 0.0,
     "rotatePerSecond": 180.0, "rotatePerSecondVariance": 30.0,

@@ -2,6 +2,7 @@
 
 #include "HelpersTestSupport.h"
 
+#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/nodes/VKSprite.h"
 #include "framework/nodes/VKTouchEvent.h"
@@ -353,3 +354,33 @@ TEST_F(VelliUtilsTest, UmengCountSendsTheBucketAfterTwoDays)
 }
 
 } // namespace
+
+TEST(VelliUtilsLayout, OnceRunsItsStepAtTheLastFrameOrAtOnce)
+{
+    engine::TestEngine engine;
+    VKLayerJson* layout = VKLayerJson::create("game/json/countDown.json");
+    ASSERT_NE(layout, nullptr);
+    auto* scene = engine::Scene::create();
+    scene->addChild(layout);
+    engine.runScene(scene);
+
+    // A layout without timelines plays nothing.
+    VKLayerJson* still = VKLayerJson::create("game/json/infoDialog.json");
+    ASSERT_NE(still, nullptr);
+    scene->addChild(still);
+    int missing = 0;
+    VelliUtils::playLayoutAnimationOnce(still, "countDown", [&missing]() { ++missing; });
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(engine.countLogLines("animation not played: countDown"), 1);
+    int nullLayout = 0;
+    VelliUtils::playLayoutAnimationOnce(nullptr, "countDown", [&nullLayout]() { ++nullLayout; });
+    EXPECT_EQ(nullLayout, 1);
+
+    int ended = 0;
+    VelliUtils::playLayoutAnimationOnce(layout, "countDown", [&ended]() { ++ended; });
+    const float seconds = layout->getAnimationDuration("countDown");
+    engine.stepSeconds(seconds - 0.1f);
+    EXPECT_EQ(ended, 0);
+    engine.stepSeconds(0.2f);
+    EXPECT_EQ(ended, 1);
+}

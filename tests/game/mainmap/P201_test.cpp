@@ -2,6 +2,7 @@
 
 #include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
+#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
@@ -10,8 +11,10 @@
 #include "game/core/PLoader.h"
 #include "game/core/Velli.h"
 #include "game/mainmap/ModelBase.h"
+#include "game/mainmap/P101.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/Animation.h"
 #include "platform/store/KeyValueStore.h"
@@ -26,18 +29,19 @@
 namespace
 {
 
-// The main map is not in this library yet: a stand-in under its number records the switch's data.
-void* g_mainMapData = nullptr;
-int g_mainMapCreations = 0;
-
-engine::Node* createStandInMainMap(void* data)
+// The main map that the running scene shows; null when it shows another.
+P101* shownMainMap()
 {
-    g_mainMapData = data;
-    ++g_mainMapCreations;
-    return VKLayer::create();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene)
+        return nullptr;
+    for (engine::Node* child : scene->getChildren())
+    {
+        if (auto* map = dynamic_cast<P101*>(child))
+            return map;
+    }
+    return nullptr;
 }
-
-const PLoader g_mainMapLoader(GameNumberMainMap, createStandInMainMap, nullptr);
 
 } // namespace
 
@@ -52,8 +56,6 @@ protected:
         QJToolbar::s_keyBackClickedTime = 0;
         QJToolbar::s_keyMenuClickedTime = 0;
         Loading::s_isLoading = false;
-        g_mainMapData = nullptr;
-        g_mainMapCreations = 0;
         engine::PlatformSide::setCurrent(&m_side);
         m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
     }
@@ -159,7 +161,6 @@ TEST_F(P201Test, StartSwitchesToTheMainMapWithData1)
         VKUtils::resetForTests();
         Common::sound.reset();
         Loading::s_isLoading = false;
-        g_mainMapCreations = 0;
         engine::KeyValueStore::getInstance().setBoolForKey("isFirstPlay", true);
         setPlatform(c.store, "");
         P201* home = show();
@@ -171,9 +172,16 @@ TEST_F(P201Test, StartSwitchesToTheMainMapWithData1)
         // A request for the play-button interstitial marks the first play as done.
         EXPECT_EQ(!engine::KeyValueStore::getInstance().getBoolForKey("isFirstPlay", true), c.requestsInterstitial);
         ASSERT_TRUE(Loading::s_isLoading);
-        m_engine.stepSeconds(3.0f);
-        EXPECT_EQ(g_mainMapCreations, 1);
-        EXPECT_EQ(reinterpret_cast<intptr_t>(g_mainMapData), 1);
+        // The preload's workers run on real time: let them finish before each step.
+        for (int tenths = 0; tenths < 120 && !shownMainMap(); ++tenths)
+        {
+            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
+            m_engine.stepSeconds(0.1f);
+        }
+        m_engine.stepSeconds(1.0f);
+        P101* map = shownMainMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(map->getUserData()), 1);
         EXPECT_FALSE(Loading::s_isLoading);
     }
 }
