@@ -149,8 +149,6 @@ int main(int argc, char** argv)
         director->setFrameSize(frame);
     }
     app.applicationDidFinishLaunching();
-    if (options.scene > 0)
-        Loading::gotoScene(options.scene, nullptr);
 
     if (view && view->getWindow() && !engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Sdl))
         engine::Log::print(engine::LogPriority::Error, "velli", "no sound device; playing silently");
@@ -186,6 +184,9 @@ int main(int argc, char** argv)
         if (window && !director->isAnimating() && !window->pollEvents())
             break;
         director->mainLoop(static_cast<float>(dt));
+        // After the first frame, when the splash is running: a mini-game's curtain needs a scene to lie over.
+        if (options.scene > 0 && director->getTotalFrames() == 1)
+            Loading::gotoScene(options.scene, nullptr);
         if (!isScreenshotTaken && elapsed + 1e-9 >= options.screenshotAt)
         {
             isScreenshotTaken = true;
