@@ -19,6 +19,7 @@
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
+#include "platform/host/GLView.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,8 @@ inline std::map<std::string, std::string> sampleStore()
 class P008Test : public ::testing::Test
 {
 protected:
-    explicit P008Test(const engine::Size& frame = engine::Size(1363, 768)) : m_engine(frame)
+    explicit P008Test(const engine::Size& frame = engine::Size(1363, 768))
+        : m_engine(frame), m_view(engine::GLView::createHeadless(frame))
     {
         VKUtils::resetForTests();
         Common::sound.reset();
@@ -214,6 +217,8 @@ protected:
     ZRP008GameData* data() const { return m_scene->getGameData(); }
 
     engine::TestEngine m_engine;
+    // Null without GL: the sticker texture and the frame are then not drawn.
+    std::unique_ptr<engine::GLView> m_view;
     engine::DesktopPlatformSide m_side;
     P008* m_scene = nullptr;
 };
