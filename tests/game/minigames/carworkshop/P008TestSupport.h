@@ -63,7 +63,7 @@ class P008Test : public ::testing::Test
 {
 protected:
     explicit P008Test(const engine::Size& frame = engine::Size(1363, 768))
-        : m_engine(frame), m_view(engine::GLView::createHeadless(frame))
+        : m_engine(frame)
     {
         VKUtils::resetForTests();
         Common::sound.reset();
@@ -217,7 +217,7 @@ protected:
     ZRP008GameData* data() const { return m_scene->getGameData(); }
 
     engine::TestEngine m_engine;
-    // Null without GL: the sticker texture and the frame are then not drawn.
+    // Made by tests that read pixels back (every frame is then drawn, which is slow); null without GL.
     std::unique_ptr<engine::GLView> m_view;
     engine::DesktopPlatformSide m_side;
     P008* m_scene = nullptr;
