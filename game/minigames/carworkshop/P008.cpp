@@ -1277,6 +1277,8 @@ bool P008::scrollItemTouchMove(engine::Node* node, VKTouchEvent* event)
         }
         node->setPosition(node->getParent()->convertToNodeSpace(world));
         list->pauseScroll();
+        // A carried item released near where it left the list must still fly back, not count as a tap.
+        event->setIsClick(false);
         return false;
     }
     if (list->isScrollPaused())

@@ -207,6 +207,20 @@ protected:
         ASSERT_NE(car, nullptr);
         tapAt(centreOf(car->getCar()), 3.0f);
     }
+    // Shows the scene and plays on to the start of a step (2 to 6), each list scrolled in.
+    void goToStep(int step)
+    {
+        ASSERT_NE(show(), nullptr);
+        m_engine.stepSeconds(0.6f);
+        chooseCar();
+        ASSERT_EQ(data()->getGameStep(), ZRP008EnumClass::GameStepSelectColor);
+        for (int next = 3; next <= step; ++next)
+        {
+            m_engine.stepSeconds(0.6f);
+            pressNext(next == 6 ? 0.1f : 1.8f);
+            ASSERT_EQ(data()->getGameStep(), next);
+        }
+    }
     int countAnalytics(const std::string& text) const
     {
         int count = 0;
