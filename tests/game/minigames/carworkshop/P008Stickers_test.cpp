@@ -286,4 +286,21 @@ TEST_F(P008WideStickerTest, SavedHandlesLieOverTheirStickersAndTapsLandInRange)
     }
 }
 
+TEST_F(P008WideStickerTest, ScaleGestureWorksInTheRootsSpace)
+{
+    writeStore({});
+    goToStep(4);
+    dropNewSticker(2);
+    VKSprite* handle = m_scene->getSelectedSticker();
+    ASSERT_NE(scaleButton(), nullptr);
+    const engine::Vec2 at = worldOf(scaleButton());
+    m_engine.touchBegan(1, at);
+    m_engine.step();
+    m_engine.touchMoved(1, at + engine::Vec2(1, 0));
+    m_engine.step();
+    EXPECT_NEAR(handle->getScaleX(), 1.0f, 0.1f);
+    m_engine.touchEnded(1, at + engine::Vec2(1, 0));
+    m_engine.step();
+}
+
 } // namespace
