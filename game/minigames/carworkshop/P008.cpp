@@ -205,6 +205,24 @@ std::vector<engine::Node*> plain(const std::vector<engine::WeakPtr<VKSprite>>& s
     return nodes;
 }
 
+// Touch callbacks that reach the scene only while it exists.
+VKBase::TouchAbleCallback askScene(const engine::WeakPtr<P008> &self,
+                                   bool (P008::*method)(engine::Node*, VKTouchEvent*))
+{
+    return [self, method](engine::Node* node, VKTouchEvent* event) {
+        P008* scene = self.get();
+        return scene ? (scene->*method)(node, event) : false;
+    };
+}
+
+VKBase::TouchCallback tellScene(const engine::WeakPtr<P008>& self, void (P008::*method)(engine::Node*, VKTouchEvent*))
+{
+    return [self, method](engine::Node* node, VKTouchEvent* event) {
+        if (P008* scene = self.get())
+            (scene->*method)(node, event);
+    };
+}
+
 } // namespace
 
 P008::P008() = default;
@@ -682,22 +700,10 @@ void P008::showOrCloseLock(int level, bool show, bool refresh)
 void P008::wireStepOne()
 {
     auto self = weakThis();
-    auto began = [self](engine::Node* node, VKTouchEvent* event) {
-        P008* scene = self.get();
-        return scene ? scene->nodeTouchBegin(node, event) : false;
-    };
-    auto willMove = [self](engine::Node* node, VKTouchEvent* event) {
-        P008* scene = self.get();
-        return scene ? scene->nodeTouchWillMove(node, event) : false;
-    };
-    auto ended = [self](engine::Node* node, VKTouchEvent* event) {
-        if (P008* scene = self.get())
-            scene->nodeTouchEnd(node, event);
-    };
-    auto click = [self](engine::Node* node, VKTouchEvent* event) {
-        if (P008* scene = self.get())
-            scene->onClickNode(node, event);
-    };
+    auto began = askScene(self, &P008::nodeTouchBegin);
+    auto willMove = askScene(self, &P008::nodeTouchWillMove);
+    auto ended = tellScene(self, &P008::nodeTouchEnd);
+    auto click = tellScene(self, &P008::onClickNode);
     ZrNodeTouchStandard::setTouchEvent(root(), began, willMove, ended);
     int arrowId = 1;
     for (VKSprite* arrow : {m_leftArrow.get(), m_rightArrow.get()})
@@ -810,10 +816,11 @@ void P008::onClickNode(engine::Node* node, VKTouchEvent* /*event*/)
         P008* scene = self.get();
         if (!scene)
             return;
-        for (engine::Node* node : {static_cast<engine::Node*>(scene->m_rightArrow.get()),
-                                   static_cast<engine::Node*>(scene->m_leftArrow.get()), scene->sub(ZRP008ResCf::myLevel),
-                                   scene->sub(ZRP008ResCf::lockLevel), scene->sub(ZRP008ResCf::carInfo),
-                                   static_cast<engine::Node*>(scene->m_levelRing.get())})
+        for (engine::Node* node :
+             {static_cast<engine::Node*>(scene->m_rightArrow.get()),
+              static_cast<engine::Node*>(scene->m_leftArrow.get()), scene->sub(ZRP008ResCf::myLevel),
+              scene->sub(ZRP008ResCf::lockLevel), scene->sub(ZRP008ResCf::carInfo),
+              static_cast<engine::Node*>(scene->m_levelRing.get())})
             ZRP008GameEffect::objectFadeOut(node, false);
         scene->runActionDelay(kCarInfoFadeDelay, [self, current]() {
             P008* scene = self.get();
@@ -891,22 +898,10 @@ void P008::initTouch()
     {
         node->noClickMoveEffect();
         node->setEnabled(true, true);
-        node->setOnTouchAble([self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->scrollItemTouchBegin(n, e) : false;
-        });
-        node->setOnWillMoveTo([self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->scrollItemTouchMove(n, e) : false;
-        });
-        node->setOnTouchEnded([self](engine::Node* n, VKTouchEvent* e) {
-            if (P008* scene = self.get())
-                scene->scrollItemTouchEnd(n, e);
-        });
-        node->setOnClick([self](engine::Node* n, VKTouchEvent* e) {
-            if (P008* scene = self.get())
-                scene->onClickScrollItem(n, e);
-        });
+        node->setOnTouchAble(askScene(self, &P008::scrollItemTouchBegin));
+        node->setOnWillMoveTo(askScene(self, &P008::scrollItemTouchMove));
+        node->setOnTouchEnded(tellScene(self, &P008::scrollItemTouchEnd));
+        node->setOnClick(tellScene(self, &P008::onClickScrollItem));
         // A vertical drag on an item still scrolls the list beneath.
         node->setTouchSwallowsTouches(false);
     }
@@ -917,18 +912,9 @@ void P008::initTouch()
             base->setEnabled(true, false);
         ZrNodeTouchStandard::setTouchEvent(
             root(),
-            [self](engine::Node* n, VKTouchEvent* e) {
-                P008* scene = self.get();
-                return scene ? scene->nodeTouchBegin(n, e) : false;
-            },
-            [self](engine::Node* n, VKTouchEvent* e) {
-                P008* scene = self.get();
-                return scene ? scene->nodeTouchWillMove(n, e) : false;
-            },
-            [self](engine::Node* n, VKTouchEvent* e) {
-                if (P008* scene = self.get())
-                    scene->nodeTouchEnd(n, e);
-            });
+            askScene(self, &P008::nodeTouchBegin),
+            askScene(self, &P008::nodeTouchWillMove),
+            tellScene(self, &P008::nodeTouchEnd));
     }
     else if (step == Step::GameStepSelectDeco)
     {
@@ -1173,7 +1159,8 @@ void P008::initTouchBefore()
         VKSprite* display = nullptr;
         if (step == Step::GameStepSelectPaster)
         {
-            display = VKSprite::create(ZRTools::stringAddIntAddStr("game/p008_car/paster/paster", place, ".png").c_str());
+            display =
+                VKSprite::create(ZRTools::stringAddIntAddStr("game/p008_car/paster/paster", place, ".png").c_str());
             if (display)
             {
                 display->setScale(kStickerScale);
@@ -1340,16 +1327,19 @@ void P008::scrollItemTouchEnd(engine::Node* node, VKTouchEvent* event)
         return;
     auto self = weakThis();
     engine::WeakPtr<engine::Node> weakNode(node);
-    InteractiveAnimation::moveWithEndFunc(node, 0, base->getSavedPosition(), engine::CallFunc::create([self, weakNode]() {
-        P008* scene = self.get();
-        engine::Node* node = weakNode.get();
-        carItemColorInfo* record = recordOf(node);
-        if (!scene || !record)
-            return;
-        scene->itemInfoReStore(record, node);
-        ZRP008GameEffect::ItemScaleToBack(node);
-        ZRP008GameEffect::ItemScaleToBack(record->getListItem());
-    }));
+    InteractiveAnimation::moveWithEndFunc(node, 0, base->getSavedPosition(),
+                                          engine::CallFunc::create(
+                                              [self, weakNode]()
+                                              {
+                                                  P008* scene = self.get();
+                                                  engine::Node* node = weakNode.get();
+                                                  carItemColorInfo* record = recordOf(node);
+                                                  if (!scene || !record)
+                                                      return;
+                                                  scene->itemInfoReStore(record, node);
+                                                  ZRP008GameEffect::ItemScaleToBack(node);
+                                                  ZRP008GameEffect::ItemScaleToBack(record->getListItem());
+                                              }));
     ZrTip::handEnd(m_hand.get());
     playHandTip();
 }
@@ -1545,7 +1535,8 @@ VKSprite* P008::makeFlyingCopy(VKSprite* floatingCopy)
 {
     if (!floatingCopy || !root())
         return nullptr;
-    VKSprite* sprite = VKSprite::createWithTexture(floatingCopy->getTexture(), floatingCopy->getSpriteFileName().c_str());
+    VKSprite* sprite =
+        VKSprite::createWithTexture(floatingCopy->getTexture(), floatingCopy->getSpriteFileName().c_str());
     if (!sprite)
         return nullptr;
     sprite->setPosition(floatingCopy->getPosition());
@@ -1589,7 +1580,8 @@ void P008::dropColor(carItemColorInfo* record, engine::Node* displayNode)
         scene->itemInfoReStore(record, weakNode.get());
         ZRP008GameEffect::ItemScaleToBack(record ? record->getListItem() : nullptr);
         ZRP008GameEffect::ItemScaleToBack(weakNode.get());
-        VelliUtils::playParticleInNode(scene->root(), ZRP008ResCf::changeCarParticle, scene->positionInRoot(car->getCar()));
+        VelliUtils::playParticleInNode(scene->root(), ZRP008ResCf::changeCarParticle,
+                                       scene->positionInRoot(car->getCar()));
         ZrTip::handEnd(scene->m_hand.get());
         ZRP008GameEffect::carScaleToBack(car->getParent());
     }, false);
@@ -1628,24 +1620,28 @@ void P008::dropWheel(carItemColorInfo* record, engine::Node* displayNode, int pa
     const int wheelType = record->itemId;
     auto self = weakThis();
     engine::WeakPtr<engine::Node> weakNode(displayNode);
-    ZRP008GameEffect::ItemJumpPos(record->getFloatingCopy(), positionInRoot(first), [self, weakNode, pair, wheelType]() {
-        P008* scene = self.get();
-        if (!scene)
-            return;
-        carItemColorInfo* record = recordOf(weakNode.get());
-        scene->itemInfoReStore(record, weakNode.get());
-        ZRP008GameEffect::ItemScaleToBack(record ? record->getListItem() : nullptr);
-        ZRP008GameEffect::ItemScaleToBack(weakNode.get());
-        ZrTip::handEnd(scene->m_hand.get());
-        if (pair == 1)
-            scene->m_gameData->setCurSelectFrontWheelId(wheelType);
-        else
-            scene->m_gameData->setCurSelectBackWheelId(wheelType);
-        ZRP008CarDeco* car = scene->getSelectedCar();
-        VKSprite* first = car ? (pair == 1 ? car->getFrontWheel() : car->getBackWheel()) : nullptr;
-        showNode(first ? first->getChildByName("hint") : nullptr, false);
-        scene->changeWheelPair(pair, wheelType);
-    }, false);
+    ZRP008GameEffect::ItemJumpPos(
+        record->getFloatingCopy(), positionInRoot(first),
+        [self, weakNode, pair, wheelType]()
+        {
+            P008* scene = self.get();
+            if (!scene)
+                return;
+            carItemColorInfo* record = recordOf(weakNode.get());
+            scene->itemInfoReStore(record, weakNode.get());
+            ZRP008GameEffect::ItemScaleToBack(record ? record->getListItem() : nullptr);
+            ZRP008GameEffect::ItemScaleToBack(weakNode.get());
+            ZrTip::handEnd(scene->m_hand.get());
+            if (pair == 1)
+                scene->m_gameData->setCurSelectFrontWheelId(wheelType);
+            else
+                scene->m_gameData->setCurSelectBackWheelId(wheelType);
+            ZRP008CarDeco* car = scene->getSelectedCar();
+            VKSprite* first = car ? (pair == 1 ? car->getFrontWheel() : car->getBackWheel()) : nullptr;
+            showNode(first ? first->getChildByName("hint") : nullptr, false);
+            scene->changeWheelPair(pair, wheelType);
+        },
+        false);
 }
 
 void P008::tapWheel(carItemColorInfo* record, engine::Node* displayNode)
@@ -1784,18 +1780,9 @@ void P008::initPasterCloneTouch(VKSprite* handle)
     auto self = weakThis();
     ZrNodeTouchStandard::setTouchEvent(
         handle,
-        [self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->scrollItemCloneBegin(n, e) : false;
-        },
-        [self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->scrollItemCloneMoveTo(n, e) : false;
-        },
-        [self](engine::Node* n, VKTouchEvent* e) {
-            if (P008* scene = self.get())
-                scene->scrollITemCloneEnd(n, e);
-        });
+        askScene(self, &P008::scrollItemCloneBegin),
+        askScene(self, &P008::scrollItemCloneMoveTo),
+        tellScene(self, &P008::scrollITemCloneEnd));
 }
 
 bool P008::scrollItemCloneBegin(engine::Node* handle, VKTouchEvent* /*event*/)
@@ -1961,18 +1948,9 @@ void P008::createScaleButton(VKSprite* handle)
     auto self = weakThis();
     ZrNodeTouchStandard::setTouchEvent(
         button,
-        [self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->onScaleTouchBegin(n, e) : false;
-        },
-        [self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->onScaleWillMove(n, e) : false;
-        },
-        [self](engine::Node* n, VKTouchEvent* e) {
-            if (P008* scene = self.get())
-                scene->onScaleTouchEnd(n, e);
-        });
+        askScene(self, &P008::onScaleTouchBegin),
+        askScene(self, &P008::onScaleWillMove),
+        tellScene(self, &P008::onScaleTouchEnd));
 }
 
 void P008::createDeleteButton(VKSprite* handle)
@@ -1989,18 +1967,9 @@ void P008::createDeleteButton(VKSprite* handle)
     auto self = weakThis();
     ZrNodeTouchStandard::setTouchEvent(
         button,
-        [self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->onDeleteTouchBegin(n, e) : false;
-        },
-        [self](engine::Node* n, VKTouchEvent* e) {
-            P008* scene = self.get();
-            return scene ? scene->onDeleteWillMove(n, e) : false;
-        },
-        [self](engine::Node* n, VKTouchEvent* e) {
-            if (P008* scene = self.get())
-                scene->onDeleteTouchEnd(n, e);
-        });
+        askScene(self, &P008::onDeleteTouchBegin),
+        askScene(self, &P008::onDeleteWillMove),
+        tellScene(self, &P008::onDeleteTouchEnd));
 }
 
 bool P008::onScaleTouchBegin(engine::Node* button, VKTouchEvent* /*event*/)
@@ -2152,10 +2121,7 @@ void P008::initNewDeco(engine::Node* base, VKLayer* point, int decoId)
     deco->noClickMoveEffect();
     deco->setEnabled(true, true);
     auto self = weakThis();
-    deco->setOnClick([self](engine::Node* n, VKTouchEvent* e) {
-        if (P008* scene = self.get())
-            scene->onPasterClick(n, e);
-    });
+    deco->setOnClick(tellScene(self, &P008::onPasterClick));
     deco->setUserRef(base);
     deco->setOpacity(255);
     deco->playAnimation("aniRun", true, 0);
@@ -2312,18 +2278,9 @@ void P008::gameWillOver()
                 ok->setClickAniType(static_cast<VKButton::ClickAniType>(2));
                 ZrNodeTouchStandard::setTouchEvent(
                     ok,
-                    [self](engine::Node* n, VKTouchEvent* e) {
-                        P008* scene = self.get();
-                        return scene ? scene->onBoardOkTouchBegin(n, e) : false;
-                    },
-                    [self](engine::Node* n, VKTouchEvent* e) {
-                        P008* scene = self.get();
-                        return scene ? scene->onBoardOkWillMove(n, e) : false;
-                    },
-                    [self](engine::Node* n, VKTouchEvent* e) {
-                        if (P008* scene = self.get())
-                            scene->onBoardOkTouchEnd(n, e);
-                    });
+                    askScene(self, &P008::onBoardOkTouchBegin),
+                    askScene(self, &P008::onBoardOkWillMove),
+                    tellScene(self, &P008::onBoardOkTouchEnd));
             }
             if (cancel)
             {
@@ -2331,18 +2288,9 @@ void P008::gameWillOver()
                 cancel->setClickAniType(static_cast<VKButton::ClickAniType>(2));
                 ZrNodeTouchStandard::setTouchEvent(
                     cancel,
-                    [self](engine::Node* n, VKTouchEvent* e) {
-                        P008* scene = self.get();
-                        return scene ? scene->onBoardCancelTouchBegin(n, e) : false;
-                    },
-                    [self](engine::Node* n, VKTouchEvent* e) {
-                        P008* scene = self.get();
-                        return scene ? scene->onBoardCancelWillMove(n, e) : false;
-                    },
-                    [self](engine::Node* n, VKTouchEvent* e) {
-                        if (P008* scene = self.get())
-                            scene->onBoardCancelTouchEnd(n, e);
-                    });
+                    askScene(self, &P008::onBoardCancelTouchBegin),
+                    askScene(self, &P008::onBoardCancelWillMove),
+                    tellScene(self, &P008::onBoardCancelTouchEnd));
             }
         });
     };
@@ -2372,7 +2320,8 @@ void P008::gameWillOver()
     // Velli's own layout need not match the root: go through world space.
     engine::Node* space = skeleton->getParent();
     const Vec2 goal = space->convertToNodeSpace(layout->convertToWorldSpace(positionInRoot(stand)));
-    const Vec2 start = space->convertToNodeSpace(layout->convertToWorldSpace(positionInRoot(stand) + Vec2(kVelliStart, 0)));
+    const Vec2 start =
+        space->convertToNodeSpace(layout->convertToWorldSpace(positionInRoot(stand) + Vec2(kVelliStart, 0)));
     skeleton->setPosition(start);
     play("Common:walk");
     InteractiveAnimation::move(skeleton, 1, goal, kVelliWalkDelay, kVelliWalkSeconds, Vec2(), 1.0f, nullptr,

@@ -247,7 +247,8 @@ void ZRP008GameEffect::shakeAction(engine::Node* node)
 {
     if (!node)
         return;
-    auto* rock = engine::Sequence::create(engine::RotateTo::create(0.1f, 15.0f), engine::RotateTo::create(0.1f, -15.0f));
+    auto* rock =
+        engine::Sequence::create(engine::RotateTo::create(0.1f, 15.0f), engine::RotateTo::create(0.1f, -15.0f));
     node->runAction(engine::Sequence::create(
         engine::Repeat::create(rock, 2),
         engine::EaseBackInOut::create(engine::MoveBy::create(0.5f, Vec2(0.0f, -kDriveAway)))));

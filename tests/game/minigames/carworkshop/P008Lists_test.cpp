@@ -102,7 +102,8 @@ TEST_F(P008Test, PanelSitsInsideTheVisibleAreaAfterEachScrollIn)
     {
         SCOPED_TRACE(step);
         engine::Node* panel = list()->getParent();
-        const engine::Vec2 corner = panel->convertToWorldSpace(engine::Vec2(panel->getContentSize().width, panel->getContentSize().height));
+        const engine::Vec2 corner =
+            panel->convertToWorldSpace(engine::Vec2(panel->getContentSize().width, panel->getContentSize().height));
         EXPECT_TRUE(visible.containsPoint(worldOf(panel)));
         EXPECT_LE(corner.x, visible.getMaxX() + 0.5f);
         auto* holder = VKBase::convertToVKBase(node("ZRScrollLayer"));
