@@ -2,7 +2,10 @@
 
 #include "P008TestSupport.h"
 
+#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
+#include "framework/nodes/VKLayer.h"
+#include "game/core/Loading.h"
 #include "game/core/P021.h"
 #include "game/mainmap/ZRCarData.h"
 #include "game/mainmap/ZRCarStruct.h"
@@ -10,6 +13,7 @@
 #include "platform/nodes/ProgressTimer.h"
 
 #include <cmath>
+#include <list>
 
 namespace
 {
@@ -138,5 +142,88 @@ TEST_P(P008PlayTest, PlaysByTouchToThreeHearts)
 INSTANTIATE_TEST_SUITE_P(Answers, P008PlayTest,
                          ::testing::Values(Answer{"ok", "ok", true}, Answer{"cancel", "cancel", false}),
                          [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace
+{
+
+engine::Node* createMainMapStandIn(void*)
+{
+    VKLayer* layer = VKLayer::create();
+    if (layer)
+        layer->setName("mainMapStandIn");
+    return layer;
+}
+
+// Made at run time, after every file-scope registration, so a real main map keeps its number.
+void ensureMainMap()
+{
+    static std::list<PLoader> standIns;
+    if (!PLoader::getLoader(GameNumberMainMap))
+        standIns.emplace_back(GameNumberMainMap, createMainMapStandIn, nullptr);
+}
+
+P008* findWorkshop(engine::Node* root)
+{
+    if (!root)
+        return nullptr;
+    if (auto* scene = dynamic_cast<P008*>(root))
+        return scene;
+    for (engine::Node* child : root->getChildren())
+    {
+        if (P008* found = findWorkshop(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// From the scene switch into the workshop, through the game to the finish popup, and back to the main map
+// with the car and the hearts left behind.
+TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
+{
+    ensureMainMap();
+    writeStore({});
+    Loading::s_isLoading = false;
+    engine::Scene* start = engine::Scene::create();
+    start->addChild(VKLayer::create());
+    m_engine.runScene(start);
+    Loading::gotoScene(GameNumberCarWorkshop, nullptr);
+    for (int frame = 0; frame < 600 && !findWorkshop(engine::Director::getInstance()->getRunningScene()); ++frame)
+    {
+        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
+        m_engine.step();
+    }
+    m_scene = findWorkshop(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(m_scene, nullptr);
+    for (int frame = 0; frame < 600 && Loading::s_isLoading; ++frame)
+        m_engine.step();
+    m_engine.stepSeconds(0.6f);
+
+    chooseCar();
+    for (int step = 3; step <= 6; ++step)
+    {
+        m_engine.stepSeconds(0.6f);
+        pressNext();
+    }
+    m_engine.stepSeconds(1.0f);
+    tapNode(node("ok"));
+    P021* popup = findPopup(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getStars(), 3);
+    popup->onOkButtonClick(nullptr, nullptr);
+    for (int frame = 0; frame < 900 && !m_engine.findNode(engine::Director::getInstance()->getRunningScene(),
+                                                          "mainMapStandIn");
+         ++frame)
+    {
+        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
+        m_engine.step();
+    }
+    EXPECT_NE(m_engine.findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn"), nullptr);
+    EXPECT_EQ(GameManager::getInstance()->getCurDecoCarId(), 1);
+    EXPECT_TRUE(GameManager::getInstance()->isVelliInCar());
+    EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
+    m_scene = nullptr;
+}
 
 } // namespace
