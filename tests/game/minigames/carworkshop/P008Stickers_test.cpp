@@ -5,7 +5,12 @@
 #include "game/mainmap/ZRCarStruct.h"
 #include "game/minigames/carworkshop/HDrawLine.h"
 #include "game/minigames/carworkshop/ZRP008ObjectCfg.h"
+#include "platform/nodes/RenderTexture.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/TestGL.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -301,6 +306,60 @@ TEST_F(P008WideStickerTest, ScaleGestureWorksInTheRootsSpace)
     EXPECT_NEAR(handle->getScaleX(), 1.0f, 0.1f);
     m_engine.touchEnded(1, at + engine::Vec2(1, 0));
     m_engine.step();
+}
+
+} // namespace
+
+namespace
+{
+
+// Largest alpha of the frame's picture around a point of the root (the picture's texels are root points).
+int frameAlphaNear(HDrawLine* line, const engine::Vec2& rootPoint)
+{
+    engine::Director::getInstance()->getRenderer()->render();
+    engine::Image* image = line->getRenderTexture()->createImage();
+    if (!image)
+        return -1;
+    int best = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+    {
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const int x = static_cast<int>(rootPoint.x) + dx;
+            const int y = image->getHeight() - 1 - (static_cast<int>(rootPoint.y) + dy);
+            if (x < 0 || y < 0 || x >= image->getWidth() || y >= image->getHeight())
+                continue;
+            best = std::max(
+                best, static_cast<int>(image->getData()[(static_cast<size_t>(y) * image->getWidth() + x) * 4 + 3]));
+        }
+    }
+    return best;
+}
+
+TEST_F(P008WideStickerTest, FrameIsDrawnAroundTheSelectedSticker)
+{
+    writeStore({});
+    goToStep(4);
+    // Drawing every frame is slow on a software context: only from here on.
+    m_view = engine::GLView::createHeadless(engine::Size(2340, 1080));
+    if (!m_view)
+        VELLI_SKIP_WITHOUT_GL();
+    dropNewSticker(2);
+    VKSprite* handle = m_scene->getSelectedSticker();
+    ASSERT_NE(handle, nullptr);
+    HDrawLine* line = m_scene->getFrameLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->getRenderTexture(), nullptr);
+    m_engine.step();
+    VKLayerJson* root = m_scene->getSceneLayout();
+    const engine::Size size = handle->getContentSize();
+    auto inRoot = [&](float x, float y) {
+        return root->convertToNodeSpace(handle->convertToWorldSpace(engine::Vec2(x, y)));
+    };
+    // The middle of the top and left sides, and the sticker's own middle inside the frame.
+    EXPECT_GT(frameAlphaNear(line, inRoot(size.width / 2, size.height + 20)), 0);
+    EXPECT_GT(frameAlphaNear(line, inRoot(-22, size.height / 2)), 0);
+    EXPECT_EQ(frameAlphaNear(line, inRoot(size.width / 2, size.height / 2)), 0);
 }
 
 } // namespace
