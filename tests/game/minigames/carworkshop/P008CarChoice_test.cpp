@@ -150,14 +150,7 @@ TEST_F(P008Test, LongSwipeSlidesExactlyOnce)
         engine::Vec2 at = c.start == 0 ? engine::Vec2(681.5f, 620.0f)
                         : c.start == 1 ? centreOf(car->getCar())
                                        : centreOf(node("arrowRight"));
-        m_engine.touchBegan(1, at);
-        m_engine.step();
-        for (int frame = 0; frame < 60; ++frame)
-        {
-            at = at + engine::Vec2(-4.0f, 0.0f);
-            m_engine.touchMoved(1, at);
-            m_engine.step();
-        }
+        at = pressAndMove(at, engine::Vec2(-4.0f, 0.0f), 60);
         m_engine.touchEnded(1, at);
         m_engine.stepSeconds(0.6f);
         EXPECT_EQ(data()->getCurMoveCarID(), before + 1);

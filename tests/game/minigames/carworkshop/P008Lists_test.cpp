@@ -128,14 +128,7 @@ TEST_F(P008Test, VerticalDragScrollsLeftwardDragPicksUpAndReleaseFliesBack)
     // Up along the list: it scrolls and nothing is picked up.
     const float listY = scroll->getPositionY();
     engine::Vec2 at = worldOf(item);
-    m_engine.touchBegan(1, at);
-    m_engine.step();
-    for (int i = 0; i < 5; ++i)
-    {
-        at = at + engine::Vec2(0.0f, 8.0f);
-        m_engine.touchMoved(1, at);
-        m_engine.step();
-    }
+    at = pressAndMove(at, engine::Vec2(0.0f, 8.0f), 5);
     EXPECT_FALSE(scroll->isScrollPaused());
     EXPECT_NE(scroll->getPositionY(), listY);
     m_engine.touchEnded(1, at);
@@ -147,14 +140,7 @@ TEST_F(P008Test, VerticalDragScrollsLeftwardDragPicksUpAndReleaseFliesBack)
     ASSERT_NE(record, nullptr);
     const engine::Vec2 rest = item->getPosition();
     at = worldOf(item);
-    m_engine.touchBegan(1, at);
-    m_engine.step();
-    for (int i = 0; i < 3; ++i)
-    {
-        at = at + engine::Vec2(-4.0f, 0.0f);
-        m_engine.touchMoved(1, at);
-        m_engine.step();
-    }
+    at = pressAndMove(at, engine::Vec2(-4.0f, 0.0f), 3);
     EXPECT_TRUE(scroll->isScrollPaused());
     EXPECT_EQ(record->getFloatingCopy()->getOpacity(), 255);
     at = engine::Vec2(900.0f, 600.0f);
@@ -179,14 +165,7 @@ TEST_F(P008Test, SecondPickUpWithinHalfASecondIsCancelled)
     // Answers whether the item was carried at the third leftward step.
     auto pickUp = [&]() {
         engine::Vec2 at = worldOf(display(3));
-        m_engine.touchBegan(1, at);
-        m_engine.step();
-        for (int i = 0; i < 3; ++i)
-        {
-            at = at + engine::Vec2(-4.0f, 0.0f);
-            m_engine.touchMoved(1, at);
-            m_engine.step();
-        }
+        at = pressAndMove(at, engine::Vec2(-4.0f, 0.0f), 3);
         const bool carried = record->getFloatingCopy()->getOpacity() == 255;
         m_engine.touchEnded(1, at);
         return carried;

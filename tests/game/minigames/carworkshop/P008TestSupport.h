@@ -146,18 +146,24 @@ protected:
         ASSERT_NE(target, nullptr);
         tapAt(centreOf(target), wait);
     }
-    // Down at from, three leftward steps of 4 (the pick-up at the third), then steps of at most 20 to to.
-    void dragItem(const engine::Vec2& from, const engine::Vec2& to, float wait = 0.8f)
+    // A finger down at from, then moved count times by step, a frame after each; answers where it is, still down.
+    engine::Vec2 pressAndMove(const engine::Vec2& from, const engine::Vec2& step, int count)
     {
         m_engine.touchBegan(1, from);
         m_engine.step();
         engine::Vec2 at = from;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            at = at + engine::Vec2(-4.0f, 0.0f);
+            at = at + step;
             m_engine.touchMoved(1, at);
             m_engine.step();
         }
+        return at;
+    }
+    // Down at from, three leftward steps of 4 (the pick-up at the third), then steps of at most 20 to to.
+    void dragItem(const engine::Vec2& from, const engine::Vec2& to, float wait = 0.8f)
+    {
+        engine::Vec2 at = pressAndMove(from, engine::Vec2(-4.0f, 0.0f), 3);
         for (int guard = 0; guard < 500 && at.distance(to) > 0.01f; ++guard)
         {
             const engine::Vec2 delta = to - at;
