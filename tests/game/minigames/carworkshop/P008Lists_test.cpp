@@ -92,20 +92,28 @@ TEST_F(P008Test, NextWithoutAColourKeepsTheStoredOne)
     EXPECT_EQ(saved.getCarColorByCarId(1), 4);
 }
 
-TEST_F(P008Test, PanelSitsInsideTheVisibleAreaAfterEachScrollIn)
+class P008PanelTest : public P008Test, public ::testing::WithParamInterface<engine::Size>
+{
+protected:
+    P008PanelTest() : P008Test(GetParam()) {}
+};
+
+// 4:3 (the visible area starts 169.5 in), 16:9 and a wide 19.5:9 frame.
+TEST_P(P008PanelTest, PanelSitsInsideTheVisibleAreaAfterEachScrollIn)
 {
     writeStore({});
     goToStep(2);
-    const engine::Rect visible(m_scene->getDesignOrigin().x, m_scene->getDesignOrigin().y,
-                               m_scene->getDesignSize().width, m_scene->getDesignSize().height);
+    // The scene base's design area is what the window shows of the layout.
+    const engine::Rect visible = m_scene->getDesignRect();
     for (int step = 2; step <= 5; ++step)
     {
         SCOPED_TRACE(step);
         engine::Node* panel = list()->getParent();
-        const engine::Vec2 corner =
+        const engine::Vec2 low = panel->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 high =
             panel->convertToWorldSpace(engine::Vec2(panel->getContentSize().width, panel->getContentSize().height));
-        EXPECT_TRUE(visible.containsPoint(worldOf(panel)));
-        EXPECT_LE(corner.x, visible.getMaxX() + 0.5f);
+        EXPECT_GE(low.x, visible.getMinX() - 0.5f);
+        EXPECT_LE(high.x, visible.getMaxX() + 0.5f);
         auto* holder = VKBase::convertToVKBase(node("ZRScrollLayer"));
         EXPECT_EQ(node("ZRScrollLayer")->getPosition(), holder->getSavedPosition());
         if (step < 5)
@@ -115,6 +123,13 @@ TEST_F(P008Test, PanelSitsInsideTheVisibleAreaAfterEachScrollIn)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, P008PanelTest,
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1920, 1080), engine::Size(2340, 1080)),
+                         [](const ::testing::TestParamInfo<engine::Size>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 TEST_F(P008Test, VerticalDragScrollsLeftwardDragPicksUpAndReleaseFliesBack)
 {

@@ -65,6 +65,10 @@ protected:
     explicit P008Test(const engine::Size& frame = engine::Size(1363, 768))
         : m_engine(frame)
     {
+        // As the app sets it: the height fixed on a screen wider than 16:9, else no border.
+        const bool isWide = std::max(frame.width, frame.height) / std::min(frame.width, frame.height) > 16.0f / 9.0f;
+        engine::Director::getInstance()->setDesignResolutionSize(
+            engine::Size(1363, 768), isWide ? engine::ResolutionPolicy::FixedHeight : engine::ResolutionPolicy::NoBorder);
         VKUtils::resetForTests();
         Common::sound.reset();
         GameManager::destroy();
