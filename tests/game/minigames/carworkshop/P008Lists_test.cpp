@@ -3,6 +3,10 @@
 #include "P008TestSupport.h"
 
 #include "game/mainmap/ZRCarData.h"
+#include "platform/nodes/RenderTexture.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/TestGL.h"
 #include "game/minigames/carworkshop/ZRP008Logical.h"
 #include "game/minigames/carworkshop/ZRP008ObjectCfg.h"
 
@@ -280,6 +284,49 @@ TEST_F(P008Test, BackInTheDecorationsSendsStepFiveAndNothingAtTheFinish)
     m_engine.stepSeconds(0.6f);
     m_scene->onBackClick();
     EXPECT_EQ(countAnalytics("p008back"), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// RGBA of the car's sticker picture at a point of the body picture (y up).
+std::vector<int> stickerTexel(ZRP008CarDeco* car, int x, int y)
+{
+    engine::RenderTexture* picture = nullptr;
+    for (engine::Node* child : car->getCarBodyLayer()->getChildren())
+    {
+        if (auto* texture = dynamic_cast<engine::RenderTexture*>(child))
+            picture = texture;
+    }
+    if (!picture)
+        return {};
+    engine::Director::getInstance()->getRenderer()->render();
+    engine::Image* image = picture->createImage();
+    if (!image)
+        return {};
+    const size_t row = static_cast<size_t>(image->getHeight() - 1 - y);
+    const uint8_t* texel = image->getData() + (row * image->getWidth() + x) * 4;
+    return {texel[0], texel[1], texel[2], texel[3]};
+}
+
+TEST_F(P008Test, ColourChangeRedrawsTheBodyAndKeepsTheStickers)
+{
+    m_view = engine::GLView::createHeadless(engine::Size(1363, 768));
+    if (!m_view)
+        VELLI_SKIP_WITHOUT_GL();
+    writeStore({});
+    goToStep(2);
+    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    // A stored sticker covers (12, 12); (40, 12) is bare body.
+    const std::vector<int> stickerBefore = stickerTexel(car, 12, 12);
+    const std::vector<int> bodyBefore = stickerTexel(car, 40, 12);
+    ASSERT_EQ(stickerBefore.size(), 4u);
+    EXPECT_NE(stickerBefore, bodyBefore);
+    tapItem(3);
+    EXPECT_EQ(stickerTexel(car, 12, 12), stickerBefore);
+    EXPECT_NE(stickerTexel(car, 40, 12), bodyBefore);
 }
 
 } // namespace
