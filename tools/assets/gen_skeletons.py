@@ -265,7 +265,9 @@ def finger(folder):
         "slots": [{"name": "finger", "bone": "finger", "attachment": "finger"}],
         "skins": {"default": {"finger": {"finger": region(w=16, h=32)}}},
         "animations": {"aniClick": {"bones": {"finger": {"translate": [
-            {"time": 0, "y": 0}, {"time": 0.25, "y": -6}, {"time": 0.5, "y": 0}]}}}},
+            {"time": 0, "y": 0}, {"time": 0.25, "y": -6}, {"time": 0.5, "y": 0}]}}},
+                       "aniIdle": {"bones": {"finger": {"translate": [
+            {"time": 0, "y": 0}, {"time": 0.5, "y": -2}, {"time": 1.0, "y": 0}]}}}},
     }
     write_json(os.path.join(folder, "finger.json"), document)
 
@@ -327,6 +329,10 @@ FRIEND_SLOTS = [
 ]
 FRIEND_ANIMATIONS = {"aniIdle": 1.0, "aniHappy": 1.0, "aniWalk": 0.8, "aniBoat": 1.0, "aniPuzzle": 1.2,
                      "aniAngry": 1.0, "aniSpeak": 1.0, "aniSad": 1.2, "aniWave": 1.0, "aniAmaze": 0.8}
+# Added after the ones above, so their keys stay as they were: the rhythm of the boat race's cheer, the
+# seesaw's special move and the tent's pumping.
+FRIEND_MORE_ANIMATIONS = [("aniRhythm", 1.0), ("aniSpecial", 1.2), ("aniPump", 0.6), ("aniPumpidle1", 1.0),
+                          ("aniPumpidle2", 1.0)]
 FRIEND_PAGE = (64, 32)
 
 
@@ -369,7 +375,7 @@ def friend(folder, name, shade):
                            {"time": seconds, "angle": 0}]}
 
     animations = {}
-    for i, (animation, seconds) in enumerate(sorted(FRIEND_ANIMATIONS.items())):
+    for i, (animation, seconds) in enumerate(sorted(FRIEND_ANIMATIONS.items()) + FRIEND_MORE_ANIMATIONS):
         animations[animation] = {"bones": {
             "body": {"translate": [{"time": 0, "y": 0}, {"time": seconds / 2.0, "y": 2 + i % 3},
                                    {"time": seconds, "y": 0}]},
@@ -488,6 +494,8 @@ def velli(folder):
                         hip=move((0, 0, 0), (0.2, 0, 3), (0.4, 0, 0))),
         "aniBoat": bones(body=turn((0, 0), (0.5, 5), (1.0, -5), (1.5, 0))),
         "aniSpecial": bones(hip=turn((0, 0), (0.6, 180), (1.2, 360))),
+        "aniAmaze": bones(head=turn((0, 0), (0.2, 10), (0.8, 10), (1.0, 0)),
+                          army=turn((0, 0), (0.2, -60), (1.0, 0)), armz=turn((0, 0), (0.2, 60), (1.0, 0))),
     }
     document = {
         "skeleton": {"hash": "velli", "spine": VERSION, "width": 40, "height": 80},
