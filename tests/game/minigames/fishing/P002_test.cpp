@@ -18,6 +18,7 @@
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
 #include "platform/nodes/Label.h"
+#include "platform/nodes/ProgressTimer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -260,5 +262,161 @@ TEST_P(P002PlayTest, PlaysToTheFinishWithTheHeartsOfTheCount)
 INSTANTIATE_TEST_SUITE_P(Counts, P002PlayTest,
                          ::testing::Values(std::make_pair(0, 1), std::make_pair(4, 1), std::make_pair(5, 2),
                                            std::make_pair(10, 3)));
+
+
+// --- Helpers reaching the scene's inner nodes the way a player's frame would show them.
+
+engine::ProgressTimer* findBar(P002* scene)
+{
+    for (engine::Node* child : scene->getMainLayer()->getChildren())
+    {
+        for (engine::Node* inner : child->getChildren())
+        {
+            if (auto* bar = dynamic_cast<engine::ProgressTimer*>(inner))
+                return bar;
+        }
+    }
+    return nullptr;
+}
+
+struct SwipeCase
+{
+    const char* label;
+    int framesBeforeMove;
+    engine::Vec2 move;
+    int framesBeforeLift;
+    engine::Vec2 lift;
+    bool castsOnMove;
+    bool casts;
+};
+
+class P002SwipeTest : public P002Test, public ::testing::WithParamInterface<SwipeCase>
+{
+};
+
+TEST_P(P002SwipeTest, CastsOnlyForAQuickSwipeToTheRight)
+{
+    const SwipeCase& c = GetParam();
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    const engine::Vec2 layoutAt = scene->getSceneLayout()->getPosition();
+    m_engine.touchBegan(0, kCastDown);
+    m_engine.step(c.framesBeforeMove);
+    m_engine.touchMoved(0, kCastDown + c.move);
+    EXPECT_EQ(scene->getFishingStatus() == P002::FishingStatusCast, c.castsOnMove);
+    m_engine.step(c.framesBeforeLift);
+    m_engine.touchEnded(0, kCastDown + c.lift);
+    EXPECT_EQ(scene->getFishingStatus() == P002::FishingStatusCast, c.casts);
+    if (!c.casts)
+        EXPECT_EQ(scene->getSwipeTime(), -1.0f);
+    m_engine.step();
+    EXPECT_EQ(scene->getSceneLayout()->getPosition(), layoutAt) << "the layout never drags";
+    if (c.casts)
+    {
+        EXPECT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepLineOut; }, 1.0f))
+            << "the bait leaves at Velli's throw";
+        EXPECT_NE(scene->getBaitBody(), nullptr);
+    }
+}
+
+const float kDiagonal = 151.0f / std::sqrt(2.0f);
+INSTANTIATE_TEST_SUITE_P(
+    Swipes, P002SwipeTest,
+    ::testing::Values(
+        SwipeCase{"151 up-right after 0.117 s", 7, {kDiagonal, kDiagonal}, 1, {kDiagonal, kDiagonal}, true, true},
+        SwipeCase{"151 up-right before 0.1 s", 5, {kDiagonal, kDiagonal}, 0, {kDiagonal, kDiagonal}, false, true},
+        SwipeCase{"21 right lifted at 0.05 s", 1, {10.0f, 0.0f}, 2, {21.0f, 0.0f}, false, true},
+        SwipeCase{"20 right", 1, {10.0f, 0.0f}, 2, {20.0f, 0.0f}, false, false},
+        SwipeCase{"straight up", 8, {0.0f, 200.0f}, 1, {0.0f, 200.0f}, false, false},
+        SwipeCase{"to the left", 8, {-200.0f, 0.0f}, 1, {-200.0f, 10.0f}, false, false},
+        SwipeCase{"2 s or more", 119, {100.0f, 0.0f}, 2, {200.0f, 0.0f}, false, false}),
+    [](const ::testing::TestParamInfo<SwipeCase>& info) { return std::to_string(info.index); });
+
+struct ThrowCase
+{
+    const char* label;
+    int frames;
+    float distance;
+    float speed;
+};
+
+class P002ThrowTest : public P002Test, public ::testing::WithParamInterface<ThrowCase>
+{
+};
+
+TEST_P(P002ThrowTest, ThrowSpeedGivesTheImpulseUpToItsCap)
+{
+    const ThrowCase& c = GetParam();
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    m_engine.touchBegan(0, kCastDown);
+    if (c.frames > 0)
+        m_engine.step(c.frames);
+    m_engine.touchEnded(0, kCastDown + engine::Vec2(c.distance, 0.0f));
+    ASSERT_EQ(scene->getFishingStatus(), P002::FishingStatusCast);
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getBaitBody() != nullptr; }, 1.0f));
+    EXPECT_NEAR(scene->getBaitBody()->GetLinearVelocity().x, 0.70710677f * (c.speed / 12.5f + 7.0f), 0.01f);
+    // The rope holds the bait within 25 m of the tip.
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 240 && scene->getBaitBody(); ++frame)
+    {
+        m_engine.step();
+        if (b2Body* body = scene->getBaitBody())
+            farthest = std::max(farthest, b2Distance(body->GetPosition(), scene->getRodTipBody()->GetPosition()));
+    }
+    EXPECT_LT(farthest, 25.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, P002ThrowTest,
+                         ::testing::Values(ThrowCase{"speed 3", 6, 30.0f, 3.0f}, ThrowCase{"speed 30", 6, 300.0f, 30.0f},
+                                           ThrowCase{"zero swipe time", 0, 30.0f, 80.0f}));
+
+TEST_F(P002Test, BaitInTheWaterWaitsAndReelingLowersItsGravity)
+{
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    swipe();
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getBaitBody() != nullptr; }, 1.0f));
+    EXPECT_TRUE(isPlaying("P002:sfx_02"));
+    EXPECT_EQ(scene->getBaitBody()->GetGravityScale(), 1.0f) << "in the air";
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getFishingStatus() == P002::FishingStatusWaiting; }, 4.0f));
+    EXPECT_FALSE(isPlaying("P002:sfx_02"));
+    EXPECT_TRUE(scene->getSplash()->isVisible());
+    EXPECT_TRUE(isPlaying("P002:sfx_03"));
+    EXPECT_LE(scene->getModelPart("bait")->getPositionY(), 468.0f);
+    // Reeling under water: gravity 0.1, angular damping 5, and the gravity stays after the lift.
+    m_engine.touchBegan(0, kReelPoint);
+    m_engine.step();
+    if (scene->getFishingStatus() == P002::FishingStatusWaiting)
+    {
+        EXPECT_FLOAT_EQ(scene->getBaitBody()->GetGravityScale(), 0.1f);
+        EXPECT_EQ(scene->getBaitBody()->GetAngularDamping(), 5.0f);
+        EXPECT_TRUE(isPlaying("P002:sfx_06"));
+        m_engine.touchEnded(0, kReelPoint);
+        m_engine.step();
+        EXPECT_FLOAT_EQ(scene->getBaitBody()->GetGravityScale(), 0.1f);
+        EXPECT_EQ(scene->getBaitBody()->GetAngularDamping(), 10.0f);
+        EXPECT_FALSE(isPlaying("P002:sfx_06"));
+    }
+    // Lifted above the water line: gravity 1 and a splash at the crossing, when the last one has finished.
+    b2Body* bait = scene->getBaitBody();
+    ASSERT_NE(bait, nullptr);
+    const float modelY = scene->getModelPart("bait")->getParent()->getPositionY();
+    auto placeBait = [&](float y) {
+        bait->SetTransform(b2Vec2(bait->GetPosition().x, (y + modelY) / 32.0f), 0.0f);
+        bait->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        m_engine.step();
+    };
+    placeBait(400.0f);
+    scene->getSplash()->setVisible(false);
+    placeBait(490.0f);
+    ASSERT_EQ(scene->getFishingStatus(), P002::FishingStatusWaiting);
+    EXPECT_EQ(bait->GetGravityScale(), 1.0f);
+    EXPECT_TRUE(scene->getSplash()->isVisible());
+    EXPECT_FALSE(scene->getStruggleCircle()->isVisible());
+    scene->getSplash()->setPositionX(-1.0f);
+    placeBait(495.0f);
+    EXPECT_FLOAT_EQ(scene->getSplash()->getPositionX(), -1.0f) << "no crossing, no splash";
+}
 
 } // namespace
