@@ -18,10 +18,13 @@
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
 #include "platform/nodes/Label.h"
+#include "platform/nodes/ParticleSystem.h"
 #include "platform/nodes/ProgressTimer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
+#include "platform/host/GLView.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/TestGL.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -33,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,34 @@ protected:
         EXPECT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 3.0f));
         EXPECT_TRUE(stepUntil([this]() { return isLayoutEnabled(); }, 5.0f));
         return scene;
+    }
+
+    // Ready, cast and wait for the bite; null when no fish bit in time.
+    P002* hook()
+    {
+        P002* scene = readyToCast();
+        if (!scene)
+            return nullptr;
+        return castToBite() ? scene : nullptr;
+    }
+    bool castToBite()
+    {
+        swipe();
+        return stepUntil([this]() { return m_scene->getFishingStatus() == P002::FishingStatusHooked; }, 24.0f);
+    }
+    // Moves the bait body (and the hooked fish hanging from its hook point) to dx metres right of the rod tip.
+    void placeBaitFromTip(float dx)
+    {
+        b2Body* bait = m_scene->getBaitBody();
+        const b2Vec2 tip = m_scene->getRodTipBody()->GetPosition();
+        const b2Vec2 at(tip.x + dx, tip.y);
+        bait->SetTransform(at, 0.0f);
+        bait->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        if (P002Fish* fish = m_scene->getTargetFish())
+        {
+            fish->getBody()->SetTransform(at + b2Vec2(0.0f, -0.6f), fish->getBody()->GetAngle());
+            fish->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        }
     }
 
     // A 30-point swipe to the right over six frames: cast on the lift.
@@ -417,6 +449,265 @@ TEST_F(P002Test, BaitInTheWaterWaitsAndReelingLowersItsGravity)
     scene->getSplash()->setPositionX(-1.0f);
     placeBait(495.0f);
     EXPECT_FLOAT_EQ(scene->getSplash()->getPositionX(), -1.0f) << "no crossing, no splash";
+}
+
+TEST_F(P002Test, TensionKeepsTheFloorRisesWhileReelingAndFallsWhenReleased)
+{
+    P002* scene = hook();
+    ASSERT_NE(scene, nullptr);
+    const float floor = scene->getTargetFish()->getMinForce();
+    m_engine.touchBegan(0, kReelPoint);
+    float previous = scene->getTension();
+    float rise = 0.0f;
+    int counted = 0;
+    for (int frame = 0; frame < 90 && scene->getFishingStatus() == P002::FishingStatusHooked; ++frame)
+    {
+        m_engine.step();
+        if (scene->getFishingStatus() != P002::FishingStatusHooked)
+            break;
+        const float now = scene->getTension();
+        EXPECT_GE(now, floor);
+        if (previous > floor + 1.0f)
+        {
+            rise += now - previous;
+            ++counted;
+        }
+        previous = now;
+    }
+    ASSERT_GT(counted, 30);
+    EXPECT_NEAR(rise / counted, 0.5f, 0.3f) << "draws of -1 to 2 a frame on a later visit";
+    m_engine.touchEnded(0, kReelPoint);
+    if (scene->getFishingStatus() == P002::FishingStatusHooked)
+    {
+        const float held = scene->getTension();
+        m_engine.step();
+        EXPECT_FLOAT_EQ(scene->getTension(), std::max(held - 1.0f, floor));
+        m_engine.stepSeconds(2.0f);
+        EXPECT_FLOAT_EQ(scene->getTension(), floor);
+    }
+}
+
+TEST_F(P002Test, LineSnapsAtFullTensionAndEveryThirdSnapSpeaks)
+{
+    P002* scene = hook();
+    ASSERT_NE(scene, nullptr);
+    for (int snap = 1; snap <= 3; ++snap)
+    {
+        SCOPED_TRACE(snap);
+        if (snap > 1)
+        {
+            ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 2.0f));
+            if (scene->getFishingStatus() == P002::FishingStatusOver)
+                m_engine.tap(kReelPoint);
+            ASSERT_TRUE(castToBite());
+        }
+        P002Fish* fish = scene->getTargetFish();
+        ASSERT_NE(fish, nullptr);
+        fish->retain();
+        m_engine.touchBegan(0, kReelPoint);
+        engine::ProgressTimer* bar = findBar(scene);
+        ASSERT_NE(bar, nullptr);
+        // The frame's own draw may take one off; the line goes on the frame the bar stands at 100.
+        for (int frame = 0; frame < 10 && scene->getFishingStatus() == P002::FishingStatusHooked; ++frame)
+        {
+            bar->setPercentage(100.0f);
+            m_engine.step();
+        }
+        EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusOver) << "snapped while the finger is down";
+        EXPECT_EQ(scene->getGameStep(), P002::GameStepCastEnded);
+        EXPECT_EQ(scene->getBaitBody(), nullptr);
+        EXPECT_EQ(scene->getTargetFish(), nullptr);
+        EXPECT_EQ(fish->getFishAction(), P002Fish::FishActoinEscape);
+        ASSERT_NE(fish->getEatBait(), nullptr);
+        EXPECT_EQ(fish->getEatBait()->getParent(), scene->getModelPart("bait")->getParent());
+        EXPECT_EQ(scene->getTension(), 0.0f);
+        EXPECT_EQ(scene->getCutCount(), snap % 3);
+        EXPECT_EQ(isPlaying("P002:vo_04"), snap == 3);
+        m_engine.touchEnded(0, kReelPoint);
+        EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusReady) << "the lift readies the next cast";
+        fish->release();
+    }
+}
+
+TEST_F(P002Test, LandingNeedsTheBaitWithinAMetreOfTheTipWhileTouching)
+{
+    P002* scene = hook();
+    ASSERT_NE(scene, nullptr);
+    P002Fish* fish = scene->getTargetFish();
+    ASSERT_NE(fish, nullptr);
+    fish->retain();
+    placeBaitFromTip(0.9f);
+    m_engine.step();
+    EXPECT_EQ(scene->getFishCount(), 0) << "not while the finger is up";
+    m_engine.touchBegan(0, kReelPoint);
+    placeBaitFromTip(1.1f);
+    m_engine.step();
+    EXPECT_EQ(scene->getFishCount(), 0);
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusHooked);
+    placeBaitFromTip(0.9f);
+    m_engine.step();
+    EXPECT_EQ(scene->getFishCount(), 1);
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusOver);
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepCastEnded);
+    EXPECT_EQ(fish->getBody(), nullptr);
+    const auto& list = scene->getFishList();
+    EXPECT_EQ(std::find(list.begin(), list.end(), fish), list.end());
+    auto* fishText = dynamic_cast<engine::Label*>(engine::TestEngine::findNode(scene, "fishtxt"));
+    ASSERT_NE(fishText, nullptr);
+    EXPECT_EQ(fishText->getString(), "x01");
+    EXPECT_TRUE(isPlaying("Velli:happy"));
+    // The jump into the bucket, then the bucket's particles and the fish gone.
+    engine::Node* bucket = scene->getModelPart("bucket");
+    m_engine.stepSeconds(0.55f);
+    EXPECT_EQ(fish->getParent(), bucket);
+    m_engine.stepSeconds(0.2f);
+    EXPECT_EQ(fish->getParent(), nullptr);
+    bool hasParticles = false;
+    for (engine::Node* child : bucket->getChildren())
+        hasParticles = hasParticles || dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+    EXPECT_TRUE(hasParticles);
+    fish->release();
+    m_engine.touchEnded(0, kReelPoint);
+}
+
+TEST_F(P002Test, FishBeyondTheBandLeaveOneAFrame)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    scene->addFish(0.0f);
+    scene->addFish(0.0f);
+    const size_t count = scene->getFishList().size();
+    ASSERT_GE(count, 2u);
+    for (int i = 0; i < 2; ++i)
+        scene->getFishList()[i]->getBody()->SetTransform(b2Vec2(-10.0f, 8.0f), 0.0f);
+    m_engine.step();
+    EXPECT_EQ(scene->getFishList().size(), count - 1);
+    m_engine.step();
+    EXPECT_EQ(scene->getFishList().size(), count - 2);
+}
+
+TEST_F(P002Test, HookedFishLeavingTheBandEndsTheCastOnce)
+{
+    P002* scene = hook();
+    ASSERT_NE(scene, nullptr);
+    // Fish and bait together, or the pivot would pull the fish back.
+    placeBaitFromTip(-80.0f);
+    m_engine.step();
+    EXPECT_EQ(scene->getTargetFish(), nullptr);
+    EXPECT_EQ(scene->getBaitBody(), nullptr);
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusOver);
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepCastEnded);
+    EXPECT_FALSE(findBar(scene)->getParent()->isVisible());
+    // The ready step follows; the first touch only readies the cast.
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 2.0f));
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusOver);
+    m_engine.tap(kReelPoint);
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusReady);
+}
+
+TEST_F(P002Test, CandidatesLeaveWithTheirFishAndOneIsChosen)
+{
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    swipe();
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getFishingStatus() == P002::FishingStatusWaiting; }, 4.0f));
+    ASSERT_EQ(scene->getTargetFish(), nullptr);
+    while (scene->getFishList().size() < 3)
+        scene->addFish(0.0f);
+    const b2Vec2 bait = scene->getBaitBody()->GetPosition();
+    for (int i = 0; i < 3; ++i)
+    {
+        P002Fish* fish = scene->getFishList()[i];
+        fish->setFishAction(P002Fish::FishActoinSwim);
+        fish->getBody()->SetTransform(bait + b2Vec2(1.0f + i, -1.0f), 0.0f);
+    }
+    scene->attractFish(0.0f, 0);
+    ASSERT_GE(scene->getCandidates().size(), 3u);
+    P002Fish* leaving = scene->getCandidates().front();
+    leaving->getBody()->SetTransform(b2Vec2(-60.0f, 8.0f), 0.0f);
+    m_engine.step();
+    for (P002Fish* candidate : scene->getCandidates())
+        EXPECT_NE(candidate, leaving);
+    const auto& list = scene->getFishList();
+    EXPECT_EQ(std::find(list.begin(), list.end(), leaving), list.end());
+    if (scene->getTargetFish())
+        return;
+    const std::vector<P002Fish*> candidates = scene->getCandidates();
+    ASSERT_GE(candidates.size(), 2u);
+    scene->eatBait(0.1f);
+    EXPECT_TRUE(scene->getCandidates().empty());
+    ASSERT_NE(scene->getTargetFish(), nullptr);
+    int chosen = 0;
+    for (P002Fish* candidate : candidates)
+    {
+        if (candidate == scene->getTargetFish())
+        {
+            EXPECT_EQ(candidate->getFishAction(), P002Fish::FishActoinToBait);
+            ++chosen;
+        }
+        else
+        {
+            EXPECT_EQ(candidate->getFishAction(), P002Fish::FishActoinFlee);
+        }
+    }
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(P002Test, TimerCountsNinetySecondsWithTicksTheBellAndOneSnapshot)
+{
+    // The capture for the finish popup needs a drawing context.
+    std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363.0f, 768.0f));
+    if (!view)
+        VELLI_SKIP_WITHOUT_GL();
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    auto* timeText = dynamic_cast<engine::Label*>(engine::TestEngine::findNode(scene, "timetxt"));
+    ASSERT_NE(timeText, nullptr);
+    EXPECT_GT(scene->getElapsed(), 3.0f) << "the count started at the ready step, under the countdown";
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getElapsed() >= 29.9f; }, 30.0f));
+    EXPECT_FALSE(scene->isScreenshotTaken());
+    m_engine.step(9);
+    EXPECT_TRUE(scene->isScreenshotTaken());
+    ASSERT_TRUE(stepUntil([scene]() { return 90.0f - scene->getElapsed() < 6.0f; }, 60.0f));
+    EXPECT_EQ(timeText->getString(), "00:05");
+    EXPECT_TRUE(isPlaying("Common:sfx_05"));
+    EXPECT_TRUE(isLayoutEnabled());
+    for (const char* shown : {"00:04", "00:03", "00:02", "00:01"})
+    {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(stepUntil([&]() { return timeText->getString() == shown; }, 1.1f));
+        EXPECT_TRUE(isPlaying("Common:sfx_05"));
+    }
+    ASSERT_TRUE(stepUntil([&]() { return timeText->getString() == "00:00"; }, 1.1f));
+    EXPECT_TRUE(isPlaying("Common:ding"));
+    EXPECT_FALSE(isLayoutEnabled());
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepReady);
+    ASSERT_TRUE(stepUntil([scene]() { return !scene->isRunning(); }, 1.1f));
+    EXPECT_GT(scene->getElapsed(), 90.0f);
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepCastEnded) << "the cheer follows";
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepCheer; }, 3.0f));
+    EXPECT_TRUE(isPlaying("Velli:happy"));
+    ASSERT_TRUE(stepUntil([this]() { return finishPopup() != nullptr; }, 3.1f));
+}
+
+TEST_F(P002Test, CastEndingJustBeforeTheTimeUpStillFinishesOnce)
+{
+    P002* scene = hook();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getElapsed() >= 89.8f; }, 90.0f));
+    ASSERT_EQ(scene->getFishingStatus(), P002::FishingStatusHooked);
+    placeBaitFromTip(-80.0f);
+    m_engine.step();
+    ASSERT_EQ(scene->getGameStep(), P002::GameStepCastEnded);
+    bool wasReady = false;
+    for (int frame = 0; frame < 60 * 6; ++frame)
+    {
+        m_engine.step();
+        wasReady = wasReady || scene->getGameStep() == P002::GameStepReady;
+    }
+    EXPECT_FALSE(wasReady);
+    EXPECT_NE(finishPopup(), nullptr);
+    EXPECT_EQ(countAnalytics("p002,score_00"), 1);
 }
 
 } // namespace
