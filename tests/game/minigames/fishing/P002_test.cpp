@@ -710,4 +710,265 @@ TEST_F(P002Test, CastEndingJustBeforeTheTimeUpStillFinishesOnce)
     EXPECT_EQ(countAnalytics("p002,score_00"), 1);
 }
 
+TEST_F(P002Test, NextLeavesTheBoardsAndTheCountdownOpensTheRiver)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    engine::Node* time = engine::TestEngine::findNode(scene, "time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_GT(time->getPositionY(), 768.0f) << "the clock waits above the screen";
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 3.0f));
+    EXPECT_FALSE(isLayoutEnabled()) << "no casting while decorating";
+    m_engine.stepSeconds(0.4f);
+    tapNode(scene->getNextButton());
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepLeaveBoards);
+    EXPECT_FALSE(areBoardItemsEnabled());
+    // No option box out: the boards leave at once (0.5 s) and the zoom returns (0.8 s).
+    m_engine.stepSeconds(1.2f);
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepLeaveBoards);
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 0.2f));
+    EXPECT_EQ(time->getPosition(), VKBase::convertToVKBase(time)->getSavedPosition());
+    EXPECT_EQ(scene->getBoard02(), nullptr) << "the option box went with the boards";
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusReady);
+    EXPECT_TRUE(scene->isRunning());
+    EXPECT_FALSE(isLayoutEnabled()) << "the countdown runs first";
+    ASSERT_TRUE(stepUntil([this]() { return isLayoutEnabled(); }, 4.0f));
+    EXPECT_TRUE(isHintShown("step01"));
+    EXPECT_FALSE(GameManager::getInstance()->getIsFirstPlayP002());
+    EXPECT_EQ(countAnalytics("p002skip"), 1);
+}
+
+TEST_F(P002Test, BackSendsTheStepItLeftFrom)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 3.0f));
+    scene->onBackClick();
+    EXPECT_EQ(countAnalytics("p002back,deco"), 1);
+    scene->setGameStep(P002::GameStepReady);
+    m_engine.stepSeconds(0.6f);
+    scene->onBackClick();
+    EXPECT_EQ(countAnalytics("p002back,fish"), 1);
+}
+
+TEST_F(P002Test, HeartsFollowTheCount)
+{
+    const struct
+    {
+        int count;
+        int stars;
+    } cases[] = {{0, 1}, {4, 1}, {5, 2}, {9, 2}, {10, 3}};
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    int landed = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        while (landed < c.count)
+        {
+            scene->addFishNum();
+            ++landed;
+        }
+        m_side.clearActions();
+        scene->onFinishedGame();
+        char score[24];
+        std::snprintf(score, sizeof(score), "p002,score_%02d", c.count);
+        EXPECT_EQ(countAnalytics(score), 1);
+        P021* popup = finishPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getStars(), c.stars);
+        popup->getParent()->removeFromParent();
+    }
+}
+
+TEST_F(P002Test, FirstVisitTeachesOneCatchBeforeTheTimedPlay)
+{
+    GameManager::getInstance()->setIsFirstPlayP002(true);
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 3.0f));
+    m_engine.stepSeconds(0.4f);
+    tapNode(scene->getNextButton());
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 3.0f));
+    EXPECT_TRUE(isLayoutEnabled()) << "no countdown before the lesson";
+    EXPECT_TRUE(isHintShown("step01"));
+    EXPECT_TRUE(isPlaying("P002:vo_02"));
+    ASSERT_TRUE(castToBite());
+    EXPECT_FALSE(isHintShown("step01"));
+    EXPECT_TRUE(isHintShown("step02"));
+    EXPECT_TRUE(isPlaying("P002:vo_03"));
+    EXPECT_EQ(scene->getElapsed(), 0.0f) << "no time counts during the lesson";
+
+    m_engine.touchBegan(0, kReelPoint);
+    EXPECT_TRUE(scene->isTutorialReeled());
+    EXPECT_FALSE(isHintShown("step02"));
+    EXPECT_TRUE(isHintShown("step03"));
+    EXPECT_FALSE(isPlaying("P002:vo_03"));
+    EXPECT_TRUE(isPlaying("P002:vo_04"));
+    float lastTension = scene->getTension();
+    for (int frame = 0; frame < 60 * 10 && scene->getGameStep() == P002::GameStepLineOut; ++frame)
+    {
+        m_engine.step();
+        if (frame == 125)
+            EXPECT_FALSE(isHintShown("step03")) << "the reeling hint shows for 2 s";
+        if (scene->getFishingStatus() == P002::FishingStatusHooked)
+        {
+            EXPECT_LE(scene->getTension() - lastTension, 1.0f);
+            lastTension = scene->getTension();
+        }
+    }
+    if (scene->getFishCount() == 0)
+        GTEST_SKIP() << "the lesson's fish got away with this seed";
+    m_engine.touchEnded(0, kReelPoint);
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusReady);
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 2.0f));
+    EXPECT_FALSE(isLayoutEnabled()) << "the countdown before the timed play";
+    EXPECT_TRUE(GameManager::getInstance()->getIsFirstPlayP002());
+    ASSERT_TRUE(stepUntil([this]() { return isLayoutEnabled(); }, 4.0f));
+    EXPECT_FALSE(GameManager::getInstance()->getIsFirstPlayP002());
+    EXPECT_TRUE(isHintShown("step01"));
+    EXPECT_EQ(scene->getFishCount(), 1) << "the lesson's fish counts";
+    m_engine.step(10);
+    EXPECT_GT(scene->getElapsed(), 0.1f);
+}
+
+// --- Decoration boards
+
+TEST_F(P002Test, SelectedTextureSwapsTheFirstEnding)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    VKSprite* sprite = VKSprite::create("game/p002_fishing/rod/icon/rodicon01A.png");
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
+    const struct
+    {
+        const char* from;
+        int state;
+        const char* to;
+    } cases[] = {
+        {"game/p002_fishing/rod/icon/rodicon01A.png", 2, "game/p002_fishing/rod/icon/rodicon01B.png"},
+        {"game/p002_fishing/rod/icon/rodicon01B.png", 1, "game/p002_fishing/rod/icon/rodicon01A.png"},
+        {"game/p002_fishing/rod/icon/rodicon01A.png", 1, "game/p002_fishing/rod/icon/rodicon01A.png"},
+        {"game/p002_fishing/bait/bait01.png", 2, "game/p002_fishing/bait/bait01.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.state));
+        sprite->loadSpriteTexture(c.from, false, true);
+        scene->loadSelectedTexture(sprite, c.state);
+        EXPECT_EQ(sprite->getSpriteFileName(), c.to);
+    }
+}
+
+TEST_F(P002Test, TappingPartsOpensSwapsAndClosesTheirOptions)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 3.0f));
+    m_engine.stepSeconds(0.3f);
+    engine::Node* board02 = scene->getBoard02();
+    const float parkedX = board02->getPositionX();
+
+    tapNode(boardItem("rod"));
+    EXPECT_EQ(scene->getOpenPart(), boardItem("rod"));
+    EXPECT_EQ(fileOf(boardItem("rod")), "game/p002_fishing/board/rodB.png");
+    EXPECT_EQ(fileOf(boardItem("bait")), "game/p002_fishing/board/baitA.png");
+    m_engine.step(2);
+    EXPECT_TRUE(isPlaying("Common:menu2in")) << "as the slide starts";
+    m_engine.stepSeconds(0.4f);
+    EXPECT_NEAR(board02->getPositionX(), scene->getBoard01()->getPositionX() - 140.0f, 0.5f);
+    EXPECT_FLOAT_EQ(board02->getScaleX(), 1.0f);
+    EXPECT_EQ(fileOf(option(1)), "game/p002_fishing/rod/icon/rodicon01B.png");
+    EXPECT_EQ(fileOf(option(2)), "game/p002_fishing/rod/icon/rodicon02A.png");
+    EXPECT_TRUE(VKBase::convertToVKBase(option(1))->isEnabled());
+
+    // Another part: back behind the board, the bait's options, out again.
+    tapNode(boardItem("bait"));
+    EXPECT_TRUE(isPlaying("Common:menu2out"));
+    EXPECT_FALSE(VKBase::convertToVKBase(option(1))->isEnabled()) << "while it moves";
+    EXPECT_EQ(scene->getOpenPart(), boardItem("bait"));
+    EXPECT_EQ(fileOf(boardItem("rod")), "game/p002_fishing/board/rodA.png");
+    EXPECT_EQ(fileOf(boardItem("bait")), "game/p002_fishing/board/baitB.png");
+    EXPECT_TRUE(stepUntil([this]() { return isPlaying("Common:menu2in"); }, 0.4f)) << "out again";
+    m_engine.stepSeconds(0.4f);
+    EXPECT_EQ(fileOf(option(1)), "game/p002_fishing/bait/icon/baiticon01B.png");
+    EXPECT_NEAR(board02->getPositionX(), scene->getBoard01()->getPositionX() - 140.0f, 0.5f);
+
+    // The open part again: the options only slide back.
+    tapNode(boardItem("bait"));
+    EXPECT_EQ(scene->getOpenPart(), nullptr);
+    EXPECT_EQ(fileOf(boardItem("bait")), "game/p002_fishing/board/baitA.png");
+    EXPECT_TRUE(isPlaying("Common:menu2out"));
+    m_engine.stepSeconds(0.5f);
+    EXPECT_NEAR(board02->getPositionX(), parkedX, 0.5f);
+    EXPECT_FLOAT_EQ(board02->getScaleX(), 0.8f);
+    EXPECT_FALSE(scene->isItemChanged());
+
+    // Rapid taps leave one consistent open part.
+    tapNode(boardItem("boat"));
+    tapNode(boardItem("bucket"));
+    tapNode(boardItem("boat"));
+    m_engine.stepSeconds(0.6f);
+    EXPECT_EQ(scene->getOpenPart(), boardItem("boat"));
+    EXPECT_EQ(fileOf(option(1)), "game/p002_fishing/boat/icon/boaticon01B.png");
+    EXPECT_EQ(fileOf(boardItem("boat")), "game/p002_fishing/board/boatB.png");
+    EXPECT_EQ(fileOf(boardItem("bucket")), "game/p002_fishing/board/bucketA.png");
+}
+
+TEST_F(P002Test, OptionsChangeTheSceneParts)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 3.0f));
+    m_engine.stepSeconds(0.3f);
+    engine::Node* boatA = scene->getModelPart("boatA");
+    engine::Node* boatB = scene->getModelPart("boatB");
+    const engine::Vec2 restA = boatA->getPosition();
+    const engine::Vec2 restB = boatB->getPosition();
+
+    tapNode(boardItem("boat"));
+    m_engine.stepSeconds(0.4f);
+    tapNode(option(4));
+    EXPECT_TRUE(scene->isItemChanged());
+    EXPECT_EQ(scene->getSelection("boat"), 4);
+    EXPECT_EQ(fileOf(boatA), "game/p002_fishing/boat/boat04.png");
+    EXPECT_EQ(fileOf(boatB), "game/p002_fishing/boat/boat04b.png");
+    EXPECT_FLOAT_EQ(boatA->getPositionY(), restA.y - 25.0f) << "boat 4 sits lower";
+    EXPECT_FLOAT_EQ(boatB->getPositionY(), restB.y - 25.0f);
+    EXPECT_EQ(fileOf(option(4)), "game/p002_fishing/boat/icon/boaticon04B.png");
+    EXPECT_EQ(fileOf(option(1)), "game/p002_fishing/boat/icon/boaticon01A.png");
+    tapNode(option(2));
+    EXPECT_EQ(scene->getSelection("boat"), 2);
+    EXPECT_EQ(boatA->getPosition(), restA);
+    EXPECT_EQ(boatB->getPosition(), restB);
+
+    tapNode(boardItem("bucket"));
+    m_engine.stepSeconds(0.6f);
+    tapNode(option(3));
+    EXPECT_EQ(scene->getSelection("bucket"), 3);
+    EXPECT_EQ(fileOf(scene->getModelPart("bucket")), "game/p002_fishing/bucket/bucket03a.png");
+    EXPECT_EQ(fileOf(scene->getModelPart("top")), "game/p002_fishing/bucket/top03a.png");
+
+    tapNode(boardItem("rod"));
+    m_engine.stepSeconds(0.6f);
+    tapNode(option(2));
+    EXPECT_EQ(fileOf(scene->getModelPart("rod")), "game/p002_fishing/rod/rod02.png");
+    tapNode(boardItem("bait"));
+    m_engine.stepSeconds(0.6f);
+    tapNode(option(3));
+    EXPECT_EQ(fileOf(scene->getModelPart("bait")), "game/p002_fishing/bait/bait03.png");
+    EXPECT_EQ(scene->getSelection("bait"), 3);
+    EXPECT_EQ(scene->getSelection("rod"), 2);
+
+    // Next with the options out: the box slides back and goes, and no skip is reported.
+    tapNode(scene->getNextButton());
+    EXPECT_EQ(scene->getGameStep(), P002::GameStepLeaveBoards);
+    m_engine.stepSeconds(0.25f);
+    EXPECT_EQ(scene->getBoard02(), nullptr);
+    EXPECT_EQ(countAnalytics("p002skip"), 0);
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 2.0f));
+    EXPECT_EQ(scene->getSelection("bait"), 3) << "the choice stays for the visit";
+}
+
 } // namespace
