@@ -971,4 +971,92 @@ TEST_F(P002Test, OptionsChangeTheSceneParts)
     EXPECT_EQ(scene->getSelection("bait"), 3) << "the choice stays for the visit";
 }
 
+// --- Other screens: a 2:1 frame is wide (its design area starts 86.5 in); a 4:3 frame shows less than the
+// design width.
+
+class P002WideTest : public P002Test
+{
+protected:
+    P002WideTest() : P002Test(engine::Size(1536.0f, 768.0f)) {}
+};
+
+TEST_F(P002WideTest, BodiesLiveInMainSpaceAndTheCameraNeverScrollsSideways)
+{
+    P002* scene = show();
+    ASSERT_NE(scene, nullptr);
+    const float ox = scene->getDesignOrigin().x;
+    ASSERT_FLOAT_EQ(scene->getWindowSize().width, 1536.0f);
+    ASSERT_FLOAT_EQ(ox, 86.5f);
+    EXPECT_NEAR(scene->getRodTipBody()->GetPosition().x * 32.0f, 560.0f, 3.0f) << "not shifted by ox";
+    EXPECT_NEAR(scene->getRodTipBody()->GetPosition().y * 32.0f, 560.0f, 3.0f);
+    // Fish enter 100 beyond the window's edges, in main's space.
+    for (P002Fish* fish : scene->getFishList())
+    {
+        const float x = fish->getPositionX();
+        EXPECT_TRUE(std::fabs(x - (1536.0f - ox + 100.0f)) < 5.0f || std::fabs(x - (-ox - 100.0f)) < 5.0f) << x;
+    }
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 3.0f));
+    EXPECT_FLOAT_EQ(scene->getBoard01()->getPositionX(), 1536.0f - 90.0f - ox);
+    engine::Node* time = engine::TestEngine::findNode(scene, "time");
+    EXPECT_FLOAT_EQ(VKBase::convertToVKBase(time)->getSavedPosition().x, 1536.0f - 80.0f - 10.0f - 2.0f * ox);
+
+    m_engine.stepSeconds(0.4f);
+    tapNode(scene->getNextButton());
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 3.0f));
+    ASSERT_TRUE(stepUntil([this]() { return isLayoutEnabled(); }, 5.0f));
+    // A strong cast far to the right: the camera follows down only.
+    m_engine.touchBegan(0, kCastDown);
+    m_engine.touchEnded(0, kCastDown + engine::Vec2(200.0f, 0.0f));
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getBaitBody() != nullptr; }, 1.0f));
+    const b2Vec2 start = scene->getBaitBody()->GetPosition();
+    engine::Vec2 bait = scene->getModelPart("bait")->getPosition() + scene->getModelPart("bait")->getParent()->getPosition();
+    EXPECT_NEAR(start.x * 32.0f, bait.x, 1.0f) << "no jump at the first sync";
+    float lowestY = 0.0f;
+    for (int frame = 0; frame < 180; ++frame)
+    {
+        m_engine.step();
+        EXPECT_EQ(scene->getMainLayer()->getPositionX(), 0.0f);
+        lowestY = std::min(lowestY, scene->getMainLayer()->getPositionY());
+    }
+    EXPECT_GE(lowestY, 768.0f - 1152.0f);
+}
+
+class P002NarrowTest : public P002Test
+{
+protected:
+    // As the application sets it for a frame that is not wide.
+    P002NarrowTest() : P002Test(engine::Size(1024.0f, 768.0f))
+    {
+        engine::Director::getInstance()->setDesignResolutionSize(
+            engine::Size(engine::Director::kDesignWidth, engine::Director::kDesignHeight),
+            engine::ResolutionPolicy::NoBorder);
+    }
+};
+
+TEST_F(P002NarrowTest, CameraScrollsWithinTheArt)
+{
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    const float ox = scene->getDesignOrigin().x;
+    ASSERT_GT(ox, 100.0f);
+    // The bait far right and deep: the camera stops at -ox and stays at its rest height.
+    m_engine.touchBegan(0, kCastDown);
+    m_engine.touchEnded(0, kCastDown + engine::Vec2(200.0f, 0.0f));
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getBaitBody() != nullptr; }, 1.0f));
+    b2Body* bait = scene->getBaitBody();
+    const float modelY = scene->getModelPart("bait")->getParent()->getPositionY();
+    bait->SetTransform(b2Vec2(1300.0f / 32.0f, (200.0f + modelY) / 32.0f), 0.0f);
+    bait->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    bait->SetGravityScale(0.0f);
+    m_engine.step(2);
+    EXPECT_FLOAT_EQ(scene->getMainLayer()->getPositionX(), -ox);
+    EXPECT_FLOAT_EQ(scene->getCameraOffset().x, -ox);
+    EXPECT_FLOAT_EQ(scene->getMainLayer()->getPositionY(), 0.0f) << "never above the rest point";
+    // Far left and high in the sky: +ox, and down to the top of the art.
+    bait->SetTransform(b2Vec2(-500.0f / 32.0f, (1500.0f + modelY) / 32.0f), 0.0f);
+    m_engine.step(2);
+    EXPECT_FLOAT_EQ(scene->getMainLayer()->getPositionX(), ox);
+    EXPECT_FLOAT_EQ(scene->getMainLayer()->getPositionY(), 768.0f - 1152.0f);
+}
+
 } // namespace
