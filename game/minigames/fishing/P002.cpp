@@ -218,8 +218,6 @@ bool P002::init()
     return true;
 }
 
-// ---------------------------------------------------------------- Set-up
-
 engine::Node* P002::layoutNode(const std::string& name) const
 {
     VKLayerJson* layout = getSceneLayout();
@@ -556,8 +554,6 @@ void P002::onEnterTransitionDidFinish()
     Common::sound.play("P002:vo_01");
 }
 
-// ---------------------------------------------------------------- Steps
-
 void P002::loadStep(int step)
 {
     VKLayerJson* layout = getSceneLayout();
@@ -739,7 +735,8 @@ float P002::pullScene(int type, float delay)
     layout->stopActionByTag(kZoomActionTag);
     engine::Action* zoom = engine::Sequence::create(
         engine::DelayTime::create(delay),
-        engine::Spawn::create(engine::MoveTo::create(kZoomSeconds, target), engine::ScaleTo::create(kZoomSeconds, scale)));
+        engine::Spawn::create(engine::MoveTo::create(kZoomSeconds, target),
+                              engine::ScaleTo::create(kZoomSeconds, scale)));
     zoom->setTag(kZoomActionTag);
     layout->runAction(zoom);
     return delay + kZoomSeconds;
@@ -846,8 +843,6 @@ void P002::onScreenSnapShotAfter()
             node->setVisible(true);
     }
 }
-
-// ---------------------------------------------------------------- Frame
 
 void P002::update(float dt)
 {
@@ -964,8 +959,6 @@ void P002::updateTimer(float dt)
         screenSnapShot();
     }
 }
-
-// ---------------------------------------------------------------- Decoration boards
 
 void P002::loadSelectedTexture(engine::Node* node, int state)
 {
@@ -1175,8 +1168,6 @@ bool P002::onClickIcon(engine::Node* option, VKTouchEvent*)
     m_isItemChanged = true;
     return false;
 }
-
-// ---------------------------------------------------------------- Line, cast and landing
 
 void P002::bindBox2dSprite(float dt)
 {
@@ -1470,9 +1461,10 @@ void P002::showProgress()
         return;
     m_barSprite->setPosition(target->getPosition() - engine::Vec2(0.0f, kBarOffsetY));
     m_barSprite->setVisible(true);
+    const bool isFirst = GameManager::getInstance()->getIsFirstPlayP002();
     float p = m_progress->getPercentage();
     if (m_isTouching)
-        p += static_cast<float>(engine::Random::randomInt(-1, GameManager::getInstance()->getIsFirstPlayP002() ? 1 : 2));
+        p += static_cast<float>(engine::Random::randomInt(-1, isFirst ? 1 : 2));
     else
         p -= 1.0f;
     m_progress->setPercentage(std::max(p, target->getMinForce()));
@@ -1721,8 +1713,6 @@ void P002::onAniEventCallback(int track, const engine::Event& event)
     throwBait();
     setGameStep(GameStepLineOut);
 }
-
-// ---------------------------------------------------------------- Fish population
 
 void P002::addFish(float)
 {

@@ -340,7 +340,9 @@ TEST_P(P002SwipeTest, CastsOnlyForAQuickSwipeToTheRight)
     m_engine.touchEnded(0, kCastDown + c.lift);
     EXPECT_EQ(scene->getFishingStatus() == P002::FishingStatusCast, c.casts);
     if (!c.casts)
+    {
         EXPECT_EQ(scene->getSwipeTime(), -1.0f);
+    }
     m_engine.step();
     EXPECT_EQ(scene->getSceneLayout()->getPosition(), layoutAt) << "the layout never drags";
     if (c.casts)
@@ -400,7 +402,8 @@ TEST_P(P002ThrowTest, ThrowSpeedGivesTheImpulseUpToItsCap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, P002ThrowTest,
-                         ::testing::Values(ThrowCase{"speed 3", 6, 30.0f, 3.0f}, ThrowCase{"speed 30", 6, 300.0f, 30.0f},
+                         ::testing::Values(ThrowCase{"speed 3", 6, 30.0f, 3.0f},
+                                           ThrowCase{"speed 30", 6, 300.0f, 30.0f},
                                            ThrowCase{"zero swipe time", 0, 30.0f, 80.0f}));
 
 TEST_F(P002Test, BaitInTheWaterWaitsAndReelingLowersItsGravity)
@@ -655,10 +658,6 @@ TEST_F(P002Test, CandidatesLeaveWithTheirFishAndOneIsChosen)
 
 TEST_F(P002Test, TimerCountsNinetySecondsWithTicksTheBellAndOneSnapshot)
 {
-    // The capture for the finish popup needs a drawing context.
-    std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363.0f, 768.0f));
-    if (!view)
-        VELLI_SKIP_WITHOUT_GL();
     P002* scene = readyToCast();
     ASSERT_NE(scene, nullptr);
     auto* timeText = dynamic_cast<engine::Label*>(engine::TestEngine::findNode(scene, "timetxt"));
@@ -666,8 +665,14 @@ TEST_F(P002Test, TimerCountsNinetySecondsWithTicksTheBellAndOneSnapshot)
     EXPECT_GT(scene->getElapsed(), 3.0f) << "the count started at the ready step, under the countdown";
     ASSERT_TRUE(stepUntil([scene]() { return scene->getElapsed() >= 29.9f; }, 30.0f));
     EXPECT_FALSE(scene->isScreenshotTaken());
-    m_engine.step(9);
-    EXPECT_TRUE(scene->isScreenshotTaken());
+    {
+        // The capture for the finish popup needs a drawing context; only around the capture, as drawing is slow.
+        std::unique_ptr<engine::GLView> view = engine::GLView::createHeadless(engine::Size(1363.0f, 768.0f));
+        if (!view)
+            VELLI_SKIP_WITHOUT_GL();
+        m_engine.step(9);
+        EXPECT_TRUE(scene->isScreenshotTaken());
+    }
     ASSERT_TRUE(stepUntil([scene]() { return 90.0f - scene->getElapsed() < 6.0f; }, 60.0f));
     EXPECT_EQ(timeText->getString(), "00:05");
     EXPECT_TRUE(isPlaying("Common:sfx_05"));
@@ -810,7 +815,9 @@ TEST_F(P002Test, FirstVisitTeachesOneCatchBeforeTheTimedPlay)
     {
         m_engine.step();
         if (frame == 125)
+        {
             EXPECT_FALSE(isHintShown("step03")) << "the reeling hint shows for 2 s";
+        }
         if (scene->getFishingStatus() == P002::FishingStatusHooked)
         {
             EXPECT_LE(scene->getTension() - lastTension, 1.0f);
@@ -1009,8 +1016,9 @@ TEST_F(P002WideTest, BodiesLiveInMainSpaceAndTheCameraNeverScrollsSideways)
     m_engine.touchEnded(0, kCastDown + engine::Vec2(200.0f, 0.0f));
     ASSERT_TRUE(stepUntil([scene]() { return scene->getBaitBody() != nullptr; }, 1.0f));
     const b2Vec2 start = scene->getBaitBody()->GetPosition();
-    engine::Vec2 bait = scene->getModelPart("bait")->getPosition() + scene->getModelPart("bait")->getParent()->getPosition();
-    EXPECT_NEAR(start.x * 32.0f, bait.x, 1.0f) << "no jump at the first sync";
+    engine::Node* baitNode = scene->getModelPart("bait");
+    const float baitX = baitNode->getPositionX() + baitNode->getParent()->getPositionX();
+    EXPECT_NEAR(start.x * 32.0f, baitX, 1.0f) << "no jump at the first sync";
     float lowestY = 0.0f;
     for (int frame = 0; frame < 180; ++frame)
     {
