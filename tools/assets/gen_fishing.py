@@ -235,7 +235,9 @@ def physics():
         boxes.append([(left, 0), (right, 0), (right, RIVER_BOTTOM), (left, RIVER_BOTTOM)])
     bodies = [("RiverBottom", [fixture(("polygon", [box]), 0, 0.5) for box in boxes])]
     # Radius 10 at (0, -10): the hook point 19.2 below the origin lies just inside the lowest point.
-    bodies += [("bait%02d" % n, [fixture(("circle", ((0, -10), 10)), 3, 0.2)]) for n in range(1, OPTIONS + 1)]
+    # Each option a little heavier, so the shape a cast used can be told apart.
+    bodies += [("bait%02d" % n, [fixture(("circle", ((0, -10), 10)), round(3 + 0.1 * (n - 1), 1), 0.2)])
+               for n in range(1, OPTIONS + 1)]
     I.write("%s/physics_file.plist" % FOLDER, shapes_plist(bodies))
     fish = []
     for kind in range(1, 11):

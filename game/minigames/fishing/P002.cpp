@@ -1018,22 +1018,37 @@ void P002::showSecondMenu(engine::Node* item)
     });
 }
 
-void P002::hideSecondMenu(engine::Node* item, const std::function<void()>& then)
+float P002::parkBoard02(engine::FiniteTimeAction* then, bool isLeaving)
 {
     engine::Node* board02 = m_board02.get();
     VKBase* base = VKBase::convertToVKBase(board02);
     if (!base)
-        return;
+    {
+        // Run the steps that follow the slide at once, so no caller waits for a board that is gone.
+        if (then)
+            runAction(then);
+        return 0.0f;
+    }
     const engine::Vec2 saved = base->getSavedPosition();
     const float d = board02->getPosition().distance(saved) / kBoardPointsPerSecond;
     board02->stopAllActions();
-    board02->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(d, saved), engine::ScaleTo::create(d, kBoardParkScale)),
-        engine::CallFunc::create([this, item]() { loadSecondMenuItem(item); }),
-        engine::CallFunc::create([then]() {
-            if (then)
-                then();
-        })));
+    std::vector<engine::FiniteTimeAction*> steps = {
+        engine::Spawn::create(engine::MoveTo::create(d, saved), engine::ScaleTo::create(d, kBoardParkScale))};
+    if (then)
+        steps.push_back(then);
+    if (isLeaving)
+        steps.push_back(engine::RemoveSelf::create(true));
+    board02->runAction(engine::Sequence::create(steps));
+    return d;
+}
+
+void P002::hideSecondMenu(engine::Node* item, const std::function<void()>& then)
+{
+    const float d = parkBoard02(engine::CallFunc::create([this, item, then]() {
+        loadSecondMenuItem(item);
+        if (then)
+            then();
+    }), false);
     if (d > 0.0f)
     {
         Common::sound.stop("Common:menu2in");
@@ -1044,25 +1059,10 @@ void P002::hideSecondMenu(engine::Node* item, const std::function<void()>& then)
 
 float P002::hideSecondMenu(const std::function<void()>& then)
 {
-    engine::Node* board02 = m_board02.get();
-    VKBase* base = VKBase::convertToVKBase(board02);
-    if (!base)
-    {
+    return parkBoard02(engine::CallFunc::create([then]() {
         if (then)
             then();
-        return 0.0f;
-    }
-    const engine::Vec2 saved = base->getSavedPosition();
-    const float d = board02->getPosition().distance(saved) / kBoardPointsPerSecond;
-    board02->stopAllActions();
-    board02->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(d, saved), engine::ScaleTo::create(d, kBoardParkScale)),
-        engine::CallFunc::create([then]() {
-            if (then)
-                then();
-        }),
-        engine::RemoveSelf::create(true)));
-    return d;
+    }), true);
 }
 
 void P002::loadSecondMenuItem(engine::Node* item)

@@ -25,6 +25,7 @@ class b2World;
 
 namespace engine
 {
+class FiniteTimeAction;
 class Label;
 class Node;
 class ProgressTimer;
@@ -225,6 +226,9 @@ private:
     engine::Node* hintStep(int number) const;
     void setLayoutEnabled(bool enabled);
     void setBoardItemsEnabled(engine::Node* board, bool enabled);
+    // Slides board02 back behind board01 at 700 points per second, then runs then (may be null) and, when
+    // leaving, removes the board. Answers the slide's seconds; without the board, then runs on the scene.
+    float parkBoard02(engine::FiniteTimeAction* then, bool isLeaving);
     // The scene's visible-area offset that the Parts call ox.
     float designOriginX() const;
     bool isWide() const;

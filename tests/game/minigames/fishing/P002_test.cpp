@@ -976,6 +976,12 @@ TEST_F(P002Test, OptionsChangeTheSceneParts)
     EXPECT_EQ(countAnalytics("p002skip"), 0);
     ASSERT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 2.0f));
     EXPECT_EQ(scene->getSelection("bait"), 3) << "the choice stays for the visit";
+    // The cast builds its bait from the chosen option's shape: "bait03", a circle of 10 points at density 3.2.
+    ASSERT_TRUE(stepUntil([this]() { return isLayoutEnabled(); }, 5.0f));
+    swipe();
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getBaitBody() != nullptr; }, 1.0f));
+    const float radius = 10.0f / 32.0f;
+    EXPECT_NEAR(scene->getBaitBody()->GetMass(), 3.2f * 3.14159265f * radius * radius, 1e-4f);
 }
 
 // --- Other screens: a 2:1 frame is wide (its design area starts 86.5 in); a 4:3 frame shows less than the
@@ -1065,6 +1071,67 @@ TEST_F(P002NarrowTest, CameraScrollsWithinTheArt)
     m_engine.step(2);
     EXPECT_FLOAT_EQ(scene->getMainLayer()->getPositionX(), ox);
     EXPECT_FLOAT_EQ(scene->getMainLayer()->getPositionY(), 768.0f - 1152.0f);
+}
+
+TEST_F(P002Test, ALandingLeavesTheCutCountAlone)
+{
+    P002* scene = hook();
+    ASSERT_NE(scene, nullptr);
+    auto snap = [this, scene]() {
+        m_engine.touchBegan(0, kReelPoint);
+        engine::ProgressTimer* bar = findBar(scene);
+        for (int frame = 0; frame < 10 && scene->getFishingStatus() == P002::FishingStatusHooked; ++frame)
+        {
+            bar->setPercentage(100.0f);
+            m_engine.step();
+        }
+        m_engine.touchEnded(0, kReelPoint);
+    };
+    auto nextBite = [this, scene]() {
+        EXPECT_TRUE(stepUntil([scene]() { return scene->getGameStep() == P002::GameStepReady; }, 2.0f));
+        if (scene->getFishingStatus() == P002::FishingStatusOver)
+            m_engine.tap(kReelPoint);
+        return castToBite();
+    };
+    snap();
+    EXPECT_EQ(scene->getCutCount(), 1);
+    ASSERT_TRUE(nextBite());
+    m_engine.touchBegan(0, kReelPoint);
+    placeBaitFromTip(0.5f);
+    m_engine.step();
+    m_engine.touchEnded(0, kReelPoint);
+    ASSERT_EQ(scene->getFishCount(), 1);
+    EXPECT_EQ(scene->getCutCount(), 1);
+    ASSERT_TRUE(nextBite());
+    snap();
+    EXPECT_EQ(scene->getCutCount(), 2);
+    EXPECT_FALSE(isPlaying("P002:vo_04"));
+}
+
+TEST_F(P002Test, ReelingBeforeTheBiteMakesTheChosenFishGiveUp)
+{
+    P002* scene = readyToCast();
+    ASSERT_NE(scene, nullptr);
+    swipe();
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getFishingStatus() == P002::FishingStatusWaiting; }, 4.0f));
+    ASSERT_TRUE(stepUntil([scene]() { return scene->getTargetFish() != nullptr; }, 10.0f));
+    P002Fish* chosen = scene->getTargetFish();
+    ASSERT_EQ(chosen->getFishAction(), P002Fish::FishActoinToBait);
+    if (scene->getFishingStatus() != P002::FishingStatusWaiting)
+        GTEST_SKIP() << "bitten on the frame it was chosen";
+    m_engine.touchBegan(0, kReelPoint);
+    EXPECT_TRUE(scene->isTouching());
+    EXPECT_TRUE(isPlaying("P002:sfx_06"));
+    EXPECT_NE(scene->getTargetFish(), chosen);
+    EXPECT_EQ(chosen->getFishAction(), P002Fish::FishActoinSwimOn);
+    EXPECT_FALSE(chosen->isEated());
+    const b2Filter filter = chosen->getBody()->GetFixtureList()->GetFilterData();
+    EXPECT_EQ(filter.categoryBits, 2);
+    EXPECT_EQ(filter.groupIndex, 1);
+    m_engine.touchEnded(0, kReelPoint);
+    EXPECT_FALSE(scene->isTouching());
+    EXPECT_FALSE(isPlaying("P002:sfx_06"));
+    EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusWaiting) << "only a bite ends the wait";
 }
 
 } // namespace
