@@ -8,6 +8,7 @@
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/Common.h"
 #include "game/core/GameManager.h"
+#include "game/core/Loading.h"
 #include "game/core/P021.h"
 #include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
@@ -1132,6 +1133,48 @@ TEST_F(P002Test, ReelingBeforeTheBiteMakesTheChosenFishGiveUp)
     EXPECT_FALSE(scene->isTouching());
     EXPECT_FALSE(isPlaying("P002:sfx_06"));
     EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusWaiting) << "only a bite ends the wait";
+}
+
+// In through the scene switch, as from the main map's building: the curtain, the preload and the registry
+// entry, then one catch and the finish, whose button hands the result to the game manager.
+TEST_F(P002Test, OpensThroughTheSceneSwitchAndHandsTheResultOn)
+{
+    m_engine.runScene(engine::Scene::create());
+    Loading::gotoScene(GameNumberFishing, nullptr);
+    auto running = []() -> P002* {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene)
+            return nullptr;
+        for (engine::Node* child : scene->getChildren())
+        {
+            if (auto* fishing = dynamic_cast<P002*>(child))
+                return fishing;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(stepUntil([&]() { return running() != nullptr; }, 15.0f));
+    m_scene = running();
+    EXPECT_FALSE(m_engine.hasLogLine("loading error, wait async callback timeout."));
+    ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 6.0f)) << "the intro after the curtain";
+    m_engine.stepSeconds(0.4f);
+    tapNode(m_scene->getNextButton());
+    ASSERT_TRUE(stepUntil([this]() { return m_scene->getGameStep() == P002::GameStepReady; }, 3.0f));
+    ASSERT_TRUE(stepUntil([this]() { return isLayoutEnabled(); }, 5.0f));
+    ASSERT_TRUE(castToBite());
+    m_engine.touchBegan(0, kReelPoint);
+    placeBaitFromTip(0.5f);
+    m_engine.step();
+    m_engine.touchEnded(0, kReelPoint);
+    ASSERT_EQ(m_scene->getFishCount(), 1);
+    ASSERT_TRUE(stepUntil([this]() { return finishPopup() != nullptr; }, 100.0f));
+    P021* popup = finishPopup();
+    EXPECT_EQ(popup->getStars(), 1);
+    m_engine.stepSeconds(3.0f);
+    popup->onOkButtonClick(nullptr, nullptr);
+    m_engine.stepSeconds(2.0f);
+    EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberFishing);
+    EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 1);
+    GameManager::getInstance()->lastFinishedGame = GameNumberMainMap;
 }
 
 } // namespace
