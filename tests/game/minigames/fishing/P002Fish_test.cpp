@@ -366,4 +366,19 @@ TEST_F(P002FishTest, ApproachingFishTouchingAnotherNeverBites)
     EXPECT_FALSE(fish->addJoint(baitBody));
 }
 
+TEST_F(P002FishTest, KindWithoutDataStillSwims)
+{
+    // No skeleton, no shape and no table row: a bare, massless body that forces do not move.
+    P002Fish* fish = spawn(11, 1, engine::Vec2(200.0f, 250.0f));
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(fish->getSkeleton(), nullptr);
+    EXPECT_EQ(fish->getBody()->GetFixtureList(), nullptr);
+    EXPECT_EQ(fish->getMinForce(), 0.0f);
+    fish->run(kDt);
+    fish->updateGravity(false);
+    stepWorld();
+    EXPECT_EQ(fish->getBody()->GetMass(), 0.0f);
+    EXPECT_FLOAT_EQ(fish->getBody()->GetPosition().x * 32.0f, 200.0f);
+}
+
 } // namespace

@@ -607,6 +607,10 @@ TEST_F(P002Test, HookedFishLeavingTheBandEndsTheCastOnce)
     EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusOver);
     m_engine.tap(kReelPoint);
     EXPECT_EQ(scene->getFishingStatus(), P002::FishingStatusReady);
+    // The swipe hint comes back 3 s into the ready step.
+    EXPECT_FALSE(isHintShown("step01"));
+    m_engine.stepSeconds(3.1f);
+    EXPECT_TRUE(isHintShown("step01"));
 }
 
 TEST_F(P002Test, CandidatesLeaveWithTheirFishAndOneIsChosen)
