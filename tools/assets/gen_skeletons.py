@@ -483,7 +483,9 @@ def velli(folder):
     walk_y, walk_z = swing(20, 0.6)
     run_y, run_z = swing(35, 0.4)
     animations = {
-        "aniIdle": bones(hip=move((0, 0, 0), (0.5, 0, -1), (1.0, 0, 0)), head=turn((0, 0), (0.5, 4), (1.0, 0))),
+        # Keys every bone that the track-1 throw and cheer key, so their held last pose is cleared on track 0.
+        "aniIdle": bones(hip=move((0, 0, 0), (0.5, 0, -1), (1.0, 0, 0)), head=turn((0, 0), (0.5, 4), (1.0, 0)),
+                         army=turn((0, 0)), armz=turn((0, 0)), yugan=turn((0, 0))),
         "aniHappy": bones(army=turn((0, 0), (0.4, -120), (0.8, 0)), armz=turn((0, 0), (0.4, 120), (0.8, 0))),
         "aniHappy1": bones(army=turn((0, 0), (0.3, -150), (0.6, -90), (0.8, 0)),
                            armz=turn((0, 0), (0.3, 150), (0.6, 90), (0.8, 0))),
@@ -496,6 +498,10 @@ def velli(folder):
         "aniSpecial": bones(hip=turn((0, 0), (0.6, 180), (1.2, 360))),
         "aniAmaze": bones(head=turn((0, 0), (0.2, 10), (0.8, 10), (1.0, 0)),
                           army=turn((0, 0), (0.2, -60), (1.0, 0)), armz=turn((0, 0), (0.2, 60), (1.0, 0))),
+        # The fishing cast: the rod arm swings back and forward, "throw" at the forward swing.
+        "aniThrow": dict(bones(armz=turn((0, 0), (0.15, 40), (0.3, -30), (0.6, 0)),
+                               yugan=turn((0, 0), (0.15, 20), (0.3, -20), (0.6, 0))),
+                         events=[{"time": 0.3, "name": "throw"}]),
     }
     document = {
         "skeleton": {"hash": "velli", "spine": VERSION, "width": 40, "height": 80},
@@ -506,12 +512,14 @@ def velli(folder):
             {"name": "head", "parent": "body", "y": 22},
             {"name": "army", "parent": "body", "x": -15, "y": 4},
             {"name": "armz", "parent": "body", "x": 15, "y": 4},
+            {"name": "yugan", "parent": "armz", "x": 10, "rotation": 143.57},
             {"name": "legy", "parent": "hip", "x": -5},
             {"name": "legz", "parent": "hip", "x": 5},
         ],
         "slots": [{"name": slot, "bone": bone, "attachment": slot} for slot, bone, _, _, _ in VELLI_PARTS]
                  + [{"name": "clickBox", "bone": "root", "attachment": "clickBox"}],
         "skins": {"default": default, "front": front},
+        "events": {"throw": {}},
         "animations": animations,
     }
     write_json(os.path.join(folder, "velli.json"), document)
