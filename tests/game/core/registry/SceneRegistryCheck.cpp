@@ -8,7 +8,7 @@ namespace
 {
 
 // The probe library's number, beside the game's numbers (1 to 16); each scene library adds its own here.
-const int kRegisteredNumbers[] = {99, 13, 15};
+const int kRegisteredNumbers[] = {99, 6, 13, 15};
 
 } // namespace
 
