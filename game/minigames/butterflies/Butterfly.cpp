@@ -97,13 +97,7 @@ void Butterfly::setTouchEvent(const TouchAbleCallback& callback)
 
 void Butterfly::setErrorNode(engine::Node* node)
 {
-    if (node == m_errorNode)
-        return;
-    if (node)
-        node->retain();
-    if (m_errorNode)
-        m_errorNode->release();
-    m_errorNode = node;
+    engine::assignRetained(m_errorNode, node);
 }
 
 float Butterfly::getCurrent(int) const
@@ -209,9 +203,8 @@ void Butterfly::update(float dt)
         if (!kept.containsPoint(getPosition()))
         {
             // Nothing else holds a scattered butterfly: keep it alive until this update returns.
-            retain();
+            engine::RefGuard keep(this);
             removeFromParent();
-            release();
         }
         return;
     }
@@ -300,10 +293,9 @@ void Butterfly::actionDone()
 {
     unscheduleUpdate();
     // The callback usually removes the butterfly; keep it alive until this returns.
-    retain();
+    engine::RefGuard keep(this);
     if (m_actionDone)
         m_actionDone(this);
-    release();
 }
 
 void Butterfly::bindError()
