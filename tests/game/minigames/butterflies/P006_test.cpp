@@ -7,6 +7,8 @@
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/Common.h"
+#include "game/core/GameManager.h"
+#include "game/core/Loading.h"
 #include "game/core/P006Template.h"
 #include "game/core/P021.h"
 #include "game/core/PLoader.h"
@@ -677,6 +679,38 @@ TEST_F(P006Test, MissingIntroVoiceStillStartsTheCountdown)
 }
 
 // ---------------------------------------------------------------- Scripted play
+
+TEST_F(P006Test, OpenedThroughTheSceneSwitchPlaysToThePopupAndReportsItsHearts)
+{
+    m_engine.runScene(engine::Scene::create());
+    seedAll(28);
+    Loading::gotoScene(GameNumberButterfly, nullptr);
+    // The curtain closes, the loading scene preloads, the scene shows and the curtain opens and goes.
+    ASSERT_TRUE(stepUntil(
+        [this]() {
+            engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+            return findInTree<P006>(running) && !findInTree<Loading>(running);
+        },
+        15.0f));
+    m_stage = engine::Director::getInstance()->getRunningScene();
+    m_scene = findInTree<P006>(m_stage);
+    ASSERT_TRUE(waitForTapping());
+    for (int hunt = 1; hunt <= P006::kHunts; ++hunt)
+    {
+        SCOPED_TRACE(hunt);
+        ASSERT_TRUE(catchByTouch());
+        ASSERT_TRUE(stepUntil([this, hunt]() { return m_scene->getHuntCount() > hunt; }, 10.0f));
+    }
+    ASSERT_TRUE(stepUntil([this]() { return findInTree<P021>(m_stage) != nullptr; }, 5.0f));
+    P021* popup = findInTree<P021>(m_stage);
+    EXPECT_EQ(popup->getStars(), 3);
+    EXPECT_EQ(popup->getGameNumber(), GameNumberButterfly);
+    m_engine.stepSeconds(4.0f);
+    popup->onOkButtonClick(nullptr, nullptr);
+    m_engine.stepSeconds(2.0f);
+    EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberButterfly);
+    EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
+}
 
 struct PlayCase
 {
