@@ -278,7 +278,9 @@ TEST_F(P006Test, BrokenTablesAreLoggedAndSpawnNothing)
         EXPECT_EQ(m_engine.countLogLines(c.logLine), 1);
         EXPECT_EQ(scene->getTracks().size(), c.tracks);
         if (c.tracks == 0)
+        {
             EXPECT_TRUE(inContent().empty());
+        }
         // Back still leaves.
         ASSERT_NE(scene->getBackButton(), nullptr);
         EXPECT_TRUE(scene->getBackButton()->isVisible());
@@ -395,9 +397,13 @@ TEST_F(P006Test, OnlyTargetsWearTheTargetColour)
         }
         // A track that starts over spawns its target entry again.
         if (track.Delay >= 0.0f)
+        {
             EXPECT_GE(targets, 2);
+        }
         else
+        {
             EXPECT_EQ(targets, 1);
+        }
         EXPECT_EQ(scene->getHintTarget() != nullptr, true);
         for (Butterfly* b : scene->getButterflies())
             scene->actionDown(b);
@@ -424,7 +430,9 @@ TEST_F(P006Test, ScriptEndTakesTheButterflyOutOfPlay)
     EXPECT_EQ(scene->getButterflies().size(), list.size() - 1);
     EXPECT_EQ(scene->getLastSpawned(), nullptr);
     if (wasHintTarget)
+    {
         EXPECT_EQ(scene->getHintTarget(), nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- Scene
@@ -604,7 +612,9 @@ TEST_F(P006Test, WrongTapThenCatchLeavesNoDanglingMark)
     // The marked butterfly scatters at 0.3 s and its mark ends at 0.55 s, in either order.
     m_engine.stepSeconds(3.0f);
     if (Butterfly* still = weakWrong.get())
+    {
         EXPECT_FALSE(still->isPlayError());
+    }
     EXPECT_EQ(mark.get(), nullptr);
 }
 
@@ -737,7 +747,9 @@ TEST_P(P006PlayTest, FiveFindsByTouchEndTheGame)
     {
         SCOPED_TRACE(hunt);
         if (hunt == P006::kHunts && c.waitBeforeLast > 0.0f)
+        {
             ASSERT_TRUE(stepUntil([scene, &c]() { return scene->getElapsed() >= c.waitBeforeLast; }, 300.0f));
+        }
         ASSERT_TRUE(catchByTouch());
         // The found butterfly flies into its silhouette, which then shows the coloured icon.
         ASSERT_TRUE(stepUntil([scene, hunt]() { return scene->getHuntCount() > hunt; }, 10.0f));
