@@ -157,7 +157,9 @@ def layout():
     w, h = L.DESIGN
     start_points = [("startPoint1", (-80, 250)), ("startPoint2", (-80, 520)),
                     ("startPoint3", (w + 80, 300)), ("startPoint4", (w + 80, 560))]
-    content = L.panel("content", L.DESIGN, colour=(150, 205, 120), children=[
+    # The meadow reaches past the design area, which a wide screen shows beside it.
+    meadow = L.panel("meadow", (w + 400, h), colour=(150, 205, 120), pos=(-200, 0))
+    content = L.panel("content", L.DESIGN, children=[meadow] + [
         L.panel(name, (1, 1), pos=pos) for name, pos in start_points])
     net = L.sprite("netButtom", "game/p006_butterfly/net.png", anchor=(0, 0), pos=(w / 2, h / 2), visible=False)
     board_out, board_in = (w / 2, h + 80), (w / 2, h - 80)
