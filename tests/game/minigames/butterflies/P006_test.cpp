@@ -582,8 +582,18 @@ TEST_F(P006Test, CatchingOneOfTwoTargetsLeavesNoStaleHintTarget)
     EXPECT_EQ(scene->getHintTarget(), nullptr);
     EXPECT_EQ(scene->getLastSpawned(), nullptr);
 
+    // Nothing spawns until the next hunt, and the scattered ones are gone by then.
+    size_t shown = inContent().size();
+    ASSERT_TRUE(stepUntil(
+        [this, scene, &shown]() {
+            EXPECT_LE(inContent().size(), shown);
+            shown = inContent().size();
+            return scene->getHuntCount() == 2;
+        },
+        10.0f));
+    EXPECT_TRUE(inContent().empty());
+
     // Next hunt: five wrong taps before its own target shows.
-    ASSERT_TRUE(stepUntil([scene]() { return scene->getHuntCount() == 2; }, 10.0f));
     ASSERT_TRUE(waitForTapping());
     for (int taps = 0; taps < 5; ++taps)
     {
