@@ -122,54 +122,6 @@ def building_skeletons():
                     ((40 + number * 37) % 256, (200 - number * 23) % 256, (90 + number * 53) % 256, 255))
 
 
-BUTTERFLY_SLOTS = [("body01", 0, 0, 6, 14), ("body02", 0, -10, 5, 10), ("chuxuy", -3, 10, 2, 8),
-                   ("chuxuz", 3, 10, 2, 8), ("head", 0, 8, 8, 8), ("chibangy", -10, 2, 16, 20),
-                   ("chibangz", 10, 2, 16, 20)]
-BUTTERFLY_PARTS = "game/p006_butterfly/butterfly/parts/"
-
-
-def butterfly():
-    """The map's butterfly: seven region slots, the wings flapping in "aniFly". Its pictures are replaced per
-    butterfly by the part pictures below."""
-    folder = skeleton_folder("game/skeleton/p006/butterfly")
-    colours = [(60, 40, 30, 255), (80, 50, 30, 255), (30, 30, 30, 255), (30, 30, 30, 255), (70, 40, 30, 255),
-               (250, 170, 60, 255), (250, 170, 60, 255)]
-    rects, regions, skin, slots = [], [], {}, []
-    for index, (slot, x, y, w, h) in enumerate(BUTTERFLY_SLOTS):
-        rects.append((index * 16, 0, w, h, colours[index]))
-        regions.append((slot, index * 16, 0, w, h, False, None, None))
-        skin[slot] = {slot: S.region(x=x, y=y, w=w * 4, h=h * 4)}
-        slots.append({"name": slot, "bone": "wingy" if slot == "chibangy" else "wingz" if slot == "chibangz"
-                      else "body", "attachment": slot})
-    page = (16 * len(BUTTERFLY_SLOTS), 32)
-    S.write_png(os.path.join(folder, "butterfly.png"), page[0], page[1], rects)
-    S.write_atlas(os.path.join(folder, "butterfly.atlas"), "butterfly.png", page, regions)
-
-    def flap(sign):
-        return {"scale": [{"time": 0, "x": 1, "y": 1}, {"time": 0.15, "x": 0.2, "y": 1}, {"time": 0.3, "x": 1, "y": 1}],
-                "rotate": [{"time": 0, "angle": 0}, {"time": 0.15, "angle": 10 * sign}, {"time": 0.3, "angle": 0}]}
-
-    document = {
-        "skeleton": {"hash": "butterfly", "spine": S.VERSION, "width": 80, "height": 80},
-        "bones": [{"name": "root"}, {"name": "body", "parent": "root"},
-                  {"name": "wingy", "parent": "body", "x": -4}, {"name": "wingz", "parent": "body", "x": 4}],
-        "slots": slots,
-        "skins": {"default": skin},
-        "animations": {"aniFly": {"bones": {"wingy": flap(1), "wingz": flap(-1)}}},
-    }
-    S.write_json(os.path.join(folder, "butterfly.json"), document)
-    for number in (1, 2, 3):
-        for slot, _, _, w, h in BUTTERFLY_SLOTS[:5]:
-            shade = 30 + number * 40
-            picture(BUTTERFLY_PARTS + "cloth%03d_%s.png" % (number, slot), w, h, [(0, 0, w, h, (shade, 40, 30, 255))])
-    for b in range(1, 6):
-        for a in range(1, 7):
-            colour = ((60 + b * 37) % 256, (90 + a * 29) % 256, (200 - b * 20) % 256, 255)
-            for side in ("y", "z"):
-                picture(BUTTERFLY_PARTS + "cloth%d_%d_chibang%s.png" % (b, a, side), 16, 20,
-                        [(1, 1, 14, 18, colour)])
-
-
 # ---------------------------------------------------------------- Pictures
 
 def solid(relative, width, height, colour, rim=None):
@@ -390,7 +342,7 @@ def write_particles():
 
 def main():
     building_skeletons()
-    butterfly()
+    # The butterfly skeleton and its part pictures come from gen_butterflies.py.
     # The tent flags (game/skeleton/p005/flag) come from gen_tent.py.
     map_pictures()
     write_layouts()
