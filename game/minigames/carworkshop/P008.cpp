@@ -24,9 +24,9 @@
 #include "game/core/ZRTools.h"
 #include "game/core/ZrNodeTouchStandard.h"
 #include "game/core/ZrTip.h"
+#include "game/mainmap/ZRCarDeco.h"
 #include "game/mainmap/ZRCarStruct.h"
 #include "game/minigames/carworkshop/HDrawLine.h"
-#include "game/minigames/carworkshop/ZRP008CarDeco.h"
 #include "game/minigames/carworkshop/ZRP008CarIterator.h"
 #include "game/minigames/carworkshop/ZRP008GameData.h"
 #include "game/minigames/carworkshop/ZRP008GameEffect.h"
@@ -143,16 +143,15 @@ carItemColorInfo* recordOf(engine::Node* node)
     return base ? dynamic_cast<carItemColorInfo*>(base->getUserRef()) : nullptr;
 }
 
+// The car view keeps sticker and deco point records in the engine's user object.
 ZRCarStruct::carDecoInfo* stickerRecordOf(engine::Node* node)
 {
-    VKBase* base = asBase(node);
-    return base ? dynamic_cast<ZRCarStruct::carDecoInfo*>(base->getUserRef()) : nullptr;
+    return node ? dynamic_cast<ZRCarStruct::carDecoInfo*>(node->getUserObject()) : nullptr;
 }
 
-ZRP008CarDeco::DecoPointInfo* pointRecordOf(engine::Node* node)
+ZRCarStruct::carDecoPointLayerInfo* pointRecordOf(engine::Node* node)
 {
-    VKBase* base = asBase(node);
-    return base ? dynamic_cast<ZRP008CarDeco::DecoPointInfo*>(base->getUserRef()) : nullptr;
+    return node ? dynamic_cast<ZRCarStruct::carDecoPointLayerInfo*>(node->getUserObject()) : nullptr;
 }
 
 void enableNode(engine::Node* node, bool enabled, bool recursive)
@@ -233,7 +232,7 @@ P008::~P008()
     // other alive; the records of items and arrows go with them.
     if (m_cars)
     {
-        for (ZRP008CarDeco* car = m_cars->begin(); car; car = m_cars->next())
+        for (ZRCarDeco* car = m_cars->begin(); car; car = m_cars->next())
         {
             for (VKLayer* point : car->getDecoPointList())
             {
@@ -346,7 +345,7 @@ std::string P008::message(const char* key) const
     return row ? row->Text : std::string();
 }
 
-ZRP008CarDeco* P008::getSelectedCar() const
+ZRCarDeco* P008::getSelectedCar() const
 {
     return m_cars && m_gameData ? m_cars->getCarByID(m_gameData->getCurSelectCarID()) : nullptr;
 }
@@ -462,7 +461,7 @@ void P008::initCarList()
             continue;
         }
         back->setVisible(false);
-        ZRP008CarDeco* car = ZRP008CarDeco::create(i);
+        ZRCarDeco* car = ZRCarDeco::create(i);
         if (!car)
             continue;
         car->setVisible(true);
@@ -477,7 +476,7 @@ void P008::initCarList()
 
 void P008::initCurMoveCarID()
 {
-    ZRP008CarDeco* first = m_cars ? m_cars->getCarByID(1) : nullptr;
+    ZRCarDeco* first = m_cars ? m_cars->getCarByID(1) : nullptr;
     const int storedLevel = first ? first->getGameLevel() : 0;
     int current = first ? first->getSelectCurCar() : 1;
     if (m_gameData->getLevel() > storedLevel)
@@ -528,8 +527,8 @@ void P008::showOrCloseCarInfo(int n, bool close)
 void P008::refreshUnCanClickCar()
 {
     const int current = m_gameData->getCurMoveCarID();
-    for (ZRP008CarDeco* car = m_cars->begin(); car; car = m_cars->next())
-        enableNode(car->getCar(), std::abs(car->getCarID() - current) <= 1, true);
+    for (ZRCarDeco* car = m_cars->begin(); car; car = m_cars->next())
+        enableNode(car->getCar(), std::abs(car->getCarId() - current) <= 1, true);
 }
 
 void P008::onEnterTransitionDidFinish()
@@ -543,14 +542,14 @@ void P008::onEnterTransitionDidFinish()
 
 void P008::slideCarToHallCar()
 {
-    ZRP008CarDeco* first = m_cars->getCarByID(1);
+    ZRCarDeco* first = m_cars->getCarByID(1);
     const int current = m_gameData->getCurMoveCarID();
-    ZRP008CarDeco* target = m_cars->getCarByID(current);
+    ZRCarDeco* target = m_cars->getCarByID(current);
     engine::Node* row = sub(ZRP008ResCf::carSelect);
     if (!first || !target || !row)
         return;
     const Vec2 offset = positionInRoot(first) - positionInRoot(target);
-    for (ZRP008CarDeco* car = m_cars->begin(); car; car = m_cars->next())
+    for (ZRCarDeco* car = m_cars->begin(); car; car = m_cars->next())
         car->startRunWheel(true);
     // A slide asked for during this one would stop it halfway and leave the row off centre.
     m_slideAllowed = false;
@@ -570,7 +569,7 @@ void P008::slideCarToHallCar()
             scene->refreshArrowShow(current);
             engine::Node* row = scene->sub(ZRP008ResCf::carSelect);
             ZRP008GameEffect::carScaleToBack(row ? row->getChildByName(numbered("car", current)) : nullptr);
-            for (ZRP008CarDeco* car = scene->m_cars->begin(); car; car = scene->m_cars->next())
+            for (ZRCarDeco* car = scene->m_cars->begin(); car; car = scene->m_cars->next())
                 car->stopRunWheel();
             scene->m_slideAllowed = true;
         });
@@ -587,8 +586,8 @@ void P008::slideMoveCar(Step::MoveDirection direction)
         target = current + 1;
     else if (direction == Step::MovePrevious && current - 1 >= 1)
         target = current - 1;
-    ZRP008CarDeco* from = m_cars->getCarByID(current);
-    ZRP008CarDeco* to = m_cars->getCarByID(target);
+    ZRCarDeco* from = m_cars->getCarByID(current);
+    ZRCarDeco* to = m_cars->getCarByID(target);
     engine::Node* row = sub(ZRP008ResCf::carSelect);
     if (target == 0 || !from || !to || !row)
     {
@@ -640,7 +639,7 @@ void P008::slideMoveCar(Step::MoveDirection direction)
         if (boardText)
             boardText->setOpacity(0);
     }
-    for (ZRP008CarDeco* car = m_cars->begin(); car; car = m_cars->next())
+    for (ZRCarDeco* car = m_cars->begin(); car; car = m_cars->next())
         car->startRunWheel(direction == Step::MoveNext);
     auto self = weakThis();
     ZRP008GameEffect::slideCarEffect(
@@ -660,7 +659,7 @@ void P008::slideMoveCar(Step::MoveDirection direction)
             engine::Node* row = scene->sub(ZRP008ResCf::carSelect);
             ZRP008GameEffect::carScaleToBack(row ? row->getChildByName(numbered("car", target)) : nullptr);
             scene->showOrCloseCarInfo(target, false);
-            for (ZRP008CarDeco* car = scene->m_cars->begin(); car; car = scene->m_cars->next())
+            for (ZRCarDeco* car = scene->m_cars->begin(); car; car = scene->m_cars->next())
                 car->stopRunWheel();
         });
 }
@@ -716,7 +715,7 @@ void P008::wireStepOne()
         arrow->setUserRef(ZRP008ObjectCfg::ClickArrowInfo::create(id));
         arrow->defaultClickMoveEffect();
     }
-    for (ZRP008CarDeco* car = m_cars->begin(); car; car = m_cars->next())
+    for (ZRCarDeco* car = m_cars->begin(); car; car = m_cars->next())
     {
         VKSprite* body = car->getCar();
         if (!body)
@@ -729,7 +728,7 @@ void P008::wireStepOne()
 
 void P008::clearStepOneTouch()
 {
-    for (ZRP008CarDeco* car = m_cars->begin(); car; car = m_cars->next())
+    for (ZRCarDeco* car = m_cars->begin(); car; car = m_cars->next())
     {
         if (VKSprite* body = car->getCar())
         {
@@ -805,7 +804,7 @@ void P008::onClickNode(engine::Node* node, VKTouchEvent* /*event*/)
         slideMoveCar(Step::MoveNext);
         return;
     }
-    ZRP008CarDeco* car = m_cars->getCarByID(current);
+    ZRCarDeco* car = m_cars->getCarByID(current);
     if (info->carId != current || !car || m_gameData->getLevel() < car->getCarLockLevel())
         return;
     enableNode(root(), false, true);
@@ -851,7 +850,7 @@ void P008::gameStep(int step)
         clearStepOneTouch();
         break;
     case Step::GameStepSelectWheel:
-        if (ZRP008CarDeco* car = getSelectedCar())
+        if (ZRCarDeco* car = getSelectedCar())
         {
             m_gameData->setCurSelectFrontWheelId(car->getFrontWheelID());
             m_gameData->setCurSelectBackWheelId(car->getBackWheelID());
@@ -1003,7 +1002,7 @@ void P008::intScrollLayer(int step)
     if (step == Step::GameStepSelectColor)
     {
         initNextButton();
-        if (ZRP008CarDeco* car = getSelectedCar())
+        if (ZRCarDeco* car = getSelectedCar())
             m_gameData->setSelectCarColor(car->getCarColorByCarId());
         showCorrect();
         list->runActionDelay(animationDuration(names.inAnimation) + kAnimationPad, [self]() {
@@ -1096,7 +1095,7 @@ void P008::afterScrollIn(int step)
     if (step == Step::GameStepSelectPaster)
     {
         auto self = weakThis();
-        if (ZRP008CarDeco* car = getSelectedCar())
+        if (ZRCarDeco* car = getSelectedCar())
             car->judgePaterNum([self]() {
                 if (P008* scene = self.get())
                     scene->setListUsable(false);
@@ -1107,7 +1106,7 @@ void P008::afterScrollIn(int step)
 void P008::initTouchBefore()
 {
     const int step = m_gameData->getGameStep();
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     VKScrollLayer* list = m_currentList.get();
     VKLayerJson* layout = root();
     if (!car || !list || !layout)
@@ -1276,7 +1275,7 @@ bool P008::scrollItemTouchMove(engine::Node* node, VKTouchEvent* event)
 void P008::scrollItemTouchEnd(engine::Node* node, VKTouchEvent* event)
 {
     carItemColorInfo* record = recordOf(node);
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!record || !car)
         return;
     VKSprite* body = car->getCar();
@@ -1440,7 +1439,7 @@ void P008::showCorrect()
 void P008::playHandTip()
 {
     VKLayerJson* layout = root();
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     VKScrollLayer* list = m_currentList.get();
     if (!layout || !car || !list)
         return;
@@ -1497,7 +1496,7 @@ void P008::playHandTip()
 void P008::initHintList()
 {
     m_hintList.clear();
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
     const int step = m_gameData->getGameStep();
@@ -1549,10 +1548,10 @@ VKSprite* P008::makeFlyingCopy(VKSprite* floatingCopy)
 
 void P008::tapColor(carItemColorInfo* record)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
-    ZRP008Logical::selectCarColor(car->getCar(), car->getCarID(), record->itemId);
+    ZRP008Logical::selectCarColor(car->getCar(), car->getCarId(), record->itemId);
     car->addCarAttach();
     VelliUtils::playParticleInNode(root(), ZRP008ResCf::changeCarParticle, positionInRoot(car->getCar()));
     m_gameData->setSelectCarColor(record->itemId);
@@ -1561,7 +1560,7 @@ void P008::tapColor(carItemColorInfo* record)
 
 void P008::dropColor(carItemColorInfo* record, engine::Node* displayNode)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
     const int colour = record->itemId;
@@ -1571,10 +1570,10 @@ void P008::dropColor(carItemColorInfo* record, engine::Node* displayNode)
     engine::WeakPtr<engine::Node> weakNode(displayNode);
     ZRP008GameEffect::ItemJumpPos(record->getFloatingCopy(), positionInRoot(car->getCar()), [self, weakNode, colour]() {
         P008* scene = self.get();
-        ZRP008CarDeco* car = scene ? scene->getSelectedCar() : nullptr;
+        ZRCarDeco* car = scene ? scene->getSelectedCar() : nullptr;
         if (!car)
             return;
-        ZRP008Logical::selectCarColor(car->getCar(), car->getCarID(), colour);
+        ZRP008Logical::selectCarColor(car->getCar(), car->getCarId(), colour);
         car->addCarAttach();
         carItemColorInfo* record = recordOf(weakNode.get());
         scene->itemInfoReStore(record, weakNode.get());
@@ -1589,7 +1588,7 @@ void P008::dropColor(carItemColorInfo* record, engine::Node* displayNode)
 
 void P008::changeWheelPair(int pair, int wheelType)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
     VKSprite* first = pair == 1 ? car->getFrontWheel() : car->getBackWheel();
@@ -1613,7 +1612,7 @@ void P008::changeWheelPair(int pair, int wheelType)
 
 void P008::dropWheel(carItemColorInfo* record, engine::Node* displayNode, int pair)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
     VKSprite* first = pair == 1 ? car->getFrontWheel() : car->getBackWheel();
@@ -1636,7 +1635,7 @@ void P008::dropWheel(carItemColorInfo* record, engine::Node* displayNode, int pa
                 scene->m_gameData->setCurSelectFrontWheelId(wheelType);
             else
                 scene->m_gameData->setCurSelectBackWheelId(wheelType);
-            ZRP008CarDeco* car = scene->getSelectedCar();
+            ZRCarDeco* car = scene->getSelectedCar();
             VKSprite* first = car ? (pair == 1 ? car->getFrontWheel() : car->getBackWheel()) : nullptr;
             showNode(first ? first->getChildByName("hint") : nullptr, false);
             scene->changeWheelPair(pair, wheelType);
@@ -1646,7 +1645,7 @@ void P008::dropWheel(carItemColorInfo* record, engine::Node* displayNode, int pa
 
 void P008::tapWheel(carItemColorInfo* record, engine::Node* displayNode)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
     const int pair = m_wheelTapCount % 2 == 0 ? 1 : 2;
@@ -1687,7 +1686,7 @@ VKSprite* P008::makeStickerHandle(engine::Node* displayNode)
 
 void P008::dropSticker(carItemColorInfo* record, engine::Node* displayNode)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     VKSprite* handle = car ? makeStickerHandle(displayNode) : nullptr;
     if (!handle)
         return;
@@ -1727,7 +1726,7 @@ void P008::tapSticker(carItemColorInfo* record, engine::Node* displayNode)
     engine::WeakPtr<VKSprite> weakHandle(handle);
     ZRP008GameEffect::ItemJumpPos(handle, point + Vec2(dx, dy), [self, weakHandle, pasterId]() {
         P008* scene = self.get();
-        ZRP008CarDeco* car = scene ? scene->getSelectedCar() : nullptr;
+        ZRCarDeco* car = scene ? scene->getSelectedCar() : nullptr;
         if (!car || !weakHandle.get())
             return;
         play("P008:sfx_04");
@@ -1741,7 +1740,7 @@ void P008::tapSticker(carItemColorInfo* record, engine::Node* displayNode)
 
 void P008::addExistPaster()
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     VKLayerJson* layout = root();
     if (!car || !layout)
         return;
@@ -1766,7 +1765,7 @@ void P008::addExistPaster()
         record->rotation = sticker->getRotationSkewX();
         record->scale = sticker->getScaleX();
         record->flag = 1;
-        handle->setUserRef(record);
+        handle->setUserObject(record);
         initPasterCloneTouch(handle);
         handle->setCascadeOpacityEnabled(false);
     }
@@ -1788,7 +1787,7 @@ void P008::initPasterCloneTouch(VKSprite* handle)
 bool P008::scrollItemCloneBegin(engine::Node* handle, VKTouchEvent* /*event*/)
 {
     auto* sticker = dynamic_cast<VKSprite*>(handle);
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     // A tapped sticker still jumping has no record yet; it attaches when it lands.
     if (!sticker || !car || !stickerRecordOf(sticker))
         return false;
@@ -1807,7 +1806,7 @@ bool P008::scrollItemCloneMoveTo(engine::Node* /*handle*/, VKTouchEvent* /*event
 void P008::scrollITemCloneEnd(engine::Node* handle, VKTouchEvent* event)
 {
     auto* sticker = dynamic_cast<VKSprite*>(handle);
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     VKSprite* body = car ? car->getCar() : nullptr;
     if (!sticker || !body || !event->touch)
         return;
@@ -1976,7 +1975,7 @@ bool P008::onScaleTouchBegin(engine::Node* button, VKTouchEvent* /*event*/)
 {
     auto* sprite = dynamic_cast<VKSprite*>(button);
     auto* handle = sprite ? dynamic_cast<VKSprite*>(sprite->getParent()) : nullptr;
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!handle || !car)
         return false;
     sprite->loadSpriteTexture(ZRP008ResCf::scalePressed, false, true);
@@ -2039,7 +2038,7 @@ void P008::onScaleTouchEnd(engine::Node* button, VKTouchEvent* /*event*/)
     auto* sprite = dynamic_cast<VKSprite*>(button);
     auto* handle = sprite ? dynamic_cast<VKSprite*>(sprite->getParent()) : nullptr;
     ZRCarStruct::carDecoInfo* record = stickerRecordOf(handle);
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!record || !car)
         return;
     sprite->loadSpriteTexture(ZRP008ResCf::scaleNormal, false, true);
@@ -2070,7 +2069,7 @@ void P008::onDeleteTouchEnd(engine::Node* button, VKTouchEvent* /*event*/)
 {
     auto* sprite = dynamic_cast<VKSprite*>(button);
     auto* handle = sprite ? dynamic_cast<VKSprite*>(sprite->getParent()) : nullptr;
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!handle || !car)
         return;
     // The handler removes its own button's parent.
@@ -2091,12 +2090,12 @@ void P008::onDeleteTouchEnd(engine::Node* button, VKTouchEvent* /*event*/)
 
 void P008::initIsHaveDecoTouch(int step)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (step != Step::GameStepSelectDeco || !car)
         return;
     for (VKLayer* point : car->getDecoPointList())
     {
-        ZRP008CarDeco::DecoPointInfo* info = pointRecordOf(point);
+        ZRCarStruct::carDecoPointLayerInfo* info = pointRecordOf(point);
         if (info && info->decoId != 0)
             initNewDeco(point->getChildByName("sprite"), point, info->decoId);
     }
@@ -2140,7 +2139,7 @@ void P008::onPasterClick(engine::Node* deco, VKTouchEvent* /*event*/)
     if (VKBase* baseNode = asBase(base))
         baseNode->setUserRef(nullptr);
     // A removed decoration is not saved.
-    if (ZRP008CarDeco::DecoPointInfo* info = pointRecordOf(deco->getParent()))
+    if (ZRCarStruct::carDecoPointLayerInfo* info = pointRecordOf(deco->getParent()))
         info->decoId = 0;
     decoNode->setEnabled(false, true);
     ZRP008GameEffect::shakeAction(deco);
@@ -2148,9 +2147,9 @@ void P008::onPasterClick(engine::Node* deco, VKTouchEvent* /*event*/)
 
 void P008::dropDeco(carItemColorInfo* record, engine::Node* displayNode, int pointIndex)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     VKLayer* point = car ? car->getDecoPointByID(pointIndex) : nullptr;
-    ZRP008CarDeco::DecoPointInfo* info = pointRecordOf(point);
+    ZRCarStruct::carDecoPointLayerInfo* info = pointRecordOf(point);
     if (!info)
         return;
     const int decoId = record->itemId;
@@ -2182,7 +2181,7 @@ void P008::dropDeco(carItemColorInfo* record, engine::Node* displayNode, int poi
 
 void P008::tapDeco(carItemColorInfo* record, engine::Node* displayNode)
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     const int count = car ? static_cast<int>(car->getDecoPointList().size()) : 0;
     if (count == 0)
     {
@@ -2193,7 +2192,7 @@ void P008::tapDeco(carItemColorInfo* record, engine::Node* displayNode)
     if (m_decoCursor > count)
         m_decoCursor = 1;
     VKLayer* point = car->getDecoPointByID(m_decoCursor);
-    ZRP008CarDeco::DecoPointInfo* info = pointRecordOf(point);
+    ZRCarStruct::carDecoPointLayerInfo* info = pointRecordOf(point);
     if (!info)
     {
         itemInfoReStore(record, displayNode);
@@ -2228,7 +2227,7 @@ void P008::tapDeco(carItemColorInfo* record, engine::Node* displayNode)
 
 void P008::writeCarInfo()
 {
-    ZRP008CarDeco* car = getSelectedCar();
+    ZRCarDeco* car = getSelectedCar();
     if (!car)
         return;
     car->writePlayerLevel(m_gameData->getLevel());

@@ -13,7 +13,7 @@ class VKLayer;
 class VKScrollLayer;
 class VKSprite;
 class VKTouchEvent;
-class ZRP008CarDeco;
+class ZRCarDeco;
 class ZRP008CarIterator;
 class ZRP008GameData;
 
@@ -70,7 +70,7 @@ public:
     ZRP008GameData* getGameData() const { return m_gameData.get(); }
     ZRP008CarIterator* getCars() const { return m_cars.get(); }
     // The chosen car's view; null before a car is chosen.
-    ZRP008CarDeco* getSelectedCar() const;
+    ZRCarDeco* getSelectedCar() const;
     VKScrollLayer* getCurrentList() const { return m_currentList.get(); }
     bool isSlideAllowed() const { return m_slideAllowed; }
     engine::ProgressTimer* getLevelRing() const { return m_levelRing.get(); }

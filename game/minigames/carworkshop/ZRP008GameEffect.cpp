@@ -3,7 +3,7 @@
 #include "framework/nodes/VKBase.h"
 #include "framework/nodes/VKSprite.h"
 #include "framework/services/VKUtils.h"
-#include "game/minigames/carworkshop/ZRP008CarDeco.h"
+#include "game/mainmap/ZRCarDeco.h"
 #include "game/minigames/carworkshop/ZRP008CarIterator.h"
 #include "game/minigames/carworkshop/ZRP008DataCf.h"
 #include "game/minigames/carworkshop/ZRP008ObjectCfg.h"
@@ -259,7 +259,7 @@ void ZRP008GameEffect::noDecoCarMoveOutScene(int selectedId, ZRP008CarIterator* 
     if (!cars)
         return;
     engine::Node* selectedNode = nullptr;
-    for (ZRP008CarDeco* car = cars->begin(); car; car = cars->next())
+    for (ZRCarDeco* car = cars->begin(); car; car = cars->next())
     {
         auto* info = car->getCar() ? dynamic_cast<ZRP008ObjectCfg::CarInfo*>(car->getCar()->getUserRef()) : nullptr;
         if (!info || !car->getParent())

@@ -2,7 +2,7 @@
 
 #include "framework/nodes/VKLayer.h"
 #include "framework/nodes/VKSprite.h"
-#include "game/minigames/carworkshop/ZRP008CarDeco.h"
+#include "game/mainmap/ZRCarStruct.h"
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
 
@@ -96,7 +96,7 @@ bool ZRP008Logical::decoCollisionDecoPoints(engine::Node* item, const std::vecto
     {
         if (!point || !containsClosed(rect, worldPosition(point)))
             continue;
-        auto* info = dynamic_cast<ZRP008CarDeco::DecoPointInfo*>(point->getUserRef());
+        auto* info = dynamic_cast<ZRCarStruct::carDecoPointLayerInfo*>(point->getUserObject());
         if (index)
             *index = info ? info->pointIndex : -1;
         return true;

@@ -100,6 +100,8 @@ TEST_F(ZRCarDecoTest, FiftyStickersReportFullAndRemovingOneNotFull)
     stuck.push_back(sticker(1, Vec2(0, 20)));
     view->addPasterAttach(stuck.back(), 1, [&fulls]() { ++fulls; });
     EXPECT_EQ(fulls, 1) << "the 50th";
+    view->judgePaterNum([&fulls]() { ++fulls; });
+    EXPECT_EQ(fulls, 2) << "50 is full";
     VKSprite* extra = sticker(1, Vec2(0, 20));
     view->addPasterAttach(extra, 1, [&fulls]() { ++fulls; });
     EXPECT_EQ(view->getPasterList().size(), 51u) << "a 51st is not refused";
@@ -110,6 +112,12 @@ TEST_F(ZRCarDecoTest, FiftyStickersReportFullAndRemovingOneNotFull)
     EXPECT_EQ(notFulls, 1);
     EXPECT_EQ(view->getPasterList().size(), 49u);
     EXPECT_EQ(stuck.front()->getOpacity(), 255);
+
+    VKSprite* unrecorded = sticker(1, Vec2(0, 20));
+    view->removePatsterAttach(unrecorded, [&notFulls]() { ++notFulls; });
+    EXPECT_EQ(view->getPasterList().size(), 49u) << "a sticker without a record matches nothing";
+    EXPECT_EQ(notFulls, 2);
+    EXPECT_EQ(unrecorded->getOpacity(), 255);
 }
 
 TEST_F(ZRCarDecoTest, NewStickerNeverTakesALoadedStickersSerial)
@@ -168,6 +176,26 @@ TEST_F(ZRCarDecoTest, SavesStickersAsNumberedRecords)
         EXPECT_EQ(numbers[1], static_cast<float>(3 + n));
     }
     EXPECT_EQ(stored.getSelectCurCar(), 2);
+}
+
+TEST_F(ZRCarDecoTest, LoadedStickersSaveAheadOfNewOnes)
+{
+    build(1);
+    view->addDecoPointLayer();
+    view->addPasterAttach(sticker(5, Vec2(0, 20)), 5, nullptr);
+    auto* point = dynamic_cast<ZRCarStruct::carDecoPointLayerInfo*>(view->getDecoPointByID(2)->getUserObject());
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->decoId, 0);
+    point->decoId = 7;
+    ASSERT_TRUE(view->saveFile());
+    ZRCarData stored;
+    const std::vector<ZRCarData::PaterRecord> records = stored.getPaterList(1);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].serial, 1);
+    EXPECT_EQ(records[2].serial, 3);
+    EXPECT_EQ(records[2].pasterId, 5);
+    EXPECT_EQ(stored.getDecoIdByIndex(1, 2), 7);
+    EXPECT_EQ(stored.getSelectCurCar(), 1);
 }
 
 TEST_F(ZRCarDecoTest, DecoPointsHoldTheirSkeletonsAndSaveTheirDecoration)

@@ -146,7 +146,7 @@ TEST_F(P008Test, LongSwipeSlidesExactlyOnce)
     {
         SCOPED_TRACE(c.label);
         const int before = data()->getCurMoveCarID();
-        ZRP008CarDeco* car = m_scene->getCars()->getCarByID(before);
+        ZRCarDeco* car = m_scene->getCars()->getCarByID(before);
         engine::Vec2 at = c.start == 0 ? engine::Vec2(681.5f, 620.0f)
                         : c.start == 1 ? centreOf(car->getCar())
                                        : centreOf(node("arrowRight"));

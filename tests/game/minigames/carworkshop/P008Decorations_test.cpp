@@ -6,6 +6,7 @@
 #include "game/core/P021.h"
 #include "game/core/Velli.h"
 #include "game/mainmap/ZRCarData.h"
+#include "game/mainmap/ZRCarStruct.h"
 #include "platform/nodes/ParticleSystem.h"
 
 namespace
@@ -14,15 +15,15 @@ namespace
 using p008_test::P008Test;
 using p008_test::store;
 
-int decoOn(ZRP008CarDeco* car, int point)
+int decoOn(ZRCarDeco* car, int point)
 {
     VKLayer* marker = car->getDecoPointByID(point);
-    auto* info = marker ? dynamic_cast<ZRP008CarDeco::DecoPointInfo*>(marker->getUserRef()) : nullptr;
+    auto* info = marker ? dynamic_cast<ZRCarStruct::carDecoPointLayerInfo*>(marker->getUserObject()) : nullptr;
     return info ? info->decoId : -1;
 }
 
 // The decoration placed on a point: its skeleton other than the base "sprite".
-VKSkeletonAnimation* placedOn(ZRP008CarDeco* car, int point)
+VKSkeletonAnimation* placedOn(ZRCarDeco* car, int point)
 {
     VKLayer* marker = car->getDecoPointByID(point);
     if (!marker)
@@ -40,7 +41,7 @@ TEST_F(P008Test, TappedDecorationsCycleOverThePoints)
 {
     writeStore({});
     goToStep(5);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     for (int place : {1, 2, 3, 4, 1})
         tapItem(place);
     EXPECT_EQ(decoOn(car, 1), 4);
@@ -54,7 +55,7 @@ TEST_F(P008Test, DecorationsThreeAndFourLandOnThePointTheOthersAbove)
 {
     writeStore({});
     goToStep(5);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     struct Case
     {
         int place;
@@ -86,7 +87,7 @@ TEST_F(P008Test, DecorationDroppedAwayFromThePointsFliesBack)
 {
     writeStore({});
     goToStep(5);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     bringIntoView(1);
     VKSprite* item = display(1);
     const engine::Vec2 rest = item->getPosition();
@@ -100,7 +101,7 @@ TEST_F(P008Test, StoredDecorationShowsPlacedAndATapOffIsNotSaved)
 {
     writeStore({});
     goToStep(5);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     VKSkeletonAnimation* stored = placedOn(car, 1);
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(placedOn(car, 3), nullptr);

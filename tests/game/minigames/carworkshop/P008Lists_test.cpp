@@ -66,7 +66,7 @@ TEST_F(P008Test, NextAppearsOnceTheListHasScrolledInAndCountsOncePerHalfSecond)
     writeStore({});
     ASSERT_NE(show(), nullptr);
     m_engine.stepSeconds(0.6f);
-    ZRP008CarDeco* car = m_scene->getCars()->getCarByID(1);
+    ZRCarDeco* car = m_scene->getCars()->getCarByID(1);
     m_engine.tap(centreOf(car->getCar()));
     for (int i = 0; i < 200 && data()->getGameStep() != 2; ++i)
         m_engine.step();
@@ -203,7 +203,7 @@ TEST_F(P008Test, TappingTheSelectedColourDoesNothing)
 {
     writeStore({});
     goToStep(2);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     const std::string before = car->getCar()->getSpriteFileName();
     const size_t children = m_scene->getSceneLayout()->getChildrenCount();
     tapItem(1);
@@ -221,7 +221,7 @@ TEST_F(P008Test, WheelTapsGoFrontBackFrontAndADropCountsAtTheLanding)
     tapItem(3);
     EXPECT_EQ(data()->getCurSelectFrontWheelId(), 3);
     EXPECT_EQ(data()->getCurSelectBackWheelId(), 2);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     EXPECT_EQ(car->getBackWheel()->getSpriteFileName(), "game/p008_car/wheel/wheel2.png");
     EXPECT_EQ(car->getBackBackWheel()->getSpriteFileName(), "game/p008_car/wheel/wheel2.png");
     EXPECT_FALSE(car->getFrontWheel()->getChildByName("hint")->isVisible());
@@ -292,7 +292,7 @@ namespace
 {
 
 // RGBA of the car's sticker picture at a point of the body picture (y up).
-std::vector<int> stickerTexel(ZRP008CarDeco* car, int x, int y)
+std::vector<int> stickerTexel(ZRCarDeco* car, int x, int y)
 {
     engine::RenderTexture* picture = nullptr;
     for (engine::Node* child : car->getCarBodyLayer()->getChildren())
@@ -318,7 +318,7 @@ TEST_F(P008Test, ColourChangeRedrawsTheBodyAndKeepsTheStickers)
         VELLI_SKIP_WITHOUT_GL();
     writeStore({});
     goToStep(2);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     // A stored sticker covers (12, 12); (40, 12) is bare body.
     const std::vector<int> stickerBefore = stickerTexel(car, 12, 12);
     const std::vector<int> bodyBefore = stickerTexel(car, 40, 12);

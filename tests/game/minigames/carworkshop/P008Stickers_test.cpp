@@ -28,8 +28,7 @@ std::string fiftyStickers()
 
 ZRCarStruct::carDecoInfo* recordOf(engine::Node* handle)
 {
-    VKBase* base = VKBase::convertToVKBase(handle);
-    return base ? dynamic_cast<ZRCarStruct::carDecoInfo*>(base->getUserRef()) : nullptr;
+    return handle ? dynamic_cast<ZRCarStruct::carDecoInfo*>(handle->getUserObject()) : nullptr;
 }
 
 // The sticker handle that takes a touch first: the highest sticker in the root.
@@ -51,7 +50,7 @@ class P008StickerTest : public P008Test
 protected:
     explicit P008StickerTest(const engine::Size& frame = engine::Size(1363, 768)) : P008Test(frame) {}
 
-    ZRP008CarDeco* car() const { return m_scene->getSelectedCar(); }
+    ZRCarDeco* car() const { return m_scene->getSelectedCar(); }
     // A point of the body picture (its own space, y up) in world space.
     engine::Vec2 onBody(float x, float y) const { return car()->getCar()->convertToWorldSpace(engine::Vec2(x, y)); }
     bool listUsable() const
@@ -81,20 +80,20 @@ TEST_F(P008StickerTest, FullCarKeepsTheListShutUntilOneIsDeleted)
 {
     writeStore({{"pasterInfo1", fiftyStickers()}});
     goToStep(4);
-    ASSERT_EQ(car()->getPasterCount(), 50);
+    ASSERT_EQ(p008_test::stickerCount(car()), 50);
     EXPECT_FALSE(listUsable());
 
     // Picking one up and putting it back keeps the car full.
     tapAt(onBody(24, 12));
     VKSprite* selected = m_scene->getSelectedSticker();
     ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(car()->getPasterCount(), 50);
+    EXPECT_EQ(p008_test::stickerCount(car()), 50);
     EXPECT_FALSE(listUsable());
 
     engine::Node* remove = selected->getChildByName("Delete_Btn");
     ASSERT_NE(remove, nullptr);
     tapNode(remove);
-    EXPECT_EQ(car()->getPasterCount(), 49);
+    EXPECT_EQ(p008_test::stickerCount(car()), 49);
     EXPECT_EQ(m_scene->getSelectedSticker(), nullptr);
     EXPECT_TRUE(listUsable());
 }
@@ -108,7 +107,7 @@ TEST_F(P008StickerTest, DropOnATransparentTexelFliesBack)
     const engine::Vec2 rest = item->getPosition();
     // The body's top left corner is transparent.
     dragItem(worldOf(item), onBody(1, 22));
-    EXPECT_EQ(car()->getPasterCount(), 2);
+    EXPECT_EQ(p008_test::stickerCount(car()), 2);
     EXPECT_NEAR(item->getPosition().distance(rest), 0.0f, 0.5f);
     EXPECT_EQ(m_scene->getSelectedSticker(), nullptr);
 }
@@ -122,7 +121,7 @@ TEST_F(P008StickerTest, MovedStickerDroppedOffTheBodyIsThrownAway)
     engine::WeakPtr<VKSprite> watched(handle);
     m_engine.drag(worldOf(handle), engine::Vec2(681.5f, 500.0f), 20);
     m_engine.stepSeconds(0.3f);
-    EXPECT_EQ(car()->getPasterCount(), 1);
+    EXPECT_EQ(p008_test::stickerCount(car()), 1);
     EXPECT_EQ(watched.get(), nullptr);
     EXPECT_EQ(m_scene->getSelectedSticker(), nullptr);
     EXPECT_FALSE(m_scene->getFrameLine()->isVisible());
@@ -138,7 +137,7 @@ TEST_F(P008StickerTest, HandleStillJumpingRefusesTouchesAndAttachesWhenItLands)
     EXPECT_EQ(recordOf(jumping), nullptr);
     tapAt(worldOf(jumping), 0.6f);
     EXPECT_EQ(m_scene->getSelectedSticker(), nullptr);
-    EXPECT_EQ(car()->getPasterCount(), 3);
+    EXPECT_EQ(p008_test::stickerCount(car()), 3);
     EXPECT_NE(recordOf(jumping), nullptr);
 }
 

@@ -12,8 +12,8 @@
 #include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/SoundTemplate.h"
+#include "game/mainmap/ZRCarDeco.h"
 #include "game/minigames/carworkshop/P008.h"
-#include "game/minigames/carworkshop/ZRP008CarDeco.h"
 #include "game/minigames/carworkshop/ZRP008CarIterator.h"
 #include "game/minigames/carworkshop/ZRP008GameData.h"
 #include "platform/bridge/DesktopPlatformSide.h"
@@ -36,6 +36,11 @@
 
 namespace p008_test
 {
+
+inline int stickerCount(const ZRCarDeco* car)
+{
+    return static_cast<int>(car->getPasterList().size());
+}
 
 inline engine::KeyValueStore& store()
 {
@@ -213,7 +218,7 @@ protected:
     // From the intro to the colour list: taps the current car's body and waits for the list.
     void chooseCar()
     {
-        ZRP008CarDeco* car = m_scene->getCars()->getCarByID(m_scene->getGameData()->getCurMoveCarID());
+        ZRCarDeco* car = m_scene->getCars()->getCarByID(m_scene->getGameData()->getCurMoveCarID());
         ASSERT_NE(car, nullptr);
         tapAt(centreOf(car->getCar()), 3.0f);
     }

@@ -67,7 +67,7 @@ TEST_P(P008PlayTest, PlaysByTouchToThreeHearts)
     chooseCar();
     ASSERT_EQ(data()->getGameStep(), ZRP008EnumClass::GameStepSelectColor);
     EXPECT_EQ(data()->getCurSelectCarID(), 1);
-    ZRP008CarDeco* car = m_scene->getSelectedCar();
+    ZRCarDeco* car = m_scene->getSelectedCar();
     ASSERT_NE(car, nullptr);
 
     // Colours: a tap, then a drop on the body.
@@ -94,10 +94,10 @@ TEST_P(P008PlayTest, PlaysByTouchToThreeHearts)
     ASSERT_EQ(data()->getGameStep(), ZRP008EnumClass::GameStepSelectPaster);
 
     // Stickers: a drop on the body selects the new one.
-    EXPECT_EQ(car->getPasterCount(), 2);
+    EXPECT_EQ(p008_test::stickerCount(car), 2);
     bringIntoView(2);
     dragItem(worldOf(display(2)), centreOf(car->getCar()));
-    EXPECT_EQ(car->getPasterCount(), 3);
+    EXPECT_EQ(p008_test::stickerCount(car), 3);
     ASSERT_NE(m_scene->getSelectedSticker(), nullptr);
     EXPECT_TRUE(m_scene->getFrameLine()->isVisible());
     tapAt(engine::Vec2(681.5f, 620.0f));
@@ -107,7 +107,7 @@ TEST_P(P008PlayTest, PlaysByTouchToThreeHearts)
 
     // Decorations: the first tap goes to point 1.
     tapItem(1);
-    auto* point = dynamic_cast<ZRP008CarDeco::DecoPointInfo*>(car->getDecoPointByID(1)->getUserRef());
+    auto* point = dynamic_cast<ZRCarStruct::carDecoPointLayerInfo*>(car->getDecoPointByID(1)->getUserObject());
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->decoId, 1);
     pressNext(0.1f);

@@ -3,7 +3,7 @@
 #include "framework/nodes/VKLayer.h"
 #include "framework/nodes/VKSprite.h"
 #include "framework/services/VKUtils.h"
-#include "game/minigames/carworkshop/ZRP008CarDeco.h"
+#include "game/mainmap/ZRCarDeco.h"
 #include "game/minigames/carworkshop/ZRP008CarIterator.h"
 #include "game/minigames/carworkshop/ZRP008ObjectCfg.h"
 #include "platform/clock/Random.h"
@@ -110,7 +110,7 @@ TEST_F(ZRP008GameEffectTest, OtherCarsDriveAwayAndTheEndComesAfterOneSecond)
         VKLayer* place = VKLayer::create();
         place->setPosition(Vec2(600.0f * id, 100.0f));
         m_scene->addChild(place);
-        ZRP008CarDeco* car = ZRP008CarDeco::create(id);
+        ZRCarDeco* car = ZRCarDeco::create(id);
         place->addChild(car);
         car->getCar()->setUserRef(ZRP008ObjectCfg::CarInfo::create(id));
         cars.push_back(car);

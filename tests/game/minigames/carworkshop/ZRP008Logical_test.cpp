@@ -1,7 +1,7 @@
 #include "game/minigames/carworkshop/ZRP008Logical.h"
 
 #include "framework/nodes/VKLayer.h"
-#include "game/minigames/carworkshop/ZRP008CarDeco.h"
+#include "game/mainmap/ZRCarStruct.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 
@@ -34,7 +34,7 @@ protected:
     VKLayer* point(const Vec2& at, int index)
     {
         VKLayer* layer = box(at, engine::Size(10, 10));
-        layer->setUserRef(ZRP008CarDeco::DecoPointInfo::create(index, 0));
+        layer->setUserObject(ZRCarStruct::carDecoPointLayerInfo::create(index, 0));
         return layer;
     }
 
