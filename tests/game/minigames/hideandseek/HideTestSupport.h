@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -176,6 +177,26 @@ protected:
             }
         }
         return false;
+    }
+    // Scrolls the view (without Velli) so that node stands in the window's middle.
+    bool lookAt(engine::Node* target)
+    {
+        engine::ParallaxNode* parallax = m_scene->getParallaxNode();
+        const float shift = m_scene->getWindowSize().width * 0.5f - worldOf(target).x;
+        const float x = std::max(std::min(parallax->getPositionX() + shift, m_scene->getMaxX()), m_scene->getMinX());
+        parallax->setPositionX(x);
+        m_engine.step();
+        const float at = worldOf(target).x;
+        return at >= originX() + 150.0f && at <= originX() + 1213.0f;
+    }
+    // Taps target and waits until the friends it hides have all joined the line.
+    void findAndJoin(engine::Node* target)
+    {
+        size_t expected = m_scene->getFoundList().size();
+        for (const auto& entry : m_scene->getHideRecords())
+            expected += entry.second.target.get() == target;
+        tapTarget(target);
+        waitUntil([this, expected] { return m_scene->getFoundList().size() >= expected; }, 6.0f);
     }
     // Finds every friend building by building in friend order; before the last tap waits for lastTapAt.
     void findAll(float lastTapAt = 0.0f)
