@@ -7,7 +7,7 @@ Run from anywhere: python3 tools/assets/gen_hideandseek.py
   tutorial with its "ok" button and the eye mask, with the ranges aniMain, eyeClose, eyeOpen, TutorialIn,
   TutorialOut, npcIn and npcFinish;
 - game/p007_hide/hide.tmx: the walk grid, 75 x 24 tiles of 32 (the size of "moveLayer"), walkable except under
-  the building footprints;
+  the building footprints above their bottom 64 points;
 - game/skeleton/p007/building01-09 and tent: the buildings, each with "aniIdle", "aniClick" and a "click" box;
   the tent has skins and bones "tent1" to "tent5";
 - game/p007_hide/...: the building sprite, the head icons and the hint arrows with their faces;
@@ -44,6 +44,7 @@ FRIEND_SCALE = 2.5
 BUILDING_SIZE = (160, 140)
 # Building feet stand at this y, above the walkable band that the out points use.
 BUILDING_Y = 280
+DOOR_BAND = 64
 
 # (root name, x, click target kind, points [(group, index, dx, dy, under mask)], hitlayer, showpoint, hidden)
 BUILDINGS = [
@@ -223,9 +224,10 @@ def blocked_tiles():
     cells = set()
     for _, x, _, _, _, _, _ in BUILDINGS:
         c0, c1 = int((x - BUILDING_SIZE[0] / 2) // TILE), int((x + BUILDING_SIZE[0] / 2 - 1) // TILE)
-        # Rows from the top: the footprint's y (up) from BUILDING_Y to BUILDING_Y + its height.
+        # Rows from the top: the footprint's y (up) from its door band to its top; the door band is walkable,
+        # so a tap there both walks Velli and taps the building.
         r0 = int((WORLD[1] - (BUILDING_Y + BUILDING_SIZE[1])) // TILE)
-        r1 = int((WORLD[1] - BUILDING_Y - 1) // TILE)
+        r1 = int((WORLD[1] - BUILDING_Y - DOOR_BAND - 1) // TILE)
         for c in range(c0, c1 + 1):
             for r in range(r0, r1 + 1):
                 cells.add((c, r))

@@ -335,15 +335,18 @@ TEST_F(HideSceneTest, AFriendFoundBeforeVelliMovesFollowsFromBesideHer)
     ASSERT_TRUE(lookAt(nearest));
     findAndJoin(nearest);
     ASSERT_FALSE(scene->getFoundList().empty());
+    // Its first follow point is Velli's start, which it walks to; never the ground's corner.
     HallModel* follower = scene->getFoundList()[0];
+    EXPECT_GT(follower->getPosition().distance(start), 100.0f);
     float smallestX = follower->getPositionX();
-    for (int frame = 0; frame < 60 * 8; ++frame)
+    for (int frame = 0; frame < 60 * 5; ++frame)
     {
         m_engine.step();
         smallestX = std::min(smallestX, follower->getPositionX());
     }
     EXPECT_EQ(scene->getVelli()->getPosition(), start);
     EXPECT_GT(smallestX, 500.0f);
+    EXPECT_LT(follower->getPosition().distance(start), 40.0f);
 }
 
 TEST_F(HideSceneTest, ABuildingWithoutShowpointPlaysTheFindAtItsTarget)
@@ -460,6 +463,265 @@ TEST_F(HideSceneTest, TheFinishComesOnceWhenTheLineIsSevenLong)
     EXPECT_EQ(hidetest::findKind<P021>(engine::Director::getInstance()->getRunningScene()), nullptr);
     EXPECT_FLOAT_EQ(scene->getElapsed(), elapsed);
     EXPECT_EQ(finishPopupStars(), 3);
+}
+
+// --- Walking
+
+class HideWalkTest : public HideSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(show(), nullptr);
+        ASSERT_TRUE(playToTutorial());
+        ASSERT_TRUE(closeTutorial());
+    }
+    // A world point of the walkable road, x points left of Velli.
+    engine::Vec2 roadLeftOfVelli(float x) const { return engine::Vec2(worldOf(m_scene->getVelli()).x - x, 150.0f); }
+};
+
+TEST_F(HideWalkTest, AGroundTouchRunsVelliThereUnderAMarkerThatGoesOnArrival)
+{
+    HallVelli* velli = m_scene->getVelli();
+    const engine::Vec2 at = roadLeftOfVelli(300.0f);
+    const engine::Vec2 point = m_scene->getMoveLayer()->convertToNodeSpace(at);
+    tapAt(at);
+    VKSkeletonAnimation* circle = m_scene->getClickCircle();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->getParent(), m_scene->getMoveLayer());
+    EXPECT_EQ(circle->getPosition(), point);
+    EXPECT_EQ(circle->getLocalZOrder(), static_cast<int>(768.0f - point.y));
+    EXPECT_NE(velli->getActionByTag(MoveBase::kTagWalk), nullptr);
+    EXPECT_FLOAT_EQ(velli->getMoveSpeed(), HallVelli::kRunSpeed);
+    engine::WeakPtr<VKSkeletonAnimation> weak(circle);
+    ASSERT_TRUE(waitUntil([velli] { return !velli->getActionByTag(MoveBase::kTagWalk); }, 3.0f));
+    EXPECT_LT(velli->getPosition().distance(point), 32.0f);
+    EXPECT_EQ(m_scene->getClickCircle(), nullptr);
+    m_engine.stepSeconds(0.3f);
+    EXPECT_EQ(weak.get(), nullptr);
+}
+
+TEST_F(HideWalkTest, ASecondTouchReplacesTheMarkerAndTheTarget)
+{
+    HallVelli* velli = m_scene->getVelli();
+    tapAt(roadLeftOfVelli(500.0f));
+    engine::WeakPtr<VKSkeletonAnimation> first(m_scene->getClickCircle());
+    m_engine.stepSeconds(0.3f);
+    const engine::Vec2 second = roadLeftOfVelli(-100.0f) + engine::Vec2(0.0f, 40.0f);
+    const engine::Vec2 point = m_scene->getMoveLayer()->convertToNodeSpace(second);
+    tapAt(second);
+    ASSERT_NE(m_scene->getClickCircle(), nullptr);
+    EXPECT_NE(m_scene->getClickCircle(), first.get());
+    m_engine.stepSeconds(0.3f);
+    EXPECT_EQ(first.get(), nullptr);
+    ASSERT_TRUE(waitUntil([velli] { return !velli->getActionByTag(MoveBase::kTagWalk); }, 4.0f));
+    EXPECT_LT(velli->getPosition().distance(point), 32.0f);
+}
+
+TEST_F(HideWalkTest, ATouchOnABuildingWalksVelliWhereItCanAndTapsTheBuilding)
+{
+    HallVelli* velli = m_scene->getVelli();
+    // A building nobody hides in: its click only.
+    engine::Node* empty = nullptr;
+    VKLayerJson* layout = m_scene->getSceneLayout();
+    for (int i = 0; i < layout->getSubNodeCount() && !empty; ++i)
+    {
+        engine::Node* candidate = layout->getSubNodeByIndex(i);
+        if (!VKUtils::startWith(layout->getSubKeyByIndex(i), "clickBuilding")
+            || !dynamic_cast<VKSkeletonAnimation*>(candidate) || !candidate->getParent()->isVisible())
+            continue;
+        bool hides = false;
+        for (const auto& entry : m_scene->getHideRecords())
+            hides = hides || entry.second.target.get() == candidate;
+        if (!hides && !candidate->getParent()->getChildByName("hitlayer"))
+            empty = candidate;
+    }
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(lookAt(empty));
+    auto* skeleton = static_cast<VKSkeletonAnimation*>(empty);
+
+    // Its roof stands on blocked ground: the tap only.
+    Common::sound.stopAll();
+    tapAt(empty->convertToWorldSpace(engine::Vec2(0.0f, 120.0f)));
+    EXPECT_EQ(skeleton->getPlayingAnimationName(0), "aniClick");
+    EXPECT_TRUE(Common::sound.isPlaying("Common:button1"));
+    EXPECT_EQ(velli->getActionByTag(MoveBase::kTagWalk), nullptr);
+    EXPECT_EQ(m_scene->getClickCircle(), nullptr);
+
+    // Its door band is walkable: both.
+    m_engine.stepSeconds(1.0f);
+    tapAt(empty->convertToWorldSpace(engine::Vec2(0.0f, 20.0f)));
+    EXPECT_EQ(skeleton->getPlayingAnimationName(0), "aniClick");
+    EXPECT_NE(velli->getActionByTag(MoveBase::kTagWalk), nullptr);
+    EXPECT_NE(m_scene->getClickCircle(), nullptr);
+}
+
+TEST_F(HideWalkTest, ATapOnVelliWalksHerAndNeverCheers)
+{
+    HallVelli* velli = m_scene->getVelli();
+    VKSkeletonAnimation* skeleton = velli->velliSkeleton;
+    ASSERT_NE(skeleton, nullptr);
+    tapAt(skeleton->convertToWorldSpace(engine::Vec2(0.0f, 40.0f)));
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const std::string playing = skeleton->getPlayingAnimationName(0);
+        EXPECT_NE(playing, "aniHappy1");
+        EXPECT_NE(playing, "aniHappy2");
+        m_engine.step();
+    }
+    EXPECT_EQ(GameManager::getInstance()->touchClaimCount, 1);
+}
+
+// --- Hint arrow
+
+class HideArrowTest : public HideSceneTest
+{
+protected:
+    // Up to the first arrow; answers the frames from arming to its showing.
+    int waitForArrow()
+    {
+        if (!waitUntil([this] { return m_scene->getActionByTag(P007::kArrowTimerTag) != nullptr; }, 15.0f))
+            return -1;
+        int frames = 0;
+        while (frames < 60 * 20 && !(m_scene->getArrow() && m_scene->getArrow()->isVisible()))
+        {
+            m_engine.step();
+            ++frames;
+        }
+        m_engine.stepSeconds(0.3f);
+        return frames;
+    }
+    // Moves the arrow's target (out of its hiding place, still hidden) so that its pointing place lies at
+    // the arrow plus offset.
+    HallModel* placeTarget(const engine::Vec2& offset)
+    {
+        HallModel* target = m_scene->getArrowTarget();
+        engine::Node* moveLayer = m_scene->getMoveLayer();
+        target->stopAllActions();
+        if (target->getParent() != moveLayer)
+        {
+            engine::RefGuard keep(target);
+            target->removeFromParent();
+            moveLayer->addChild(target);
+        }
+        const engine::Vec2 world = worldOf(m_scene->getArrow()) + offset - engine::Vec2(0.0f, 100.0f);
+        target->setPosition(moveLayer->convertToNodeSpace(world));
+        m_engine.step();
+        return target;
+    }
+};
+
+TEST_F(HideArrowTest, ComesUpTenToFifteenSecondsAfterArmingAndPointsAtAHiddenFriend)
+{
+    ASSERT_NE(show(), nullptr);
+    const int frames = waitForArrow();
+    EXPECT_GE(frames, 600);
+    EXPECT_LT(frames, 900);
+    EXPECT_FALSE(m_scene->isStarted());
+    HallModel* target = m_scene->getArrowTarget();
+    ASSERT_NE(target, nullptr);
+    const std::vector<HallModel*> hidden = m_scene->getHiddenList();
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), target), hidden.end());
+    ASSERT_NE(m_scene->getArrowHead(), nullptr);
+    EXPECT_TRUE(m_scene->getArrowHead()->isVisible());
+    EXPECT_FLOAT_EQ(m_scene->getArrow()->getScaleX(), P007::kArrowScale);
+    EXPECT_TRUE(m_scene->getArrow()->isFlippedX());
+}
+
+TEST_F(HideArrowTest, TurnsTowardsItsTargetWhileTheFaceStaysUpright)
+{
+    ASSERT_NE(show(), nullptr);
+    ASSERT_GT(waitForArrow(), 0);
+    const struct
+    {
+        const char* label;
+        engine::Vec2 offset;
+        float rotation;
+    } cases[] = {{"right", {300.0f, 0.0f}, 0.0f}, {"above", {0.0f, 300.0f}, -90.0f}, {"left", {-300.0f, 0.0f}, 180.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        placeTarget(c.offset);
+        m_engine.step();
+        EXPECT_NEAR(m_scene->getArrow()->getRotation(), c.rotation, 0.01f);
+        EXPECT_FLOAT_EQ(m_scene->getArrowHead()->getRotation(), 0.0f);
+    }
+}
+
+TEST_F(HideArrowTest, ShrinksWithinOneHundredFiftyAndGrowsBeyondIt)
+{
+    ASSERT_NE(show(), nullptr);
+    ASSERT_GT(waitForArrow(), 0);
+    VKSprite* arrow = m_scene->getArrow();
+    VKSprite* head = m_scene->getArrowHead();
+
+    placeTarget(engine::Vec2(151.0f, 0.0f));
+    EXPECT_EQ(arrow->getActionByTag(P007::kArrowGrowTag), nullptr);
+    placeTarget(engine::Vec2(150.0f, 0.0f));
+    EXPECT_EQ(arrow->getNumberOfRunningActions(), 0);
+
+    placeTarget(engine::Vec2(149.0f, 0.0f));
+    engine::Action* shrink = arrow->getActionByTag(P007::kArrowShrinkTag);
+    ASSERT_NE(shrink, nullptr);
+    EXPECT_FALSE(head->isVisible());
+    m_engine.step();
+    EXPECT_EQ(arrow->getActionByTag(P007::kArrowShrinkTag), shrink);
+    m_engine.stepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(arrow->getScaleX(), 0.0f);
+    EXPECT_FALSE(arrow->isVisible());
+
+    placeTarget(engine::Vec2(150.0f, 0.0f));
+    EXPECT_EQ(arrow->getNumberOfRunningActions(), 0);
+    EXPECT_FALSE(arrow->isVisible());
+
+    placeTarget(engine::Vec2(151.0f, 0.0f));
+    engine::Action* grow = arrow->getActionByTag(P007::kArrowGrowTag);
+    ASSERT_NE(grow, nullptr);
+    EXPECT_TRUE(head->isVisible());
+    m_engine.step();
+    EXPECT_EQ(arrow->getActionByTag(P007::kArrowGrowTag), grow);
+    m_engine.stepSeconds(0.3f);
+    EXPECT_TRUE(arrow->isVisible());
+    EXPECT_FLOAT_EQ(arrow->getScaleX(), P007::kArrowScale);
+}
+
+TEST_F(HideArrowTest, AFindWhileTheArrowIsHiddenDropsItsTarget)
+{
+    ASSERT_NE(show(), nullptr);
+    ASSERT_GT(waitForArrow(), 0);
+    ASSERT_TRUE(closeTutorial());
+    VKSprite* arrow = m_scene->getArrow();
+    HallModel* target = placeTarget(engine::Vec2(100.0f, 0.0f));
+    m_engine.stepSeconds(0.3f);
+    ASSERT_FALSE(arrow->isVisible());
+
+    // Found through its building; it then walks in the line, far from the arrow.
+    engine::Node* building = m_scene->getHideRecords().at(target->getModelName()).target.get();
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(lookAt(building));
+    findAndJoin(building);
+    target->setPosition(target->getPosition() + engine::Vec2(-600.0f, 0.0f));
+    for (int frame = 0; frame < 60 * 8; ++frame)
+    {
+        m_engine.step();
+        ASSERT_FALSE(arrow->isVisible() && m_scene->getArrowTarget() == target) << frame;
+    }
+}
+
+TEST_F(HideArrowTest, NoArrowAfterTheLastFind)
+{
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(playToTutorial());
+    ASSERT_TRUE(closeTutorial());
+    findAll();
+    ASSERT_TRUE(waitUntil([this] { return m_scene->isFinished(); }, 10.0f));
+    m_scene->playModelArrowTip();
+    for (int frame = 0; frame < 60 * 60; ++frame)
+    {
+        m_engine.step();
+        ASSERT_FALSE(m_scene->getArrow() && m_scene->getArrow()->isVisible()) << frame;
+    }
+    EXPECT_EQ(m_scene->getActionByTag(P007::kArrowTimerTag), nullptr);
 }
 
 } // namespace
