@@ -48,17 +48,17 @@ DOOR_BAND = 64
 
 # (root name, x, click target kind, points [(group, index, dx, dy, under mask)], hitlayer, showpoint, hidden)
 BUILDINGS = [
-    ("node_01", 200, "skeleton", [(1, 1, -40, 60, False), (1, 2, 40, 60, False)], False, True, False),
+    ("node_01", 320, "skeleton", [(1, 1, -40, 60, False), (1, 2, 40, 60, False)], False, True, False),
     ("node_02", 450, "skeleton", [(2, 1, 80, 20, False)], True, True, False),
     ("node_03", 700, "skeleton", [(2, 2, -80, 20, True)], False, True, False),
     ("node_04", 950, "skeleton", [(3, 1, 80, 10, False)], False, True, False),
     ("node_05", 1200, "sprite", [(3, 2, -80, 10, False)], False, True, False),
     ("node_06", 1450, "skeleton", [(4, 1, 0, 20, False)], False, True, True),
     ("node_07", 1700, "skeleton", [(5, 1, 0, 60, False)], False, False, False),
-    ("node_08", 1950, "tent", [(5, 2, 0, 60, False)], False, True, False),
-    ("node_09", 2250, "skeleton", [(6, 1, 0, 20, False)], False, True, True),
+    ("node_08", 1920, "tent", [(5, 2, 0, 60, False)], False, True, False),
+    ("node_09", 2150, "skeleton", [(6, 1, 0, 20, False)], False, True, True),
 ]
-VELLI = (2100, 200)
+VELLI = (2030, 200)
 FRIEND_STARTS = [(1550, 160, 1), (1650, 300, -1), (1800, 180, 1), (1900, 380, 1), (2000, 150, -1),
                  (2200, 320, 1), (2300, 220, -1)]
 GOALS = [(1250, 120), (1400, 180), (1550, 100), (1700, 200), (1850, 120), (2000, 180), (2250, 110)]
