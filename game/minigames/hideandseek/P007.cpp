@@ -2,10 +2,10 @@
 
 #include "game/minigames/hideandseek/ZRP007ResCf.h"
 
+#include "framework/layout/VKActionTimeline.h"
 #include "framework/layout/VKLayerJson.h"
 #include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKBase.h"
-#include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/nodes/VKSprite.h"
 #include "framework/nodes/VKTouchEvent.h"
@@ -21,19 +21,16 @@
 #include "game/mainmap/HallModel.h"
 #include "game/mainmap/HallVelli.h"
 #include "game/mainmap/ModelBase.h"
-#include "platform/actions/ActionEase.h"
 #include "platform/actions/ActionInstant.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/FadeTo.h"
 #include "platform/actions/MoveBy.h"
-#include "platform/actions/ScaleTo.h"
 #include "platform/actions/Sequence.h"
 #include "platform/clock/Random.h"
+#include "platform/events/Touch.h"
 #include "platform/log/Log.h"
 #include "platform/nodes/ParallaxNode.h"
 #include "platform/nodes/TMXTiledMap.h"
-#include "framework/layout/VKActionTimeline.h"
-#include "platform/events/Touch.h"
 #include "platform/skeleton/Animation.h"
 
 #include <algorithm>
@@ -283,7 +280,7 @@ void P007::modelIntro()
         engine::WeakPtr<HallModel> weak(model);
         auto* run = engine::CallFunc::create([weak, goal]() {
             HallModel* walker = weak.get();
-            if (!walker)
+            if (!walker || !walker->getModel())
                 return;
             walker->getModel()->playAnimation("aniWalk", true);
             walker->changeDirection(goal.x >= walker->getPositionX() ? MoveBase::DirectionRight
@@ -291,7 +288,8 @@ void P007::modelIntro()
             const float seconds = goal.distance(walker->getPosition()) / kIntroRunSpeed;
             walker->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, goal),
                 engine::CallFunc::create([weak]() {
-                    if (HallModel* arrived = weak.get())
+                    HallModel* arrived = weak.get();
+                    if (arrived && arrived->getModel())
                         arrived->getModel()->playAnimation("aniIdle", true);
                 })));
         });

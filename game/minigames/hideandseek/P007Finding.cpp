@@ -5,7 +5,6 @@
 
 #include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKBase.h"
-#include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/nodes/VKTouchEvent.h"
 #include "framework/services/VKUtils.h"

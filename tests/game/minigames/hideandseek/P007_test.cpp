@@ -247,7 +247,9 @@ TEST_F(HideSceneTest, OneTapFindsEveryFriendOfABuildingInFriendOrderAndASecondOn
     EXPECT_TRUE(Common::sound.isPlaying("Common:button1"));
     EXPECT_FALSE(Common::sound.isPlaying("P007:vo_03"));
     if (skeleton)
+    {
         EXPECT_EQ(skeleton->getPlayingAnimationName(0), "aniClick");
+    }
     m_engine.stepSeconds(4.0f);
     EXPECT_EQ(scene->getFoundCount(), 2);
 }
@@ -294,7 +296,9 @@ TEST_F(HideSceneTest, HideTypesShowWhatTheyHideAndComeOutUpright)
         EXPECT_EQ(model->getParent(), record.point.get());
         EXPECT_EQ(model->isVisible(), record.hideType != 4);
         if (record.hideType == 4 || record.hideType == 6)
+        {
             EXPECT_TRUE(record.root.get()->isVisible());
+        }
     }
     ASSERT_TRUE(closeTutorial());
     // A leaning friend found mid-lean comes out at rotation 0.
