@@ -80,6 +80,8 @@ public:
     // lower bound wins when they cross).
     static float nextParallaxX(float x, float vx, int facing, float windowWidth, float originX, float minX,
                                float maxX);
+    // Group and index of a hide point's name "point<g>_<i>"; false (both unchanged) for another name.
+    static bool readPointName(const std::string& name, int& group, int& index);
     // The building root of a hide point: its parent named "node_...", or the parent's parent when the parent
     // is "mask"; else null.
     static engine::Node* findBuildRootNode(engine::Node* point);

@@ -56,6 +56,18 @@ bool showsBuildingRoot(int hideType)
 
 } // namespace
 
+bool P007::readPointName(const std::string& name, int& group, int& index)
+{
+    int g = 0;
+    int i = 0;
+    char rest = 0;
+    if (std::sscanf(name.c_str(), "point%d_%d%c", &g, &i, &rest) != 2)
+        return false;
+    group = g;
+    index = i;
+    return true;
+}
+
 engine::Node* P007::findBuildRootNode(engine::Node* point)
 {
     engine::Node* parent = point ? point->getParent() : nullptr;
@@ -275,13 +287,8 @@ void P007::initModel()
             record.root = findBuildRootNode(point);
             record.target = findClickBuildingNode(point);
             // The point's own name, so indices of 10 and more keep their group.
-            int group = 0;
-            int index = 0;
-            if (point && std::sscanf(point->getName().c_str(), "point%d_%d", &group, &index) == 2)
-            {
-                record.hideType = group;
-                record.pointIndex = index;
-            }
+            if (point)
+                readPointName(point->getName(), record.hideType, record.pointIndex);
             if (!record.target.get())
                 logLine("P007::initModel", "hide point without a click target: " + point->getName());
         }

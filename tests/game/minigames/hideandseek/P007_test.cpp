@@ -122,6 +122,28 @@ TEST(P007Buildings, RootIsTheNodeParentOrTheParentOfAMask)
     EXPECT_EQ(P007::findClickBuildingNode(loose), nullptr);
 }
 
+TEST(P007HidePoints, GroupAndIndexComeFromTheNameEvenPastNine)
+{
+    const struct
+    {
+        const char* name;
+        bool read;
+        int group;
+        int index;
+    } cases[] = {{"point1_1", true, 1, 1}, {"point6_9", true, 6, 9}, {"point1_10", true, 1, 10},
+                 {"point2_30", true, 2, 30}, {"outpoint1_1", false, 0, 0}, {"point1", false, 0, 0},
+                 {"point1_2x", false, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int group = 0;
+        int index = 0;
+        EXPECT_EQ(P007::readPointName(c.name, group, index), c.read);
+        EXPECT_EQ(group, c.group);
+        EXPECT_EQ(index, c.index);
+    }
+}
+
 TEST_F(HideSceneTest, SetUpReadsEveryHidePointAndGivesEachFriendItsOwn)
 {
     P007* scene = show();
