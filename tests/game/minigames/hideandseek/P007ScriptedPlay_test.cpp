@@ -10,6 +10,7 @@
 #include "platform/nodes/TMXTiledMap.h"
 
 #include <list>
+#include <ostream>
 
 namespace
 {
@@ -40,6 +41,12 @@ struct PlayCase
     float lastTapAt;
     int stars;
 };
+
+// Keeps the listed test names free of the case's bytes.
+void PrintTo(const PlayCase& play, std::ostream* out)
+{
+    *out << play.label;
+}
 
 class HideScriptedPlay : public hidetest::HideSceneTest, public ::testing::WithParamInterface<PlayCase>
 {
