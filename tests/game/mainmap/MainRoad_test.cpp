@@ -110,7 +110,13 @@ TEST_F(MainRoadTest, HomeToABuildingAcrossTheRiverAndBackWithHearts)
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->getLayout(), nullptr);
     tapNode(popup->getLayout()->getSubNode("ok"));
-    m_engine.stepSeconds(2.0f);
+    // The popup closes, then the switch back starts. The preload's workers run on real time, so a fixed
+    // wait could see the switch already over: step until it starts.
+    for (int frame = 0; frame < 600 && !Loading::s_isLoading; ++frame)
+    {
+        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
+        m_engine.step();
+    }
     ASSERT_TRUE(Loading::s_isLoading);
     finishSwitchAndSettle();
 
