@@ -1067,8 +1067,11 @@ void P004::playShadowAni(int mode)
         engine::Node* shadow = weak.get();
         if (!shadow)
             continue;
-        auto* pulse = engine::RepeatForever::create(
-            engine::Sequence::create(engine::FadeTo::create(1.0f, 150), engine::FadeTo::create(1.0f, 250)));
+        // Made when it starts: an action held across frames outside a node would be freed.
+        auto pulse = []() {
+            return engine::RepeatForever::create(
+                engine::Sequence::create(engine::FadeTo::create(1.0f, 150), engine::FadeTo::create(1.0f, 250)));
+        };
         shadow->setVisible(false);
         if (mode == 2)
         {
@@ -1078,7 +1081,7 @@ void P004::playShadowAni(int mode)
                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f)),
                 engine::CallFunc::create([weak, pulse]() {
                     if (engine::Node* node = weak.get())
-                        node->runAction(pulse->clone());
+                        node->runAction(pulse());
                 })));
         }
         else
@@ -1088,7 +1091,7 @@ void P004::playShadowAni(int mode)
             shadow->runAction(engine::Sequence::create(engine::FadeTo::create(1.0f, 200),
                 engine::CallFunc::create([weak, pulse]() {
                     if (engine::Node* node = weak.get())
-                        node->runAction(pulse->clone());
+                        node->runAction(pulse());
                 })));
         }
     }
@@ -2029,19 +2032,26 @@ void P004::onFoodLanded(int seat, engine::Node* item)
     }
     if (VKBase* base = baseOf(item))
         base->setUserRef(nullptr);
-    VKSkeletonAnimation* skeleton = receiver->getSkeleton();
-    if (skeleton)
-    {
-        skeleton->setUserRef(item);
-        onComplateModelAni(2, 0, skeleton);
-    }
     if (receiver->model)
     {
         const std::string eat = QdUtils::getNpcSoundKey(receiver->model->getName(), "eat");
         Common::sound.stop(eat);
         Common::sound.play(eat);
     }
+    // Eating is set before the first bite, which ends the meal at once when no eat node can be made.
     receiver->eating = true;
+    VKSkeletonAnimation* skeleton = receiver->getSkeleton();
+    if (skeleton)
+    {
+        skeleton->setUserRef(item);
+        onComplateModelAni(2, 0, skeleton);
+    }
+    else
+    {
+        receiver->eating = false;
+        item->removeFromParent();
+        markEatStatus(seat);
+    }
     resetBubble();
 }
 
@@ -2118,11 +2128,12 @@ void P004::onEatAniCallback(VKSkeletonAnimation* skeleton)
             // Without the animation the next bite comes after a short wait.
             engine::WeakPtr<P004> self(this);
             engine::WeakPtr<VKSkeletonAnimation> weakSkeleton(skeleton);
-            scheduleOnce([self, weakSkeleton](float) {
-                P004* scene = self.get();
-                if (scene && weakSkeleton.get())
-                    scene->onEatAniCallback(weakSkeleton.get());
-            }, kBiteRetrySeconds, formatInt("eatBite%d", receiver->seat));
+            runAction(engine::Sequence::create(engine::DelayTime::create(kBiteRetrySeconds),
+                engine::CallFunc::create([self, weakSkeleton]() {
+                    P004* scene = self.get();
+                    if (scene && weakSkeleton.get())
+                        scene->onEatAniCallback(weakSkeleton.get());
+                })));
         }
         return;
     }
@@ -2254,7 +2265,6 @@ void P004::onJuicePoured(int seat, engine::Node* item, engine::Node* copy)
                     home->setVisible(true);
                     home->setScale(savedScaleOf(home));
                     enableNode(home, true, true);
-                    home->setTag(0);
                     inner->showBottleShadow(home);
                     inner->removeShowNode(home);
                     if (VKSkeletonAnimation* skeleton = drinker->getSkeleton())
