@@ -147,11 +147,13 @@ protected:
         return plates && k <= static_cast<int>(plates->getChildren().size()) ?
             plates->getChildren()[static_cast<size_t>(k - 1)] : nullptr;
     }
-    // Steps 1 to 5 played by touch, up to the visitors' arrival and the open bubbles.
-    void layThePicnic()
+    // Laying steps 1 to last (at most 5) played by touch; each ends with the next step's board up.
+    void layUpTo(int last)
     {
         drag(node("iconCloth")->getChildren().front(), world(node("cloth")));
         advance(90);
+        if (last < 2)
+            return;
         for (int k = 1; k <= 4; ++k)
         {
             drag(node("iconPlate")->getChildren()[static_cast<size_t>(k - 1)],
@@ -159,17 +161,23 @@ protected:
             advance(30);
         }
         advance(75);
+        if (last < 3)
+            return;
         for (int k = 1; k <= 4; ++k)
         {
             drag(child("iconCup", "icon" + std::to_string(k)), world(child("cup", "cup0" + std::to_string(k))));
             advance(30);
         }
         advance(75);
+        if (last < 4)
+            return;
         drag(child("iconBottle", "icon1"), world(child("bottle", "Rect01")), true);
         advance(30);
         drag(child("iconBottle", "icon2"), world(child("bottle", "Rect02")), true);
         advance(30);
         advance(75);
+        if (last < 5)
+            return;
         for (int k = 1; k <= 3; ++k)
         {
             lift(groupsOf(1)[static_cast<size_t>(k - 1)], world(foodPlate(k)));
@@ -177,6 +185,11 @@ protected:
         }
         advance(45);
         lift(groupsOf(3).front(), world(foodPlate(4)));
+    }
+    // The whole laying, then the pan, the walk-in and the bubbles.
+    void layThePicnic()
+    {
+        layUpTo(5);
         advance(480);
     }
     // The shown eat item that serves the seat's current wish, else any shown one of the same kind.
