@@ -10,6 +10,7 @@
 #include "game/core/PLoader.h"
 #include "game/minigames/picnic/P004.h"
 #include "platform/bridge/DesktopPlatformSide.h"
+#include "platform/host/GLView.h"
 #include "platform/clock/Random.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,15 @@ protected:
         VKUtils::resetForTests();
     }
 
+    // A headless GL context for the bites' render textures; false when the machine has none. Frames are no
+    // longer drawn (software GL is slow); the bites render on their own.
+    bool useGL()
+    {
+        m_view = engine::GLView::createHeadless(engine::Director::getInstance()->getFrameSize());
+        if (m_view)
+            engine::Director::getInstance()->setDrawHook(nullptr);
+        return m_view != nullptr;
+    }
     static void seed(uint32_t value)
     {
         engine::Random::seedEngine(value);
@@ -237,6 +248,7 @@ protected:
     }
 
     engine::TestEngine m_engine;
+    std::unique_ptr<engine::GLView> m_view;
     std::function<void()> m_onFrame;
     engine::DesktopPlatformSide m_side;
     P004* m_scene = nullptr;
