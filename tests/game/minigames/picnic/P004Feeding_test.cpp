@@ -188,7 +188,9 @@ TEST_F(P004Feast, AWaitingVisitorsFoodGivenToAnotherIsReplacedWithOneStillThere)
             wanted = food;
     }
     ASSERT_NE(wanted, nullptr);
-    waiting.wish = P004::itemCode(wanted);
+    // The food is eaten and freed later on.
+    const std::string code = P004::itemCode(wanted);
+    waiting.wish = code;
     // Only copies of that food would serve it; every one of them is given to seat 1 and gone.
     for (engine::Node* food : m_scene->foodPictures())
     {
@@ -202,7 +204,7 @@ TEST_F(P004Feast, AWaitingVisitorsFoodGivenToAnotherIsReplacedWithOneStillThere)
     drag(wanted, centre(visitor(1).impact));
     advance(120);
     EXPECT_TRUE(waiting.wishShown);
-    EXPECT_NE(waiting.wish, P004::itemCode(wanted));
+    EXPECT_NE(waiting.wish, code);
     bool isOnAPlate = false;
     for (engine::Node* food : m_scene->foodPictures())
         isOnAPlate |= food->isVisible() && food->getTag() != 1 && P004::itemCode(food) == waiting.wish;
