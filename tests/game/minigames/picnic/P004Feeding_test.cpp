@@ -5,6 +5,7 @@
 
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/QdUtils.h"
+#include "platform/files/FileUtils.h"
 #include "platform/nodes/RenderTexture.h"
 #include "platform/render/Image.h"
 
@@ -490,4 +491,22 @@ TEST_F(P004Test, AButterflyComesEveryTenSecondsFromTheBottomEdge)
     advance(600);
     EXPECT_GE(butterflies().size(), 1u);
     EXPECT_LE(butterflies().size(), 2u);
+}
+
+TEST_F(P004Test, NoPathOfTwoPointsMeansNoButterflies)
+{
+    for (const char* fixture : {"nopaths", "onepoint"})
+    {
+        SCOPED_TRACE(fixture);
+        engine::FileUtils::getInstance().addSearchPath(
+            std::string(VELLI_TEST_DATA) + "/game/minigames/picnic/data/" + fixture + "/", true);
+        m_engine.clearLog();
+        P004* scene = show();
+        ASSERT_NE(scene, nullptr);
+        const size_t children = scene->getChildren().size();
+        advance(1300);
+        EXPECT_EQ(scene->getChildren().size(), children);
+        EXPECT_EQ(m_engine.countLogLines("no butterfly path"), 1);
+        engine::FileUtils::getInstance().setSearchPaths({});
+    }
 }
