@@ -510,3 +510,55 @@ TEST_F(P004Test, NoPathOfTwoPointsMeansNoButterflies)
         engine::FileUtils::getInstance().setSearchPaths({});
     }
 }
+
+TEST_F(P004Test, RandomServingAlwaysFinishesOnce)
+{
+    for (uint32_t value : {3u, 11u, 27u, 40u})
+    {
+        SCOPED_TRACE(value);
+        seed(value);
+        P004* scene = show();
+        ASSERT_NE(scene, nullptr);
+        layThePicnic();
+        ASSERT_EQ(scene->getGameStep(), P004::kStepEating);
+        std::mt19937 choose(value);
+        auto allFinished = [scene]() {
+            for (const P004::Config& visitor : scene->getVisitors())
+            {
+                if (!visitor.finished)
+                    return false;
+            }
+            return true;
+        };
+        // Right items, wrong ones, juice for food and food for juice, and drops on busy visitors.
+        for (int drop = 0; drop < 200 && !allFinished(); ++drop)
+        {
+            std::vector<engine::Node*> items;
+            for (engine::Node* food : scene->foodPictures())
+            {
+                if (food->isVisible() && food->getTag() != 1)
+                    items.push_back(food);
+            }
+            for (engine::Node* bottle : scene->shownBottles())
+            {
+                if (VKBase::convertToVKBase(bottle)->isEnabled())
+                    items.push_back(bottle);
+            }
+            const int seat = static_cast<int>(choose() % 4) + 1;
+            const P004::Config& visitor = *scene->findVisitor(seat);
+            engine::Node* item = choose() % 3 ? itemFor(visitor) : nullptr;
+            if (!item && !items.empty())
+                item = items[choose() % items.size()];
+            if (!item)
+            {
+                advance(60);
+                continue;
+            }
+            drag(item, centre(visitor.impact), P004::findFoodTypeByName(item) == 2);
+            advance(static_cast<int>(30 + choose() % 300));
+        }
+        advance(330);
+        EXPECT_TRUE(allFinished());
+        EXPECT_EQ(scene->getFinishCalls(), 1);
+    }
+}
