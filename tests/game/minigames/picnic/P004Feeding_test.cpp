@@ -562,3 +562,22 @@ TEST_F(P004Test, RandomServingAlwaysFinishesOnce)
         EXPECT_EQ(scene->getFinishCalls(), 1);
     }
 }
+
+TEST_F(P004Feast, FewerFoodsOrBottlesGiveShorterListsFromWhatIsThere)
+{
+    std::vector<engine::Node*> foods = m_scene->foodPictures();
+    for (size_t k = 2; k < foods.size(); ++k)
+        foods[k]->setVisible(false);
+    m_scene->shownBottles().back()->setVisible(false);
+    const std::string juice = P004::itemCode(m_scene->shownBottles().front());
+    m_scene->buildIdeaFoodList();
+    int foodWishes = 0;
+    for (int seat = 1; seat <= 4; ++seat)
+    {
+        const std::vector<std::string>& list = m_scene->getWishLists().at(std::to_string(seat));
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(std::count(list.begin(), list.end(), juice), 1) << seat;
+        foodWishes += static_cast<int>(list.size()) - 1;
+    }
+    EXPECT_EQ(foodWishes, 2);
+}
