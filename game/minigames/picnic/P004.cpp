@@ -59,6 +59,8 @@ const char* const kModelNames[] = {"boy", "dragon", "alien", "primitive", "vampi
 constexpr int kVelliModel = 7;
 constexpr int kSeatCount = 4;
 constexpr int kUsedTag = 1;
+constexpr int kFoodKinds = 10;
+constexpr int kMostOfOneFood = 3;
 constexpr float kLiftScale = 1.1f;
 constexpr float kFlySpeed = 300.0f;
 constexpr float kBoardSeconds = 0.5f;
@@ -175,6 +177,13 @@ bool rectsMeet(const engine::Rect& a, const engine::Rect& b)
 bool isFree(engine::Node* target)
 {
     return target && !target->isVisible() && target->getTag() != kUsedTag;
+}
+
+// A uniform draw of the 48-bit generator; the list must not be empty.
+template <typename T>
+const T& pickOne(const std::vector<T>& list)
+{
+    return list[static_cast<size_t>(VKUtils::randomInt(static_cast<int>(list.size())))];
 }
 
 template <typename T>
@@ -651,12 +660,12 @@ void P004::loadUI(int step)
     if (step == 5)
     {
         m_boardFoods.clear();
-        int counts[11] = {};
+        int counts[kFoodKinds + 1] = {};
         while (static_cast<int>(m_boardFoods.size()) < kBoardPictureCount)
         {
-            int number = VKUtils::randomInt(10) + 1;
-            while (counts[number] >= 3)
-                number = VKUtils::randomInt(10) + 1;
+            int number = VKUtils::randomInt(kFoodKinds) + 1;
+            while (counts[number] >= kMostOfOneFood)
+                number = VKUtils::randomInt(kFoodKinds) + 1;
             ++counts[number];
             m_boardFoods.push_back(number);
         }
@@ -687,11 +696,11 @@ void P004::loadUI(int step)
             }
         }
     }
-    engine::Node* layer = board->getChildByName(names[step]);
-    if (layer)
-        QdUtils::setChildNodeVisible(layer, true);
-    if (layer)
+    if (engine::Node* layer = board->getChildByName(names[step]))
+    {
         layer->setVisible(true);
+        QdUtils::setChildNodeVisible(layer, true);
+    }
 }
 
 std::string P004::findContentKey() const
@@ -1035,7 +1044,7 @@ void P004::showShadow(int step, const std::string& picture)
                 targets.push_back(child);
         }
     }
-    engine::Node* holder = step == 1 ? layer->getParent() : layer->getParent();
+    engine::Node* holder = layer->getParent();
     for (engine::Node* target : targets)
     {
         std::string file;
@@ -1810,7 +1819,7 @@ void P004::replaceIdea(VKSprite* bubble)
             if (available.empty())
                 logLine("P004::replaceIdea", "no food left on the plates; the wish stays " + owner->wish);
             else
-                owner->wish = available[static_cast<size_t>(VKUtils::randomInt(static_cast<int>(available.size())))];
+                owner->wish = pickOne(available);
         }
     }
     auto* picture = dynamic_cast<VKSprite*>(bubble->getChildByName("showSprite"));
@@ -1856,7 +1865,7 @@ void P004::resetBubble()
             const std::vector<std::string> still = scene->availableFoods();
             std::vector<std::string>& list = scene->wishListOf(seat);
             if (!still.empty())
-                list.insert(list.begin(), still[static_cast<size_t>(VKUtils::randomInt(static_cast<int>(still.size())))]);
+                list.insert(list.begin(), pickOne(still));
             else
                 list.insert(list.begin(), waiting->wish);
             scene->showBubble(1, waiting->bubble, nullptr);
@@ -2358,8 +2367,9 @@ void P004::playWaterAni(engine::Node* cup, int bottle)
         b->setPosition(engine::Vec2(50.0f, 8.0f));
         b->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         holder->addChild(b);
-        b->runAction(engine::Sequence::create(engine::DelayTime::create(0.21f), engine::ScaleTo::create(0.0f, 1.0f, 0.0f),
-            engine::Show::create(), engine::ScaleTo::create(0.8f, 1.0f, 1.0f)));
+        b->runAction(engine::Sequence::create(engine::DelayTime::create(0.21f),
+            engine::ScaleTo::create(0.0f, 1.0f, 0.0f), engine::Show::create(),
+            engine::ScaleTo::create(0.8f, 1.0f, 1.0f)));
     }
     Common::sound.play("P004:sfx_08");
 }
@@ -2491,7 +2501,7 @@ void P004::playButterFlyAni()
             butterfly->setSlotTexture(slot, kButterflyParts + file, "RGBA8888", false);
     }
     addChild(butterfly, kButterflyZOrder);
-    const auto& path = m_butterflyPaths[static_cast<size_t>(VKUtils::randomInt(static_cast<int>(m_butterflyPaths.size())))];
+    const std::vector<engine::Vec2>& path = pickOne(m_butterflyPaths);
     butterfly->setPosition(engine::Vec2(path.front().x, 0.0f));
     playButterFlyMoveAni(butterfly, path, kButterflySpeed);
 }

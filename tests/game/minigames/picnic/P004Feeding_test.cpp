@@ -40,7 +40,10 @@ protected:
         }
         return nullptr;
     }
-    std::string soundOf(int seat, const char* kind) { return QdUtils::getNpcSoundKey(visitor(seat).model->getName(), kind); }
+    std::string soundOf(int seat, const char* kind)
+    {
+        return QdUtils::getNpcSoundKey(visitor(seat).model->getName(), kind);
+    }
     bool isTaken(engine::Node* item) const { return item->getTag() == 1 && !item->isVisible(); }
 };
 
@@ -305,7 +308,9 @@ TEST_F(P004Feast, AHeldFoodOrBottleIsPutBackBeforeTheScreenshot)
         EXPECT_EQ(m_scene->getHeldItem(), nullptr);
         EXPECT_EQ(m_scene->getHeldTouch(), nullptr);
         if (isBottle)
+        {
             EXPECT_TRUE(item->getChildByName("bottleS")->isVisible());
+        }
         m_scene->onScreenSnapShotAfter();
         glide(at, at + engine::Vec2(100.0f, 0.0f));
         m_engine.touchEnded(0, at);
