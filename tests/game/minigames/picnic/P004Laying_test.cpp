@@ -53,7 +53,9 @@ TEST_F(P004Test, BackSendsTheStepOfTheMomentAndStepSixFromTheEndOfLaying)
             sent += action.code == VKUtils::kActionUmengEvent && action.text.rfind("p004back", 0) == 0;
         EXPECT_EQ(sent, c.event ? 1 : 0);
         if (c.event)
+        {
             EXPECT_EQ(countAnalytics(c.event), 1);
+        }
     }
 }
 
@@ -293,7 +295,9 @@ TEST_F(P004Test, FoodGroupsDroppedWhileEarlierCopiesFlyAllLandBeforeTheVisitorsC
         advance(7);
         // The previous copy is still in the air when this one is let go.
         if (k > 1)
+        {
             EXPECT_FALSE(foodPlate(k - 1)->isVisible()) << k;
+        }
         m_engine.touchEnded(0, at);
         advance(12);
     }

@@ -139,5 +139,20 @@ TEST_P(P004Play, LaysTheCarpetFeedsEveryoneAndFinishesWithThreeHearts)
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberPicnic);
 }
 
+TEST_P(P004Play, TheBackButtonLeavesForTheMainMapWithoutAFinish)
+{
+    P004* scene = enterFromTheMainMap();
+    ASSERT_NE(scene, nullptr);
+    layUpTo(2);
+    ASSERT_EQ(scene->getGameStep(), 3);
+    m_engine.tap(centre(scene->getBackButton()));
+    EXPECT_EQ(countAnalytics("p004back,step3"), 1);
+    ASSERT_TRUE(stepUntil([]() {
+        return engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn")
+            != nullptr;
+    }, 10.0f));
+    EXPECT_EQ(findKind<P021>(engine::Director::getInstance()->getRunningScene()), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, P004Play,
     ::testing::Values(engine::Size(1920.0f, 1080.0f), engine::Size(2160.0f, 1080.0f)));
