@@ -119,6 +119,11 @@ std::vector<std::string>& nestingChain()
     return chain;
 }
 
+bool isScrollKind(JsonNodeType kind)
+{
+    return kind == JsonNodeType::ScrollView || kind == JsonNodeType::ListView || kind == JsonNodeType::PageView;
+}
+
 bool isVerticalListView(engine::Node* node)
 {
     return dynamic_cast<VKVScrollLayer*>(node) != nullptr;
@@ -195,7 +200,7 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     std::vector<std::string>& chain = nestingChain();
     chain.push_back(engine::FileUtils::getInstance().fullPathForFilename(file ? file : ""));
     if (const engine::JsonItem* objectData = content->find("ObjectData"))
-        readJsonNode(objectData, this);
+        readJsonNode(objectData, this, kindOf(objectData));
     chain.pop_back();
 
     m_actionTimeline = createActionTimeline(content);
@@ -209,9 +214,8 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     return true;
 }
 
-engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item)
+engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType kind)
 {
-    const JsonNodeType kind = kindOf(item);
     if (kind == JsonNodeType::Unknown)
         return nullptr;
     engine::Node* node = nullptr;
@@ -221,43 +225,49 @@ engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item)
         if (!node)
             return nullptr;
     }
-    return readJsonNode(item, node);
+    return readJsonNode(item, node, kind);
 }
 
-engine::Node* VKLayerJson2x::readJsonNode(const engine::JsonItem* item, engine::Node* node)
+engine::Node* VKLayerJson2x::readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind)
 {
-    node = readJsonNodeOptions(item, node);
+    const std::string name = item->getString("Name", "");
+    node = readJsonNodeOptions(item, node, kind, name);
     if (!node)
         return nullptr;
-    readChildren(item, node);
-    readJsonNodeCompleted(item->getString("Name", ""), node);
+    readChildren(item, node, kind);
+    readJsonNodeCompleted(name, node);
     return node;
 }
 
-void VKLayerJson2x::readChildren(const engine::JsonItem* item, engine::Node* node)
+void VKLayerJson2x::readChildren(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind)
 {
     const engine::JsonItem* children = item->find("Children");
     int added = 0;
-    for (int i = 0; children && i < children->getChildCount(); ++i)
+    for (const engine::JsonItem& childItem : children ? children->getChildren() : engine::JsonChildren(nullptr, 0))
     {
-        engine::Node* child = createAndReadJsonNode(children->getChild(i));
+        const JsonNodeType childKind = kindOf(&childItem);
+        engine::Node* child = createAndReadJsonNode(&childItem, childKind);
         if (!child)
             continue;
         ++added;
         node->addChild(child, kChildZOrderStep * added);
         if (VKBase* base = VKBase::convertToVKBase(child))
             base->saveCurrentProperties();
-        if (auto* scroll = dynamic_cast<VKScrollLayer*>(child))
-            scroll->initWithSubNodes(scroll->isClipAreaEnabled());
+        // Only the scroll kinds make scroll layers.
+        if (isScrollKind(childKind))
+        {
+            if (auto* scroll = dynamic_cast<VKScrollLayer*>(child))
+                scroll->initWithSubNodes(scroll->isClipAreaEnabled());
+        }
     }
     // A vertical list starts with its first item's top at the list's top edge.
-    if (kindOf(item) == JsonNodeType::ListView && isVerticalListView(node))
+    if (kind == JsonNodeType::ListView && isVerticalListView(node))
         alignListTop(node);
 }
 
-engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node)
+engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
+    const std::string& name)
 {
-    const JsonNodeType kind = kindOf(item);
     if (kind == JsonNodeType::Unknown)
         return node;
     const bool isRoot = node == this;
@@ -312,7 +322,6 @@ engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, e
     }
     if (!node)
         return nullptr;
-    const std::string name = item->getString("Name", "");
     node->setName(name);
     readJsonNodeOptionsGeneral(item, node, kind);
     if (!isRoot)
