@@ -71,7 +71,8 @@ protected:
 private:
     // `kind` is the item's "ctype" read once by the caller; `name` its "Name".
     engine::Node* createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType kind);
-    engine::Node* readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind);
+    engine::Node* readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
+        const std::string& name);
     engine::Node* readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
         const std::string& name);
     void readChildren(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind);

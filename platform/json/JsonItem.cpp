@@ -361,6 +361,37 @@ const JsonItem* JsonItem::find(const char* key) const
     return nullptr;
 }
 
+void JsonItem::findEach(const std::string_view* keys, size_t count, const JsonItem** found) const
+{
+    for (size_t i = 0; i < count; ++i)
+        found[i] = nullptr;
+    count = std::min(count, kMaxFindEach);
+    uint32_t tags[kMaxFindEach];
+    bool wanted[kMaxFindEach];
+    size_t left = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        tags[i] = keyTag(keys[i].data(), keys[i].size());
+        wanted[i] = (m_childKeyMask & keyBit(tags[i])) != 0;
+        left += wanted[i] ? 1 : 0;
+    }
+    for (const JsonItem& child : getChildren())
+    {
+        if (left == 0)
+            return;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (wanted[i] && child.m_keyTag == tags[i] && child.m_keyLength == keys[i].size() &&
+                equalsIgnoringCase(child.m_key, keys[i].data(), keys[i].size()))
+            {
+                found[i] = &child;
+                wanted[i] = false;
+                --left;
+            }
+        }
+    }
+}
+
 namespace
 {
 
