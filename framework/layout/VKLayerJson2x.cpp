@@ -52,9 +52,22 @@ constexpr int kBackgroundTag = 32020;
 // Skews closer than this are one rotation that the editor wrote with rounding noise.
 constexpr float kSkewSnap = 0.25f;
 
-JsonNodeType kindOf(const engine::JsonItem* item)
+
+// What reading any node starts from, found in one pass: its kind, name and children.
+struct NodeHead
 {
-    return VKLayerJsonKinds::kindOf2x(item->getString("ctype", ""));
+    JsonNodeType kind;
+    std::string name;
+    const engine::JsonItem* children;
+};
+
+NodeHead readHead(const engine::JsonItem* item)
+{
+    static constexpr std::string_view kKeys[] = {"ctype", "Name", "Children"};
+    const engine::JsonItem* found[3];
+    item->findEach(kKeys, 3, found);
+    return {VKLayerJsonKinds::kindOf2x(VKLayerJsonValues::stringOf(found[0], "")),
+        VKLayerJsonValues::stringOf(found[1], ""), found[2]};
 }
 
 bool makesOwnNode(JsonNodeType kind)
@@ -265,7 +278,10 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     std::vector<std::string>& chain = nestingChain();
     chain.push_back(engine::FileUtils::getInstance().fullPathForFilename(file ? file : ""));
     if (const engine::JsonItem* objectData = content->find("ObjectData"))
-        readJsonNode(objectData, this, kindOf(objectData), objectData->getString("Name", ""));
+    {
+        const NodeHead head = readHead(objectData);
+        readJsonNode(objectData, this, head.kind, head.name, head.children);
+    }
     chain.pop_back();
 
     m_actionTimeline = createActionTimeline(content);
@@ -279,39 +295,40 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     return true;
 }
 
-engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType kind)
+engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType& kind)
 {
+    const NodeHead head = readHead(item);
+    kind = head.kind;
+    const std::string& name = head.name;
     if (kind == JsonNodeType::Unknown)
         return nullptr;
     engine::Node* node = nullptr;
-    const std::string name = item->getString("Name", "");
     if (!makesOwnNode(kind))
     {
         node = createJsonNodeByType(name, kind, nullptr, nullptr, false);
         if (!node)
             return nullptr;
     }
-    return readJsonNode(item, node, kind, name);
+    return readJsonNode(item, node, kind, name, head.children);
 }
 
 engine::Node* VKLayerJson2x::readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
-    const std::string& name)
+    const std::string& name, const engine::JsonItem* children)
 {
     node = readJsonNodeOptions(item, node, kind, name);
     if (!node)
         return nullptr;
-    readChildren(item, node, kind);
+    readChildren(children, node, kind);
     readJsonNodeCompleted(name, node);
     return node;
 }
 
-void VKLayerJson2x::readChildren(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind)
+void VKLayerJson2x::readChildren(const engine::JsonItem* children, engine::Node* node, JsonNodeType kind)
 {
-    const engine::JsonItem* children = item->find("Children");
     int added = 0;
     for (const engine::JsonItem& childItem : children ? children->getChildren() : engine::JsonChildren(nullptr, 0))
     {
-        const JsonNodeType childKind = kindOf(&childItem);
+        JsonNodeType childKind = JsonNodeType::Unknown;
         engine::Node* child = createAndReadJsonNode(&childItem, childKind);
         if (!child)
             continue;

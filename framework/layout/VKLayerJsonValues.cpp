@@ -13,15 +13,15 @@ namespace VKLayerJsonValues
 namespace
 {
 
-uint8_t readByte(const engine::JsonItem* item, const char* key)
-{
-    return static_cast<uint8_t>(std::clamp(item->getInt(key, 255), 0, 255));
-}
-
 bool readsAsNumber(const engine::JsonItem* member)
 {
     const engine::JsonKind kind = member->getKind();
     return kind == engine::JsonKind::Number || kind == engine::JsonKind::True || kind == engine::JsonKind::False;
+}
+
+uint8_t byteOf(const engine::JsonItem* member)
+{
+    return static_cast<uint8_t>(std::clamp(member && readsAsNumber(member) ? member->getInt() : 255, 0, 255));
 }
 
 } // namespace
@@ -55,7 +55,10 @@ engine::Vec2 vec2Of(const engine::JsonItem* object, const char* xKey, const char
 {
     if (!object)
         return defaultValue;
-    return engine::Vec2(readFiniteFloat(object, xKey, defaultValue.x), readFiniteFloat(object, yKey, defaultValue.y));
+    const std::string_view keys[] = {xKey, yKey};
+    const engine::JsonItem* found[2];
+    object->findEach(keys, 2, found);
+    return engine::Vec2(finiteFloatOf(found[0], xKey, defaultValue.x), finiteFloatOf(found[1], yKey, defaultValue.y));
 }
 
 engine::Vec2 cutVec2Of(const engine::JsonItem* object, const char* xKey, const char* yKey,
@@ -69,7 +72,10 @@ engine::Color3B colorOf(const engine::JsonItem* object)
 {
     if (!object)
         return engine::Color3B(255, 255, 255);
-    return engine::Color3B(readByte(object, "R"), readByte(object, "G"), readByte(object, "B"));
+    static constexpr std::string_view kKeys[] = {"R", "G", "B"};
+    const engine::JsonItem* found[3];
+    object->findEach(kKeys, 3, found);
+    return engine::Color3B(byteOf(found[0]), byteOf(found[1]), byteOf(found[2]));
 }
 
 KeySet::KeySet(const engine::JsonItem* object, const std::string_view* keys, size_t count)
