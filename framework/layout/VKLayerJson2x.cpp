@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using VKLayerJsonValues::readColor;
@@ -33,6 +34,12 @@ using VKLayerJsonValues::readCutVec2;
 using VKLayerJsonValues::readFilePath;
 using VKLayerJsonValues::readFiniteFloat;
 using VKLayerJsonValues::readVec2;
+using VKLayerJsonValues::boolOf;
+using VKLayerJsonValues::colorOf;
+using VKLayerJsonValues::finiteFloatOf;
+using VKLayerJsonValues::intOf;
+using VKLayerJsonValues::stringOf;
+using VKLayerJsonValues::cutVec2Of;
 
 namespace
 {
@@ -45,9 +52,22 @@ constexpr int kBackgroundTag = 32020;
 // Skews closer than this are one rotation that the editor wrote with rounding noise.
 constexpr float kSkewSnap = 0.25f;
 
-JsonNodeType kindOf(const engine::JsonItem* item)
+
+// What reading any node starts from, found in one pass: its kind, name and children.
+struct NodeHead
 {
-    return VKLayerJsonKinds::kindOf2x(item->getString("ctype", ""));
+    JsonNodeType kind;
+    std::string name;
+    const engine::JsonItem* children;
+};
+
+NodeHead readHead(const engine::JsonItem* item)
+{
+    static constexpr std::string_view kKeys[] = {"ctype", "Name", "Children"};
+    const engine::JsonItem* found[3];
+    item->findEach(kKeys, 3, found);
+    return {VKLayerJsonKinds::kindOf2x(VKLayerJsonValues::stringOf(found[0], "")),
+        VKLayerJsonValues::stringOf(found[1], ""), found[2]};
 }
 
 bool makesOwnNode(JsonNodeType kind)
@@ -66,20 +86,22 @@ bool makesOwnNode(JsonNodeType kind)
     }
 }
 
+engine::BlendFunc blendFuncOf(const engine::JsonItem* object);
+
 engine::BlendFunc readBlendFunc(const engine::JsonItem* item)
 {
+    return blendFuncOf(item->find("BlendFunc"));
+}
+
+engine::BlendFunc blendFuncOf(const engine::JsonItem* object)
+{
     engine::BlendFunc blend;
-    if (const engine::JsonItem* object = item->find("BlendFunc"))
+    if (object)
     {
         blend.src = static_cast<unsigned int>(object->getInt("Src", 1));
         blend.dst = static_cast<unsigned int>(object->getInt("Dst", 771));
     }
     return blend;
-}
-
-uint8_t readOpacity(const engine::JsonItem* item, const char* key)
-{
-    return static_cast<uint8_t>(std::clamp(item->getInt(key, 255), 0, 255));
 }
 
 engine::Size readSize(const engine::JsonItem* item)
@@ -117,6 +139,67 @@ std::vector<std::string>& nestingChain()
 {
     static std::vector<std::string> chain;
     return chain;
+}
+
+// The members every node's general settings read, found in one pass.
+enum GeneralKey : size_t
+{
+    kTagKey,
+    kAnchorKey,
+    kPositionKey,
+    kScaleKey,
+    kRotationKey,
+    kSkewXKey,
+    kSkewYKey,
+    kColorKey,
+    kVisibleKey,
+    kAlphaKey,
+    kActionTagKey,
+    kUserDataKey,
+    kCallbackKey,
+    kGeneralKeyCount,
+};
+
+constexpr std::string_view kGeneralKeys[kGeneralKeyCount] = {"Tag", "AnchorPoint", "Position", "Scale", "Rotation",
+    "RotationSkewX", "RotationSkewY", "CColor", "VisibleForFrame", "Alpha", "ActionTag", "UserData", "CallBackName"};
+
+// The members a layer's settings read first.
+enum LayerKey : size_t
+{
+    kSizeKey,
+    kClipAbleKey,
+    kBackAlphaKey,
+    kComboBoxKey,
+    kLayerFileKey,
+    kLayerKeyCount,
+};
+
+constexpr std::string_view kLayerKeys[kLayerKeyCount] = {"Size", "ClipAble", "BackColorAlpha", "ComboBoxIndex",
+    "FileData"};
+
+// The members a sprite's settings read.
+enum SpriteKey : size_t
+{
+    kEditorOnlyKey,
+    kLayoutOnlyKey,
+    kFileDataKey,
+    kFlipXKey,
+    kFlipYKey,
+    kBlendFuncKey,
+    kSpriteKeyCount,
+};
+
+constexpr std::string_view kSpriteKeys[kSpriteKeyCount] = {"EditorOnly", "LayoutOnly", "FileData", "FlipX", "FlipY",
+    "BlendFunc"};
+
+float cutFloatOf(const VKLayerJsonValues::KeySet& keys, GeneralKey key, float defaultValue)
+{
+    return VKLayerJsonValues::cutTwoDecimals(finiteFloatOf(keys[key], kGeneralKeys[key].data(), defaultValue));
+}
+
+bool isScrollKind(JsonNodeType kind)
+{
+    return kind == JsonNodeType::ScrollView || kind == JsonNodeType::ListView || kind == JsonNodeType::PageView;
 }
 
 bool isVerticalListView(engine::Node* node)
@@ -195,7 +278,10 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     std::vector<std::string>& chain = nestingChain();
     chain.push_back(engine::FileUtils::getInstance().fullPathForFilename(file ? file : ""));
     if (const engine::JsonItem* objectData = content->find("ObjectData"))
-        readJsonNode(objectData, this);
+    {
+        const NodeHead head = readHead(objectData);
+        readJsonNode(objectData, this, head.kind, head.name, head.children);
+    }
     chain.pop_back();
 
     m_actionTimeline = createActionTimeline(content);
@@ -209,55 +295,62 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     return true;
 }
 
-engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item)
+engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType& kind)
 {
-    const JsonNodeType kind = kindOf(item);
+    const NodeHead head = readHead(item);
+    kind = head.kind;
+    const std::string& name = head.name;
     if (kind == JsonNodeType::Unknown)
         return nullptr;
     engine::Node* node = nullptr;
     if (!makesOwnNode(kind))
     {
-        node = createJsonNodeByType(item->getString("Name", ""), kind, nullptr, nullptr, false);
+        node = createJsonNodeByType(name, kind, nullptr, nullptr, false);
         if (!node)
             return nullptr;
     }
-    return readJsonNode(item, node);
+    return readJsonNode(item, node, kind, name, head.children);
 }
 
-engine::Node* VKLayerJson2x::readJsonNode(const engine::JsonItem* item, engine::Node* node)
+engine::Node* VKLayerJson2x::readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
+    const std::string& name, const engine::JsonItem* children)
 {
-    node = readJsonNodeOptions(item, node);
+    node = readJsonNodeOptions(item, node, kind, name);
     if (!node)
         return nullptr;
-    readChildren(item, node);
-    readJsonNodeCompleted(item->getString("Name", ""), node);
+    readChildren(children, node, kind);
+    readJsonNodeCompleted(name, node);
     return node;
 }
 
-void VKLayerJson2x::readChildren(const engine::JsonItem* item, engine::Node* node)
+void VKLayerJson2x::readChildren(const engine::JsonItem* children, engine::Node* node, JsonNodeType kind)
 {
-    const engine::JsonItem* children = item->find("Children");
     int added = 0;
-    for (int i = 0; children && i < children->getChildCount(); ++i)
+    for (const engine::JsonItem& childItem : children ? children->getChildren() : engine::JsonChildren(nullptr, 0))
     {
-        engine::Node* child = createAndReadJsonNode(children->getChild(i));
+        JsonNodeType childKind = JsonNodeType::Unknown;
+        engine::Node* child = createAndReadJsonNode(&childItem, childKind);
         if (!child)
             continue;
         ++added;
         node->addChild(child, kChildZOrderStep * added);
         if (VKBase* base = VKBase::convertToVKBase(child))
             base->saveCurrentProperties();
-        if (auto* scroll = dynamic_cast<VKScrollLayer*>(child))
-            scroll->initWithSubNodes(scroll->isClipAreaEnabled());
+        // Only the scroll kinds make scroll layers.
+        if (isScrollKind(childKind))
+        {
+            if (auto* scroll = dynamic_cast<VKScrollLayer*>(child))
+                scroll->initWithSubNodes(scroll->isClipAreaEnabled());
+        }
     }
     // A vertical list starts with its first item's top at the list's top edge.
-    if (kindOf(item) == JsonNodeType::ListView && isVerticalListView(node))
+    if (kind == JsonNodeType::ListView && isVerticalListView(node))
         alignListTop(node);
 }
 
-engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node)
+engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
+    const std::string& name)
 {
-    const JsonNodeType kind = kindOf(item);
     if (kind == JsonNodeType::Unknown)
         return node;
     const bool isRoot = node == this;
@@ -312,7 +405,6 @@ engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, e
     }
     if (!node)
         return nullptr;
-    const std::string name = item->getString("Name", "");
     node->setName(name);
     readJsonNodeOptionsGeneral(item, node, kind);
     if (!isRoot)
@@ -322,37 +414,38 @@ engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, e
 
 void VKLayerJson2x::readJsonNodeOptionsGeneral(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind)
 {
-    node->setTag(item->getInt("Tag", -1));
-    const engine::Vec2 anchor = readCutVec2(item, "AnchorPoint", "ScaleX", "ScaleY", engine::Vec2(0.0f, 0.0f));
+    const VKLayerJsonValues::KeySet keys(item, kGeneralKeys, kGeneralKeyCount);
+    node->setTag(intOf(keys[kTagKey], -1));
+    const engine::Vec2 anchor = cutVec2Of(keys[kAnchorKey], "ScaleX", "ScaleY", engine::Vec2(0.0f, 0.0f));
     node->setAnchorPoint(anchor);
     if (kind == JsonNodeType::Layer && (anchor.x != 0.0f || anchor.y != 0.0f))
         node->setIgnoreAnchorPointForPosition(false);
-    node->setPosition(readCutVec2(item, "Position", "X", "Y", engine::Vec2(0.0f, 0.0f)));
-    const engine::Vec2 scale = readCutVec2(item, "Scale", "ScaleX", "ScaleY", engine::Vec2(1.0f, 1.0f));
+    node->setPosition(cutVec2Of(keys[kPositionKey], "X", "Y", engine::Vec2(0.0f, 0.0f)));
+    const engine::Vec2 scale = cutVec2Of(keys[kScaleKey], "ScaleX", "ScaleY", engine::Vec2(1.0f, 1.0f));
     node->setScale(scale.x, scale.y);
-    node->setRotation(readCutFloat(item, "Rotation", 0.0f));
+    node->setRotation(cutFloatOf(keys, kRotationKey, 0.0f));
     // After the rotation: the skews are what the editor shows as the node's rotation.
-    const float skewX = readCutFloat(item, "RotationSkewX", 0.0f);
-    float skewY = readCutFloat(item, "RotationSkewY", 0.0f);
+    const float skewX = cutFloatOf(keys, kSkewXKey, 0.0f);
+    float skewY = cutFloatOf(keys, kSkewYKey, 0.0f);
     if (std::fabs(skewX - skewY) < kSkewSnap)
         skewY = skewX;
     node->setRotationSkewX(skewX);
     node->setRotationSkewY(skewY);
     if (kind != JsonNodeType::Label)
-        node->setColor(readColor(item, "CColor"));
-    node->setVisible(Json_getBool(item, "VisibleForFrame", true));
-    node->setOpacity(readOpacity(item, "Alpha"));
+        node->setColor(colorOf(keys[kColorKey]));
+    node->setVisible(boolOf(keys[kVisibleKey], true));
+    node->setOpacity(static_cast<uint8_t>(std::clamp(intOf(keys[kAlphaKey], 255), 0, 255)));
 
-    const int actionTag = item->getInt("ActionTag", 0);
+    const int actionTag = intOf(keys[kActionTagKey], 0);
     VKBase* base = VKBase::convertToVKBase(node);
     if (!base)
     {
         VKActionTimeline::setNodeActionTag(node, actionTag);
         return;
     }
-    base->setUserString(item->getString("UserData", ""));
+    base->setUserString(stringOf(keys[kUserDataKey], ""));
     base->setAnimationActionTag(actionTag);
-    const engine::JsonItem* callback = item->find("CallBackName");
+    const engine::JsonItem* callback = keys[kCallbackKey];
     if (callback && callback->getKind() == engine::JsonKind::String)
     {
         base->setTouchSwallowsTouches(true);
@@ -368,15 +461,19 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
     auto* layer = dynamic_cast<VKLayer*>(node);
     if (!layer)
         return;
-    if (item->find("Size"))
-        layer->setContentSize(readSize(item));
+    const VKLayerJsonValues::KeySet keys(item, kLayerKeys, kLayerKeyCount);
+    if (const engine::JsonItem* sizeObject = keys[kSizeKey])
+    {
+        const engine::Vec2 read = cutVec2Of(sizeObject, "X", "Y", engine::Vec2(0.0f, 0.0f));
+        layer->setContentSize(engine::Size(read.x, read.y));
+    }
     const engine::Size size = layer->getContentSize();
-    if (Json_getBool(item, "ClipAble", false))
+    if (boolOf(keys[kClipAbleKey], false))
         layer->setClipArea(engine::Rect(0.0f, 0.0f, size.width, size.height), false);
     const engine::Vec2 centre(size.width * 0.5f, size.height * 0.5f);
-    const uint8_t backAlpha = readOpacity(item, "BackColorAlpha");
+    const uint8_t backAlpha = static_cast<uint8_t>(std::clamp(intOf(keys[kBackAlphaKey], 255), 0, 255));
     engine::Node* colourBackground = nullptr;
-    switch (item->getInt("ComboBoxIndex", 0))
+    switch (intOf(keys[kComboBoxKey], 0))
     {
     case 1:
         colourBackground = engine::LayerColor::create(engine::Color4B(readColor(item, "SingleColor"), backAlpha),
@@ -403,7 +500,8 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
         colourBackground->setPosition(centre);
         layer->getProtectedNode()->addChild(colourBackground, 0, kBackgroundTag);
     }
-    const std::string picture = readFilePath(item, "FileData");
+    const engine::JsonItem* file = keys[kLayerFileKey];
+    const std::string picture = file ? file->getString("Path", "") : "";
     if (picture.empty())
         return;
     engine::Node* pictureBackground = nullptr;
@@ -433,19 +531,21 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
 
 engine::Node* VKLayerJson2x::readJsonNodeOptionsSprite(const engine::JsonItem* item, engine::Node* node)
 {
-    if (Json_getBool(item, "EditorOnly", false))
+    const VKLayerJsonValues::KeySet keys(item, kSpriteKeys, kSpriteKeyCount);
+    if (boolOf(keys[kEditorOnlyKey], false))
         return nullptr;
-    if (Json_getBool(item, "LayoutOnly", false))
+    if (boolOf(keys[kLayoutOnlyKey], false))
         return engine::Node::create();
     auto* sprite = dynamic_cast<VKSprite*>(node);
     if (!sprite)
         return node;
-    const std::string picture = readFilePath(item, "FileData");
-    if (!picture.empty())
+    const engine::JsonItem* file = keys[kFileDataKey];
+    const char* picture = file ? file->getString("Path", "") : "";
+    if (*picture)
         sprite->initWithFile(picture, true);
-    sprite->setFlippedX(Json_getBool(item, "FlipX", false));
-    sprite->setFlippedY(Json_getBool(item, "FlipY", false));
-    sprite->setBlendFunc(readBlendFunc(item));
+    sprite->setFlippedX(boolOf(keys[kFlipXKey], false));
+    sprite->setFlippedY(boolOf(keys[kFlipYKey], false));
+    sprite->setBlendFunc(blendFuncOf(keys[kBlendFuncKey]));
     return node;
 }
 

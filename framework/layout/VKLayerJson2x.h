@@ -69,10 +69,14 @@ protected:
     virtual void readJsonNodeOptionsLayerJson(const engine::JsonItem* item, engine::Node* node);
 
 private:
-    engine::Node* createAndReadJsonNode(const engine::JsonItem* item);
-    engine::Node* readJsonNode(const engine::JsonItem* item, engine::Node* node);
-    engine::Node* readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node);
-    void readChildren(const engine::JsonItem* item, engine::Node* node);
+    // `kind`, `name` and `children` are the item's "ctype", "Name" and "Children", read once; the first
+    // answers the item's kind in `kind`.
+    engine::Node* createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType& kind);
+    engine::Node* readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
+        const std::string& name, const engine::JsonItem* children);
+    engine::Node* readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
+        const std::string& name);
+    void readChildren(const engine::JsonItem* children, engine::Node* node, JsonNodeType kind);
     VKActionTimeline* createActionTimeline(const engine::JsonItem* content);
     // Runs a clone of the layout's timeline (see the plays above); name null or empty plays all.
     VKActionTimeline* runClone(const char* name, bool stopOthers, bool loop, engine::Node* target,

@@ -13,12 +13,76 @@ namespace VKLayerJsonValues
 namespace
 {
 
-uint8_t readByte(const engine::JsonItem* item, const char* key)
+bool readsAsNumber(const engine::JsonItem* member)
 {
-    return static_cast<uint8_t>(std::clamp(item->getInt(key, 255), 0, 255));
+    const engine::JsonKind kind = member->getKind();
+    return kind == engine::JsonKind::Number || kind == engine::JsonKind::True || kind == engine::JsonKind::False;
+}
+
+uint8_t byteOf(const engine::JsonItem* member)
+{
+    return static_cast<uint8_t>(std::clamp(member && readsAsNumber(member) ? member->getInt() : 255, 0, 255));
 }
 
 } // namespace
+
+int intOf(const engine::JsonItem* member, int defaultValue)
+{
+    return member && readsAsNumber(member) ? member->getInt() : defaultValue;
+}
+
+bool boolOf(const engine::JsonItem* member, bool defaultValue)
+{
+    return member ? member->getKind() == engine::JsonKind::True : defaultValue;
+}
+
+const char* stringOf(const engine::JsonItem* member, const char* defaultValue)
+{
+    return member && member->getKind() == engine::JsonKind::String ? member->getText().c_str() : defaultValue;
+}
+
+float finiteFloatOf(const engine::JsonItem* member, const char* key, float defaultValue)
+{
+    const float value = member && readsAsNumber(member) ? member->getFloat() : defaultValue;
+    if (std::isfinite(value))
+        return value;
+    engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: %s", "VKLayerJson value not finite", key);
+    return defaultValue;
+}
+
+engine::Vec2 vec2Of(const engine::JsonItem* object, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue)
+{
+    if (!object)
+        return defaultValue;
+    const std::string_view keys[] = {xKey, yKey};
+    const engine::JsonItem* found[2];
+    object->findEach(keys, 2, found);
+    return engine::Vec2(finiteFloatOf(found[0], xKey, defaultValue.x), finiteFloatOf(found[1], yKey, defaultValue.y));
+}
+
+engine::Vec2 cutVec2Of(const engine::JsonItem* object, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue)
+{
+    const engine::Vec2 value = vec2Of(object, xKey, yKey, defaultValue);
+    return engine::Vec2(cutTwoDecimals(value.x), cutTwoDecimals(value.y));
+}
+
+engine::Color3B colorOf(const engine::JsonItem* object)
+{
+    if (!object)
+        return engine::Color3B(255, 255, 255);
+    static constexpr std::string_view kKeys[] = {"R", "G", "B"};
+    const engine::JsonItem* found[3];
+    object->findEach(kKeys, 3, found);
+    return engine::Color3B(byteOf(found[0]), byteOf(found[1]), byteOf(found[2]));
+}
+
+KeySet::KeySet(const engine::JsonItem* object, const std::string_view* keys, size_t count)
+{
+    if (object)
+        object->findEach(keys, std::min(count, kMaxKeys), m_found);
+}
 
 float cutTwoDecimals(float value)
 {
@@ -35,11 +99,7 @@ float readFiniteFloat(const engine::JsonItem* item, const char* key, float defau
 {
     if (!item)
         return defaultValue;
-    const float value = item->getFloat(key, defaultValue);
-    if (std::isfinite(value))
-        return value;
-    engine::Log::print(engine::LogPriority::Debug, "VKUtils", "%s: %s", "VKLayerJson value not finite", key);
-    return defaultValue;
+    return finiteFloatOf(item->find(key), key, defaultValue);
 }
 
 float readCutFloat(const engine::JsonItem* item, const char* key, float defaultValue)
@@ -50,25 +110,18 @@ float readCutFloat(const engine::JsonItem* item, const char* key, float defaultV
 engine::Vec2 readVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
     const engine::Vec2& defaultValue)
 {
-    const engine::JsonItem* object = item ? item->find(objectKey) : nullptr;
-    if (!object)
-        return defaultValue;
-    return engine::Vec2(readFiniteFloat(object, xKey, defaultValue.x), readFiniteFloat(object, yKey, defaultValue.y));
+    return vec2Of(item ? item->find(objectKey) : nullptr, xKey, yKey, defaultValue);
 }
 
 engine::Vec2 readCutVec2(const engine::JsonItem* item, const char* objectKey, const char* xKey, const char* yKey,
     const engine::Vec2& defaultValue)
 {
-    const engine::Vec2 value = readVec2(item, objectKey, xKey, yKey, defaultValue);
-    return engine::Vec2(cutTwoDecimals(value.x), cutTwoDecimals(value.y));
+    return cutVec2Of(item ? item->find(objectKey) : nullptr, xKey, yKey, defaultValue);
 }
 
 engine::Color3B readColor(const engine::JsonItem* item, const char* key)
 {
-    const engine::JsonItem* object = item ? item->find(key) : nullptr;
-    if (!object)
-        return engine::Color3B(255, 255, 255);
-    return engine::Color3B(readByte(object, "R"), readByte(object, "G"), readByte(object, "B"));
+    return colorOf(item ? item->find(key) : nullptr);
 }
 
 std::string replaceEnding(const std::string& path, const char* from, const char* to)

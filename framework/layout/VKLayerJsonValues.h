@@ -4,7 +4,9 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine
 {
@@ -33,6 +35,36 @@ engine::Vec2 readVec2(const engine::JsonItem* item, const char* objectKey, const
     const engine::Vec2& defaultValue);
 // The object item.key with "R", "G", "B" (each 255 when absent); white when the object is absent.
 engine::Color3B readColor(const engine::JsonItem* item, const char* key);
+// --- Reads of a member already found (null when absent), answering as the keyed reads of JsonItem do.
+int intOf(const engine::JsonItem* member, int defaultValue);
+bool boolOf(const engine::JsonItem* member, bool defaultValue);
+const char* stringOf(const engine::JsonItem* member, const char* defaultValue);
+// As readFiniteFloat; `key` names the member in the log line.
+float finiteFloatOf(const engine::JsonItem* member, const char* key, float defaultValue);
+// As readVec2, readCutVec2 and readColor, of the object itself.
+engine::Vec2 vec2Of(const engine::JsonItem* object, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue);
+engine::Vec2 cutVec2Of(const engine::JsonItem* object, const char* xKey, const char* yKey,
+    const engine::Vec2& defaultValue);
+engine::Color3B colorOf(const engine::JsonItem* object);
+
+// The members of one object that match each of up to kMaxKeys keys, found in one pass over its members:
+// for each key the first member equal to it ignoring ASCII letter case, as JsonItem::find answers. For a
+// reader asking one object for many keys. The keys and the object must outlive it.
+class KeySet
+{
+public:
+    static constexpr size_t kMaxKeys = 16;
+
+    // Keys past kMaxKeys are never found.
+    KeySet(const engine::JsonItem* object, const std::string_view* keys, size_t count);
+    // Null when absent or when index is not below the count.
+    const engine::JsonItem* operator[](size_t index) const { return index < kMaxKeys ? m_found[index] : nullptr; }
+
+private:
+    const engine::JsonItem* m_found[kMaxKeys] = {};
+};
+
 // The path with its ending `from` replaced by `to`; empty when it does not end that way.
 std::string replaceEnding(const std::string& path, const char* from, const char* to);
 // The atlas beside a skeleton json file: its ending ".json" replaced by ".atlas"; empty for a path that does

@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <typeinfo>
 
 namespace
 {
@@ -74,9 +76,53 @@ VKBase::~VKBase()
     m_userRef = nullptr;
 }
 
+namespace
+{
+
+// Where the VKBase part sits in objects of one dynamic type (none for a type without one). The layout of a
+// type is fixed (no virtual bases), so the cross cast is worked out once per type instead of once per call.
+struct CrossCast
+{
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool hasBase = false;
+};
+
+constexpr size_t kCrossCastTypes = 16;
+thread_local CrossCast t_crossCasts[kCrossCastTypes];
+thread_local size_t t_nextCrossCast = 0;
+
+CrossCast* knownCrossCast(const std::type_info& type)
+{
+    for (CrossCast& cast : t_crossCasts)
+    {
+        if (cast.type == &type)
+            return &cast;
+    }
+    return nullptr;
+}
+
+void rememberCrossCast(const std::type_info& type, const engine::Node* node, const VKBase* base)
+{
+    CrossCast& cast = t_crossCasts[t_nextCrossCast];
+    t_nextCrossCast = (t_nextCrossCast + 1) % kCrossCastTypes;
+    cast.type = &type;
+    cast.hasBase = base != nullptr;
+    cast.offset = base ? reinterpret_cast<const char*>(base) - reinterpret_cast<const char*>(node) : 0;
+}
+
+} // namespace
+
 VKBase* VKBase::convertToVKBase(engine::Node* node)
 {
-    return dynamic_cast<VKBase*>(node);
+    if (!node)
+        return nullptr;
+    const std::type_info& type = typeid(*node);
+    if (const CrossCast* cast = knownCrossCast(type))
+        return cast->hasBase ? reinterpret_cast<VKBase*>(reinterpret_cast<char*>(node) + cast->offset) : nullptr;
+    VKBase* base = dynamic_cast<VKBase*>(node);
+    rememberCrossCast(type, node, base);
+    return base;
 }
 
 int VKBase::nodeVKInstanceType(engine::Node* node)
@@ -89,7 +135,15 @@ engine::Node* VKBase::nodeInstance() const
 {
     // A cross cast: valid once the node kind is constructed, so it is taken lazily and kept for the destructor.
     if (!m_node)
-        m_node = dynamic_cast<engine::Node*>(const_cast<VKBase*>(this));
+    {
+        const std::type_info& type = typeid(*this);
+        const CrossCast* cast = knownCrossCast(type);
+        if (cast && cast->hasBase)
+            m_node = reinterpret_cast<engine::Node*>(
+                reinterpret_cast<char*>(const_cast<VKBase*>(this)) - cast->offset);
+        else
+            m_node = dynamic_cast<engine::Node*>(const_cast<VKBase*>(this));
+    }
     return m_node;
 }
 

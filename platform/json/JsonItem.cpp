@@ -361,6 +361,42 @@ const JsonItem* JsonItem::find(const char* key) const
     return nullptr;
 }
 
+void JsonItem::findEach(const std::string_view* keys, size_t count, const JsonItem** found) const
+{
+    static_assert(kMaxFindEach <= 32, "one bit per key");
+    for (size_t i = 0; i < count; ++i)
+        found[i] = nullptr;
+    count = std::min(count, kMaxFindEach);
+    uint32_t tags[kMaxFindEach];
+    uint32_t wanted = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        tags[i] = keyTag(keys[i].data(), keys[i].size());
+        if ((m_childKeyMask & keyBit(tags[i])) != 0)
+            wanted |= 1u << i;
+    }
+    for (const JsonItem& child : getChildren())
+    {
+        if (wanted == 0)
+            return;
+        // The keys whose tag this child has, without a branch per key.
+        uint32_t hits = 0;
+        for (size_t i = 0; i < count; ++i)
+            hits |= static_cast<uint32_t>(tags[i] == child.m_keyTag) << i;
+        hits &= wanted;
+        while (hits != 0)
+        {
+            const int i = __builtin_ctz(hits);
+            hits &= hits - 1;
+            if (child.m_keyLength == keys[i].size() && equalsIgnoringCase(child.m_key, keys[i].data(), keys[i].size()))
+            {
+                found[i] = &child;
+                wanted &= ~(1u << i);
+            }
+        }
+    }
+}
+
 namespace
 {
 

@@ -81,6 +81,11 @@ public:
     // The first child whose key equals `key` ignoring ASCII letter case; null when none.
     const JsonItem* find(const char* key) const;
 
+    // find for each of `count` keys in one pass over the children: found[i] is what find(keys[i]) answers.
+    // For a reader asking one object for many keys; keys past kMaxFindEach are left null.
+    static constexpr size_t kMaxFindEach = 32;
+    void findEach(const std::string_view* keys, size_t count, const JsonItem** found) const;
+
     // Keyed reads: the default when the key is absent. A present string reads as text; for a present item
     // of another kind the text read answers the default (never null). Int and float reads of a present
     // number, true or false answer getInt()/getFloat(); of a string, null, array or object the default.

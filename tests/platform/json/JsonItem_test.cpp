@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 using engine::JsonItem;
 using engine::JsonKind;
@@ -53,6 +54,42 @@ TEST(JsonItem, KeyedReadsFollowLookupRules)
         EXPECT_FLOAT_EQ(c.number, root->getFloat(c.key, -1.0f));
     }
     EXPECT_EQ(root->getString("nothing", nullptr), nullptr);
+}
+
+// One pass for many keys answers exactly what a lookup per key answers: case ignored, first match, an empty
+// key, the same key asked twice, absent keys and keys past the limit.
+TEST(JsonItem, FindEachAnswersWhatFindAnswers)
+{
+    auto root = parseText(R"({"Name": 1, "name": 2, "": 3, "X@": 4, "x`": 5, "Children": [], "Position": {},
+                              "Rotation": 0, "RotationSkewX": 1, "RotationSkewY": 2})");
+    ASSERT_TRUE(root);
+    const std::string_view keys[] = {"NAME", "name", "", "x`", "X@", "children", "Missing", "Position", "Rotation",
+        "ROTATIONSKEWY", "rotationskewx", "Positio", "PositionX", "Name"};
+    constexpr size_t kCount = sizeof(keys) / sizeof(keys[0]);
+    const JsonItem* found[kCount];
+    root->findEach(keys, kCount, found);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(std::string(keys[i]));
+        EXPECT_EQ(found[i], root->find(std::string(keys[i]).c_str()));
+    }
+    EXPECT_EQ(found[0], root->getChild(0));
+    EXPECT_EQ(found[3], root->getChild(4));
+
+    std::string_view many[JsonItem::kMaxFindEach + 1];
+    for (std::string_view& key : many)
+        key = "Rotation";
+    const JsonItem* manyFound[JsonItem::kMaxFindEach + 1];
+    root->findEach(many, JsonItem::kMaxFindEach + 1, manyFound);
+    EXPECT_EQ(manyFound[JsonItem::kMaxFindEach - 1], root->find("Rotation"));
+    EXPECT_EQ(manyFound[JsonItem::kMaxFindEach], nullptr);
+
+    auto list = parseText("[1, 2]");
+    ASSERT_TRUE(list);
+    const std::string_view empty[] = {""};
+    const JsonItem* inList = nullptr;
+    list->findEach(empty, 1, &inList);
+    EXPECT_EQ(inList, list->find(""));
 }
 
 TEST(JsonItem, BoolIsTrueOnlyForLiteralTrue)
