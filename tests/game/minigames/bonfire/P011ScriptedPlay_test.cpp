@@ -32,4 +32,51 @@ TEST_F(P011ScriptedPlay, BuildsTheFireAndReachesTheMusicStep)
     EXPECT_EQ(m_scene->getGameData()->getFireStatus(), ZRP011EnumClass::FireThrown);
 }
 
+struct HeartsCase
+{
+    int taps;
+    int hearts;
+};
+
+class P011ScriptedHearts : public P011ScriptedPlay, public ::testing::WithParamInterface<HeartsCase>
+{
+};
+
+TEST_P(P011ScriptedHearts, TapsOnTheStripGiveTheHeartsOfTheClickCount)
+{
+    const HeartsCase c = GetParam();
+    ASSERT_NE(show(false), nullptr);
+    buildFire();
+    throughAutoPanel();
+    ASSERT_TRUE(m_scene->isMusicTouchEnabled());
+    ASSERT_NE(m_scene->getSongEffectId(), -1);
+    tapStrip(c.taps);
+    EXPECT_EQ(m_scene->getTotalClickCount(), c.taps);
+    ASSERT_NE(m_scene->getNextButton(), nullptr);
+    ASSERT_TRUE(m_scene->getNextButton()->isVisible());
+    m_engine.stepSeconds(1.0f);
+    tapNode(m_scene->getNextButton());
+    EXPECT_EQ(step(), ZRP011EnumClass::GameStepFinished);
+    EXPECT_FALSE(m_scene->getBackButton()->isEnabled());
+    m_engine.stepSeconds(0.5f + P011::kFinishSeconds);
+    EXPECT_EQ(m_scene->getFinishStars(), c.hearts);
+    EXPECT_TRUE(m_scene->hasFinishedGame());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickCounts, P011ScriptedHearts,
+                         ::testing::Values(HeartsCase{51, 3}, HeartsCase{30, 2}, HeartsCase{10, 1}));
+
+TEST_F(P011ScriptedPlay, FiftyOneClicksBringEveryFriendAndTheLargestFire)
+{
+    ASSERT_NE(show(false), nullptr);
+    buildFire();
+    throughAutoPanel();
+    tapStrip(51);
+    ZrNpcDance* dance = m_scene->getNpcDance();
+    ASSERT_NE(dance, nullptr);
+    EXPECT_EQ(dance->getMoodLevel(), 5);
+    EXPECT_EQ(dance->getFireLevel(), 3);
+    EXPECT_EQ(dance->getBroughtCount(), 7);
+}
+
 } // namespace
