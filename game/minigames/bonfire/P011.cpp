@@ -334,6 +334,8 @@ void P011::countDown()
 
 void P011::onCountDownActionFinish()
 {
+    // The countdown enables the whole root again.
+    disableFireItems();
     playChangeBgm();
     initBtnTouch(ZRP011EnumClass::DanceBtnMode, false);
     initBtnTouch(ZRP011EnumClass::DanceBtnSong, false);

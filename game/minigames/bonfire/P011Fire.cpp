@@ -185,6 +185,9 @@ void P011::initTouchList()
 
 bool P011::nodeStoneTouchBegin(engine::Node* node, VKTouchEvent* event)
 {
+    // The tutorial panels and the countdown enable the whole root again; placed items must stay put.
+    if (m_gameData->getGameStep() != ZRP011EnumClass::GameStepStone)
+        return false;
     if (!VKUtils::canClick("stone", kStoneDebounceMs))
         return false;
     VKSprite* stone = dynamic_cast<VKSprite*>(node);
@@ -267,6 +270,8 @@ void P011::stoneArrived(VKSprite*)
 
 bool P011::nodeFireTouchBegin(engine::Node* node, VKTouchEvent* event)
 {
+    if (m_gameData->getGameStep() != ZRP011EnumClass::GameStepStick)
+        return false;
     if (!VKUtils::canClick("fire", kStoneDebounceMs))
         return false;
     VKSprite* stick = dynamic_cast<VKSprite*>(node);
@@ -409,7 +414,8 @@ bool P011::nodeMatchTouchBegin(engine::Node* node, VKTouchEvent* event)
     VKSprite* proxy = dynamic_cast<VKSprite*>(node);
     VKSprite* match = matchOfProxy(node);
     VKLayerJson* layout = getSceneLayout();
-    if (!proxy || !match || !layout || !event)
+    if (!proxy || !match || !layout || !event || m_gameData->getGameStep() != ZRP011EnumClass::GameStepMatch
+        || m_gameData->getFireStatus() == ZRP011EnumClass::FireThrown)
         return false;
     Common::sound.play("Common:01");
     if (m_gameData->getFireStatus() == ZRP011EnumClass::FireUnlit)
@@ -551,9 +557,14 @@ void P011::nodeMatchTouchEnd(engine::Node* node, VKTouchEvent*)
                                           engine::CallFunc::create([weakProxy, weakMatch]() {
         VKSprite* p = weakProxy.get();
         VKSprite* m = weakMatch.get();
-        if (!p || !m)
+        if (!p || !m || !m->getParent())
             return;
         m->followNode(nullptr, engine::Vec2::ZERO, false, false);
+        // Following lags a frame behind, so the match is put on the proxy's final place first.
+        m->setPosition(m->getParent()->convertToNodeSpace(worldOf(p)));
+        m->setRotation(p->getRotation());
+        m->setScaleX(p->getScaleX());
+        m->setScaleY(p->getScaleY());
         p->followNode(m, engine::Vec2::ZERO, true, true);
         p->setOpacity(0);
         m->setOpacity(255);

@@ -138,6 +138,9 @@ protected:
         finger = centreOf(node("matchHitLayer")) - offset;
         m_engine.touchMoved(0, finger);
         m_engine.step();
+        // A drag step is judged before the match moves: this one finds the head on the strip.
+        m_engine.touchMoved(0, finger);
+        m_engine.step();
         for (int i = 0; i < strokes; ++i)
         {
             finger.x += strokeX;
