@@ -207,6 +207,37 @@ TEST_F(P011Music, TenSecondsWithoutPlayingBringTheMoodBack)
     EXPECT_EQ(dance->getBroughtCount(), brought);
 }
 
+TEST_F(P011Music, FriendsWalkInFromTheSidesOfTheirPoints)
+{
+    toMusic();
+    ZrNpcDance* dance = m_scene->getNpcDance();
+    int visible = 0;
+    for (size_t i = 1; i < dance->getDancers().size(); ++i)
+        visible += dance->getDancers()[i]->getSkeleton()->isVisible();
+    EXPECT_EQ(visible, 0);
+    for (int i = 0; i < 5; ++i)
+    {
+        m_engine.tap(stripCentre());
+        m_engine.stepSeconds(0.3f);
+    }
+    ASSERT_EQ(dance->getMoodLevel(), 2);
+    EXPECT_EQ(dance->getFireLevel(), 1);
+    ASSERT_EQ(dance->getBroughtCount(), 2);
+    ZRNpcAmnation* left = dance->getDancerAtPoint(1);
+    ZRNpcAmnation* right = dance->getDancerAtPoint(2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const float leftGoal = node("npc1")->getPositionX();
+    const float rightGoal = node("npc2")->getPositionX();
+    // 0.3 s into a 2 s walk.
+    EXPECT_LT(left->getSkeleton()->getPositionX(), leftGoal - 200.0f);
+    EXPECT_GT(right->getSkeleton()->getPositionX(), rightGoal + 200.0f);
+    m_engine.stepSeconds(2.0f);
+    EXPECT_TRUE(left->getIsStartDance());
+    EXPECT_NEAR(left->getSkeleton()->getPositionX(), leftGoal, 1.0f);
+    EXPECT_TRUE(left->isDancing());
+}
+
 TEST_F(P011Music, TwoNotesOnTheTrackMoveIndependently)
 {
     toMusic();
