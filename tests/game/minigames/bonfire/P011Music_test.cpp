@@ -270,6 +270,37 @@ TEST_F(P011Music, OrderedClicksStartAtTheFirstFile)
     EXPECT_EQ(m_scene->getClickOrder("P011:pick_1"), -1);
 }
 
+TEST_F(P011Music, ChangingTheSoundSetDuringAHoldSwitchesTheHoldSound)
+{
+    toMusic();
+    m_engine.stepSeconds(2.1f);
+    tapNode(node("mode2"));
+    ASSERT_TRUE(stepUntil([this] { return m_scene->isTutorialShowing(); }, 3.0f));
+    m_engine.stepSeconds(1.2f);
+    tapNode(node("tutorial2")->getChildByName("ok"));
+    m_engine.stepSeconds(1.6f);
+    ASSERT_TRUE(m_scene->isMusicTouchEnabled());
+    ZRP011GameData* data = m_scene->getGameData();
+    m_engine.touchBegan(0, stripCentre());
+    m_engine.stepSeconds(0.55f);
+    ASSERT_TRUE(data->getIsLongPress());
+    const int firstHold = data->getLongPressEffectID();
+    ASSERT_NE(firstHold, -1);
+    // A second finger picks set 3 while the first still holds the strip.
+    engine::Node* button = node("sound")->getChildByName("musicButton3");
+    m_engine.touchBegan(1, centreOf(button));
+    m_engine.step();
+    m_engine.touchEnded(1, centreOf(button));
+    m_engine.stepSeconds(0.1f);
+    EXPECT_EQ(data->getCountManualMusicSound(), 3);
+    EXPECT_NE(data->getLongPressEffectID(), firstHold);
+    EXPECT_NE(data->getLongPressEffectID(), -1);
+    EXPECT_EQ(data->getPreLongPressEffectID(), firstHold);
+    EXPECT_FALSE(VKUtils::isEffectPlaying(firstHold));
+    m_engine.touchEnded(0, stripCentre());
+    m_engine.step();
+}
+
 TEST_F(P011Music, ManualModeCountsEveryGesture)
 {
     toMusic();

@@ -245,6 +245,25 @@ TEST_F(P011Scene, HelpCanBeOpenedAgainAfterItsPanelCloses)
     }
 }
 
+TEST_F(P011Scene, AnIntroVoiceThatCannotPlayStillOpensTheButtons)
+{
+    toMatches();
+    engine::Vec2 finger = pressAndStrike(20.0f, 5);
+    VKSprite* proxy = m_scene->getMatchProxies().front();
+    const engine::Vec2 target = worldOf(node("firepoint")) - (worldOf(headOf(proxy)) - finger);
+    m_engine.touchMoved(0, target);
+    m_engine.step();
+    m_engine.touchMoved(0, target);
+    m_engine.step();
+    m_engine.touchEnded(0, target);
+    // No sound file is known any more, so the voice answers -1 and no finish callback will come.
+    VKUtils::clearAllEffect();
+    ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepMusic; }, 2.0f));
+    EXPECT_TRUE(m_engine.countLogLines("no finish for P011:vo_2") == 1);
+    // "musicbuttonIn" and "mode1In" then run at once, and the auto panel follows.
+    EXPECT_TRUE(stepUntil([this] { return m_scene->isTutorialShowing(); }, 1.5f));
+}
+
 TEST_F(P011Scene, BackSendsTheStepOfPlay)
 {
     ASSERT_NE(show(false), nullptr);
