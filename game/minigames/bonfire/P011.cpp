@@ -61,7 +61,7 @@ VKBase* asBase(engine::Node* node)
     return VKBase::convertToVKBase(node);
 }
 
-void setEnabled(engine::Node* node, bool enabled, bool recursive = false)
+void enableNode(engine::Node* node, bool enabled, bool recursive = false)
 {
     if (VKBase* base = asBase(node))
         base->setEnabled(enabled, recursive);
@@ -312,12 +312,12 @@ void P011::afterModeIn(bool autoMode)
 {
     if (tutorial())
         return;
-    setEnabled(autoMode ? static_cast<engine::Node*>(m_manualModeButton) : m_autoModeButton, true);
+    enableNode(autoMode ? static_cast<engine::Node*>(m_manualModeButton) : m_autoModeButton, true);
     if (!autoMode && !m_manualModeButton)
-        setEnabled(layoutNode(ZRP011ResCf::Node_model1), true);
+        enableNode(layoutNode(ZRP011ResCf::Node_model1), true);
     if (autoMode && !m_autoModeButton)
-        setEnabled(layoutNode(ZRP011ResCf::Node_model2), true);
-    setEnabled(layoutNode(autoMode ? ZRP011ResCf::Node_autoBtnParent : ZRP011ResCf::Node_noAutoBtnParent), true);
+        enableNode(layoutNode(ZRP011ResCf::Node_model2), true);
+    enableNode(layoutNode(autoMode ? ZRP011ResCf::Node_autoBtnParent : ZRP011ResCf::Node_noAutoBtnParent), true);
     setAllBtnClickAble(true);
     m_musicTouchEnabled = true;
     setBtnSelect(autoMode ? ZRP011EnumClass::DanceBtnSong : ZRP011EnumClass::DanceBtnSoundSet);
@@ -334,8 +334,6 @@ void P011::countDown()
 
 void P011::onCountDownActionFinish()
 {
-    // The countdown enables the whole root again.
-    disableFireItems();
     playChangeBgm();
     initBtnTouch(ZRP011EnumClass::DanceBtnMode, false);
     initBtnTouch(ZRP011EnumClass::DanceBtnSong, false);
@@ -361,14 +359,14 @@ bool P011::tutorial()
     m_musicTouchEnabled = false;
     if (autoMode)
     {
-        setEnabled(m_manualModeButton ? m_manualModeButton : layoutNode(ZRP011ResCf::Node_model2), false);
+        enableNode(m_manualModeButton ? m_manualModeButton : layoutNode(ZRP011ResCf::Node_model2), false);
         setTexture(m_manualModeButton ? m_manualModeButton : layoutButton(ZRP011ResCf::Node_model2),
                    ZRP011ResCf::Png_Model2_NoSelect);
         setBtnSelect(ZRP011EnumClass::DanceBtnSong);
     }
     else
     {
-        setEnabled(m_autoModeButton ? m_autoModeButton : layoutNode(ZRP011ResCf::Node_model1), false);
+        enableNode(m_autoModeButton ? m_autoModeButton : layoutNode(ZRP011ResCf::Node_model1), false);
         setTexture(m_autoModeButton ? m_autoModeButton : layoutButton(ZRP011ResCf::Node_model1),
                    ZRP011ResCf::Png_Model1_NoSelect);
         setBtnSelect(ZRP011EnumClass::DanceBtnSoundSet);
@@ -396,13 +394,13 @@ void P011::tutorialOnlyForHelp()
     layout->setEnabled(false, true);
     if (autoMode)
     {
-        setEnabled(m_manualModeButton, false);
+        enableNode(m_manualModeButton, false);
         setTexture(m_manualModeButton, ZRP011ResCf::Png_Model2_NoSelect);
         setBtnSelect(ZRP011EnumClass::DanceBtnSong);
     }
     else
     {
-        setEnabled(m_autoModeButton, false);
+        enableNode(m_autoModeButton, false);
         setTexture(m_autoModeButton, ZRP011ResCf::Png_Model1_NoSelect);
         setBtnSelect(ZRP011EnumClass::DanceBtnSoundSet);
     }
@@ -440,7 +438,7 @@ void P011::openPanelOk(bool autoMode, bool forHelp)
         disableFireItems();
         if (autoMode)
         {
-            setEnabled(m_manualModeButton ? m_manualModeButton : layoutNode(ZRP011ResCf::Node_model2), true);
+            enableNode(m_manualModeButton ? m_manualModeButton : layoutNode(ZRP011ResCf::Node_model2), true);
             setTexture(m_manualModeButton ? m_manualModeButton : layoutButton(ZRP011ResCf::Node_model2),
                        ZRP011ResCf::Png_Model2_NoSelect);
             setTexture(m_autoModeButton ? m_autoModeButton : layoutButton(ZRP011ResCf::Node_model1),
@@ -449,7 +447,7 @@ void P011::openPanelOk(bool autoMode, bool forHelp)
         }
         else
         {
-            setEnabled(m_autoModeButton ? m_autoModeButton : layoutNode(ZRP011ResCf::Node_model1), true);
+            enableNode(m_autoModeButton ? m_autoModeButton : layoutNode(ZRP011ResCf::Node_model1), true);
             setTexture(m_autoModeButton ? m_autoModeButton : layoutButton(ZRP011ResCf::Node_model1),
                        ZRP011ResCf::Png_Model1_NoSelect);
             setTexture(m_manualModeButton ? m_manualModeButton : layoutButton(ZRP011ResCf::Node_model2),
@@ -478,9 +476,9 @@ void P011::openPanelOk(bool autoMode, bool forHelp)
 void P011::disableFireItems()
 {
     for (int i = 1; i <= 8; ++i)
-        setEnabled(layoutNode(ZRP011ResCf::Node_stone + std::to_string(i)), false);
+        enableNode(layoutNode(ZRP011ResCf::Node_stone + std::to_string(i)), false);
     for (int i = 1; i <= 3; ++i)
-        setEnabled(layoutNode(ZRP011ResCf::Node_stick + std::to_string(i)), false);
+        enableNode(layoutNode(ZRP011ResCf::Node_stick + std::to_string(i)), false);
     // The panels enable the whole root again, and the match proxies are children of it.
     for (VKSprite* proxy : m_matchProxies)
         proxy->setEnabled(false, false);
@@ -500,9 +498,9 @@ void P011::onNextButtonClick(engine::Node* node, VKTouchEvent* event)
     if (layout)
         layout->setEnabled(false, true);
     engine::Node* mode1 = layoutNode(ZRP011ResCf::Node_model1);
-    setEnabled(mode1, false);
-    setEnabled(layoutNode(ZRP011ResCf::Node_model2), false);
-    setEnabled(layoutNode(ZRP011ResCf::Node_help), false);
+    enableNode(mode1, false);
+    enableNode(layoutNode(ZRP011ResCf::Node_model2), false);
+    enableNode(layoutNode(ZRP011ResCf::Node_help), false);
     if (layout)
         layout->stopAllActions();
     stopAllActions();

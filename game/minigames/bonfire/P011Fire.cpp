@@ -185,7 +185,7 @@ void P011::initTouchList()
 
 bool P011::nodeStoneTouchBegin(engine::Node* node, VKTouchEvent* event)
 {
-    // The tutorial panels and the countdown enable the whole root again; placed items must stay put.
+    // The tutorial panels enable the whole root again; placed items must stay put.
     if (m_gameData->getGameStep() != ZRP011EnumClass::GameStepStone)
         return false;
     if (!VKUtils::canClick("stone", kStoneDebounceMs))
