@@ -269,8 +269,9 @@ def bonfire_layout():
         panels[1],
     ])
     nodes = [
-        L.panel("background", L.DESIGN, colour=(30, 40, 80)),
-        L.panel("ground", (L.DESIGN[0], 380), colour=(70, 60, 40)),
+        # Wider than the design area, so that a wide screen shows no border.
+        L.panel("background", (L.DESIGN[0] + 400, L.DESIGN[1]), pos=(-200, 0), colour=(30, 40, 80)),
+        L.panel("ground", (L.DESIGN[0] + 400, 380), pos=(-200, 0), colour=(70, 60, 40)),
         spine("bonefire", "game/skeleton/p011/bonfire/fire01", pos=FIRE, scale=(0, 0)),
         L.panel("velli", (1, 1), pos=(900, 260)),
     ] + [L.panel("npc%d" % (i + 1), (1, 1), pos=p, scale=(0.8, 0.8))
