@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Loading.h"
 #include "game/core/P021.h"
+#include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/minigames/bonfire/ZrNpcDance.h"
 
 #include <list>
@@ -151,6 +152,35 @@ TEST_F(P011ScriptedPlay, FromTheMainMapThroughTheLoadingSceneAndBack)
                != nullptr;
     }, 10.0f));
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberBonfire);
+}
+
+TEST_F(P011ScriptedPlay, EveryoneWhoCameCheersUntilThePopup)
+{
+    ASSERT_NE(show(false), nullptr);
+    buildFire();
+    throughAutoPanel();
+    tapStrip(8);
+    m_engine.stepSeconds(2.5f);
+    tapNode(m_scene->getNextButton());
+    m_engine.stepSeconds(0.5f);
+    ZrNpcDance* dance = m_scene->getNpcDance();
+    ASSERT_EQ(dance->getBroughtCount(), 2);
+    for (int check = 0; check < 2; ++check)
+    {
+        SCOPED_TRACE(check);
+        EXPECT_EQ(dance->getDancers()[0]->getSkeleton()->getPlayingAnimationName(0), "aniGuitarhappy");
+        int cheering = 0;
+        for (size_t i = 1; i < dance->getDancers().size(); ++i)
+        {
+            VKSkeletonAnimation* friendSkeleton = dance->getDancers()[i]->getSkeleton();
+            if (!friendSkeleton->isVisible())
+                continue;
+            ++cheering;
+            EXPECT_EQ(friendSkeleton->getPlayingAnimationName(0), "aniHappy");
+        }
+        EXPECT_EQ(cheering, 2);
+        m_engine.stepSeconds(1.4f);
+    }
 }
 
 TEST_F(P011ScriptedPlay, FiftyOneClicksBringEveryFriendAndTheLargestFire)
