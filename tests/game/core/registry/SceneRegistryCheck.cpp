@@ -8,7 +8,7 @@ namespace
 {
 
 // The probe library's number, beside the game's numbers (1 to 16); each scene library adds its own here.
-const int kRegisteredNumbers[] = {99, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16};
+const int kRegisteredNumbers[] = {99, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16};
 
 } // namespace
 
