@@ -330,9 +330,10 @@ FRIEND_SLOTS = [
 FRIEND_ANIMATIONS = {"aniIdle": 1.0, "aniHappy": 1.0, "aniWalk": 0.8, "aniBoat": 1.0, "aniPuzzle": 1.2,
                      "aniAngry": 1.0, "aniSpeak": 1.0, "aniSad": 1.2, "aniWave": 1.0, "aniAmaze": 0.8}
 # Added after the ones above, so their keys stay as they were: the rhythm of the boat race's cheer, the
-# seesaw's special move and the tent's pumping.
+# seesaw's special move, the tent's pumping, the picnic's eating and the bonfire's dances and arrivals.
 FRIEND_MORE_ANIMATIONS = [("aniRhythm", 1.0), ("aniSpecial", 1.2), ("aniPump", 0.6), ("aniPumpidle1", 1.0),
-                          ("aniPumpidle2", 1.0)]
+                          ("aniPumpidle2", 1.0), ("aniEat", 0.8)] + \
+    [("aniDance%02d" % n, 1.0 + 0.1 * n) for n in range(1, 7)] + [("aniGet%02d" % n, 0.8) for n in range(1, 7)]
 FRIEND_PAGE = (64, 32)
 
 
@@ -496,6 +497,8 @@ def velli(folder):
                         hip=move((0, 0, 0), (0.2, 0, 3), (0.4, 0, 0))),
         "aniBoat": bones(body=turn((0, 0), (0.5, 5), (1.0, -5), (1.5, 0))),
         "aniSpecial": bones(hip=turn((0, 0), (0.6, 180), (1.2, 360))),
+        "aniAngry": bones(head=turn((0, 0), (0.15, -8), (0.3, 8), (0.45, -8), (0.6, 0)),
+                          body=turn((0, 0), (0.3, 4), (0.6, 0))),
         "aniAmaze": bones(head=turn((0, 0), (0.2, 10), (0.8, 10), (1.0, 0)),
                           army=turn((0, 0), (0.2, -60), (1.0, 0)), armz=turn((0, 0), (0.2, 60), (1.0, 0))),
         # The fishing cast: the rod arm swings back and forward, "throw" at the forward swing.
