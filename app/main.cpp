@@ -1,4 +1,5 @@
 #include "game/core/GameApp.h"
+#include "game/core/GameNumber.h"
 #include "game/core/Loading.h"
 #include "game/core/Monkey.h"
 #include "game/core/PlayDriver.h"
@@ -277,6 +278,12 @@ int runTool(const Options& options, engine::GLView* view)
     driver.frame();
     if (!options.playPath.empty())
         return runPlay(options, &driver);
+    // The random runs and the gallery start where a player does: at home, once the splash has gone.
+    PlayDriver::Step home;
+    home.kind = PlayDriver::Step::Kind::ExpectScene;
+    home.number = GameNumberHome;
+    if (!driver.runStep(home))
+        return 1;
     if (options.monkeyEvents > 0)
         return runMonkey(options, &driver);
     return runGallery(options, &driver);
