@@ -228,8 +228,8 @@ int runMonkey(const Options& options, PlayDriver* driver)
         ++failures;
         engine::Log::print(engine::LogPriority::Error, "velli", "monkey seed %lu scene %d: %s", options.seed, scene,
                            monkey.failure().c_str());
-        // Carry on from the main map when it can still be reached.
-        if (!monkey.backToMainMap())
+        // The next scene starts from home; a switch that never ends stops the run.
+        if (Loading::s_isLoading)
             break;
     }
     writeLog(options.logPath, "# monkey seed " + std::to_string(options.seed) + "\n", *driver);

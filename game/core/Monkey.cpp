@@ -195,13 +195,18 @@ bool Monkey::backToMainMap()
 bool Monkey::playScene(int gameNumber, int events)
 {
     m_leaks.clear();
-    PlayDriver::Step enterMap = makeStep(Kind::Goto);
-    enterMap.number = GameNumberMainMap;
-    if (PlayDriver::currentScene() != GameNumberMainMap && !runStep(enterMap))
-        return false;
+    // Counted at home, the quietest scene, before and after: the main map's own walkers come and go.
+    PlayDriver::Step home = makeStep(Kind::Goto);
+    home.number = GameNumberHome;
     PlayDriver::Step settle = makeStep(Kind::Wait);
     settle.seconds = kSettleFrames * PlayDriver::kFrameDt;
-    if (!runStep(settle))
+    // The first visit to the map makes the game's lasting singletons; they are no scene's leak.
+    PlayDriver::Step map = makeStep(Kind::Goto);
+    map.number = GameNumberMainMap;
+    if (!m_hasVisitedMap && (!runStep(map) || !runStep(settle)))
+        return false;
+    m_hasVisitedMap = true;
+    if (!runStep(home) || !runStep(settle))
         return false;
     const std::map<std::string, int> before = engine::Ref::liveCountsByKind();
 
@@ -220,7 +225,7 @@ bool Monkey::playScene(int gameNumber, int events)
     if (!backToMainMap())
         return false;
 
-    if (!runStep(settle))
+    if (!runStep(home) || !runStep(settle))
         return false;
     for (const auto& kind : engine::Ref::liveCountsByKind())
     {

@@ -35,9 +35,9 @@ public:
     PlayDriver::Step randomStep();
     // Runs a step and stops at a failed one.
     bool runStep(const PlayDriver::Step& step);
-    // From the main map: enters the scene, plays events random steps in it (entering it again when the play
-    // has left it), presses back until the map is shown, then checks that no kind of engine object has more
-    // live objects than before the scene (needs Ref live tracking on) and that the stored settings read back
+    // Enters the scene from home, plays events random steps in it (entering it again when the play has left
+    // it), presses back until the main map is shown, goes home and checks that no kind of engine object has
+    // more live objects there than before the scene (needs Ref live tracking on) and that the stored settings read back
     // in range. False at the first failed check.
     bool playScene(int gameNumber, int events);
     // Presses back (waiting between presses) until the main map is shown; false after kMaxBackPresses.
@@ -60,5 +60,6 @@ private:
     PlayDriver* m_driver;
     uint64_t m_state;
     std::string m_failure;
+    bool m_hasVisitedMap = false;
     std::map<std::string, std::pair<int, int>> m_leaks;
 };

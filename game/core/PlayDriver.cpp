@@ -373,9 +373,10 @@ void PlayDriver::frames(int count, double dt)
 bool PlayDriver::finishSwitch(double maxSeconds)
 {
     const int limit = static_cast<int>(std::ceil(maxSeconds / kFrameDt));
-    for (int i = 0; i < limit && Loading::s_isLoading; ++i)
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < limit && (Loading::s_isLoading || director->isInTransition()); ++i)
         frame();
-    return !Loading::s_isLoading;
+    return !Loading::s_isLoading && !director->isInTransition();
 }
 
 bool PlayDriver::run(const std::vector<Step>& steps)

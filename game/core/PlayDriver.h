@@ -20,7 +20,7 @@ class Node;
 //   frame SECONDS               one frame of that length
 //   back | menu                 the hardware key
 //   background | foreground     the host's life-cycle calls; frames stop in between
-//   goto N                      asks the scene switch for game N and waits until it has ended
+//   goto N                      once no fade runs, asks the switch for game N and waits until it has ended
 //   expect-scene N              waits (up to kExpectSceneSeconds) until N is shown with no switch under way
 //   expect-value KEY VALUE      the stored setting, read as text, equals VALUE
 //   screenshot FILE             the last drawn frame as PNG
@@ -95,7 +95,7 @@ public:
     // background preloads finish so the next frame sees them whatever the thread timing.
     void frame(double dt = kFrameDt);
     void frames(int count, double dt = kFrameDt);
-    // Frames until no switch is under way, at most the given time; true when none is.
+    // Frames until no switch or fade is under way, at most the given time; true when none is.
     bool finishSwitch(double maxSeconds = kExpectSceneSeconds);
 
     // The game number of the running scene's first scene layer, depth first; 0 when it has none.
