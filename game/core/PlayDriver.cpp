@@ -1,5 +1,6 @@
 #include "game/core/PlayDriver.h"
 
+#include "framework/layout/VKLayerJson.h"
 #include "framework/layout/VKLayerJsonPreload.h"
 #include "game/core/Loading.h"
 #include "game/core/PBase.h"
@@ -284,6 +285,13 @@ engine::Node* PlayDriver::findVisibleNode(engine::Node* root, const std::string&
         return nullptr;
     if (root->getName() == name)
         return root;
+    // Layout files name their nodes by key, not by node name.
+    if (auto* layout = dynamic_cast<VKLayerJson*>(root))
+    {
+        engine::Node* sub = layout->getSubNode(name);
+        if (sub && isShown(sub))
+            return sub;
+    }
     if (engine::Node* found = findVisibleNode(root->getOverlayNode(), name))
         return found;
     for (engine::Node* child : root->getChildren())

@@ -24,8 +24,8 @@ class Node;
 //   expect-scene N              waits (up to kExpectSceneSeconds) until N is shown with no switch under way
 //   expect-value KEY VALUE      the stored setting, read as text, equals VALUE
 //   screenshot FILE             the last drawn frame as PNG
-// A TARGET is "X,Y" in world points (y up), or a node name: the first visible node so named in the running
-// scene, tapped at the centre of its content, or at "NAME@X,Y" in its own space.
+// A TARGET is "X,Y" in world points (y up), or a name: the first visible node so named (or so keyed in a
+// layout file) in the running scene, tapped at the centre of its content, or at "NAME@X,Y" in its own space.
 // The driver steps the director itself (the host must not) and keeps an event log of every step run, in the
 // same format, so a log plays again as a script. Main thread only; the clock must be virtual.
 class PlayDriver
@@ -100,7 +100,8 @@ public:
 
     // The game number of the running scene's first scene layer, depth first; 0 when it has none.
     static int currentScene();
-    // The first visible node so named under root (overlay nodes too), depth first; null when none.
+    // The first visible node so named, or so keyed in a layout, under root (overlay nodes too), depth first;
+    // null when none.
     static engine::Node* findVisibleNode(engine::Node* root, const std::string& name);
     // Whether the node and every ancestor are visible.
     static bool isShown(const engine::Node* node);

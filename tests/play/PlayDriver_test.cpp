@@ -1,0 +1,253 @@
+// The play driver and the monkey over every scene velli links, on the harness's virtual clock.
+#include "framework/nodes/VKLayer.h"
+#include "framework/services/VKUtils.h"
+#include "game/core/Common.h"
+#include "game/core/CommonTemplate.h"
+#include "game/core/ConfigLanguageSetting.h"
+#include "game/core/GameApp.h"
+#include "game/core/GameManager.h"
+#include "game/core/Loading.h"
+#include "game/core/Monkey.h"
+#include "game/core/PBase.h"
+#include "game/core/PLoader.h"
+#include "game/core/PlayDriver.h"
+#include "game/core/SoundTemplate.h"
+#include "game/mainmap/ModelManager.h"
+#include "platform/base/Ref.h"
+#include "platform/bridge/DesktopPlatformSide.h"
+#include "platform/files/FileUtils.h"
+#include "platform/host/GLView.h"
+#include "platform/scene/Director.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/testing/TestEngine.h"
+#include "platform/testing/TestGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Kind = PlayDriver::Step::Kind;
+
+// The hide-and-seek game may not be linked: a scene with one "finish" button stands in, finishing with
+// three hearts.
+class FinishScene : public PBase
+{
+public:
+    static engine::Node* createSceneNode(void* data)
+    {
+        auto* scene = new FinishScene();
+        scene->setUserData(data);
+        return engine::autoreleaseIfInitialised(scene, scene->init());
+    }
+    bool init()
+    {
+        if (!PBase::init())
+            return false;
+        VKLayer* button = VKLayer::create();
+        if (!button)
+            return false;
+        button->setName("finish");
+        button->setContentSize(engine::Size(200, 200));
+        button->setPosition(engine::Vec2(500, 300));
+        button->setCustomizeTouchRect(engine::Rect(0, 0, 200, 200), true);
+        button->setOnClick([this](engine::Node*, VKTouchEvent*) { finishGame(3); });
+        addChild(button);
+        return true;
+    }
+    GameNumber getGameNumber() const override { return GameNumberHideAndSeek; }
+};
+
+void ensureHideAndSeek()
+{
+    static std::list<PLoader> standIns;
+    if (!PLoader::getLoader(GameNumberHideAndSeek))
+        standIns.emplace_back(GameNumberHideAndSeek, FinishScene::createSceneNode, nullptr);
+}
+
+// The game launched as velli launches it, on the harness, with a headless view when one can be made (the view
+// also purges the textures no scene uses).
+class GameRun : public ::testing::Test
+{
+protected:
+    GameRun()
+    {
+        startOver();
+        engine::PlatformSide::setCurrent(&m_side);
+        m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
+        m_view = engine::GLView::createHeadless(
+            engine::Size(engine::Director::kDesignWidth, engine::Director::kDesignHeight));
+        engine::Director::getInstance()->setHasView(true);
+        m_app = std::make_unique<GameApp>();
+        m_app->initGLContextAttrs();
+        m_app->applicationDidFinishLaunching();
+        m_driver.frame();
+    }
+
+    ~GameRun() override
+    {
+        engine::Ref::setLiveTracking(false);
+        m_driver.finishSwitch();
+        m_app.reset();
+        m_view.reset();
+        GameManager::destroy();
+        ModelManager::destroy();
+        engine::PlatformSide::setCurrent(nullptr);
+        startOver();
+    }
+
+    static void startOver()
+    {
+        VKUtils::resetForTests();
+        Common::sound.reset();
+        SoundTemplate::reset();
+        CommonTemplate::reset();
+        ConfigLanguageSetting::release();
+        Loading::s_isLoading = false;
+    }
+
+    bool play(const std::string& script)
+    {
+        std::vector<PlayDriver::Step> steps;
+        return PlayDriver::parse(script, &steps) && m_driver.run(steps);
+    }
+
+    engine::TestEngine m_engine;
+    engine::DesktopPlatformSide m_side;
+    std::unique_ptr<engine::GLView> m_view;
+    std::unique_ptr<GameApp> m_app;
+    PlayDriver m_driver;
+};
+
+int monkeyEvents()
+{
+    const char* text = std::getenv("VELLI_MONKEY_EVENTS");
+    const long events = text ? std::strtol(text, nullptr, 10) : 0;
+    return events > 0 ? static_cast<int>(events) : 40;
+}
+
+} // namespace
+
+TEST(PlayScript, ParsesEveryStepAndFormatsItBack)
+{
+    const char* lines[] = {
+        "tap start",
+        "tap 512,384",
+        "tap building_hide@-30,40",
+        "drag 10,20 ok 4",
+        "multi 5,-5 1,2 3,4 5,6",
+        "wait 1.5",
+        "frame 0.25",
+        "back",
+        "menu",
+        "background",
+        "foreground",
+        "goto 14",
+        "expect-scene 7",
+        "expect-value gameLevel 2",
+        "expect-value emptyKey",
+        "screenshot /tmp/a.png",
+    };
+    for (const char* line : lines)
+    {
+        std::vector<PlayDriver::Step> steps;
+        ASSERT_TRUE(PlayDriver::parse(line, &steps)) << line;
+        ASSERT_EQ(steps.size(), 1u) << line;
+        std::vector<PlayDriver::Step> again;
+        ASSERT_TRUE(PlayDriver::parse(PlayDriver::format(steps[0]), &again)) << line;
+        EXPECT_EQ(PlayDriver::format(again[0]), PlayDriver::format(steps[0])) << line;
+    }
+    std::vector<PlayDriver::Step> steps;
+    ASSERT_TRUE(PlayDriver::parse("# a comment\n\n  tap start # after\n", &steps));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].from, "start");
+    EXPECT_EQ(PlayDriver::format(steps[0]), "tap start");
+}
+
+TEST(PlayScript, RefusesBadLinesAndKeepsNoSteps)
+{
+    const char* scripts[] = {
+        "jump", "tap", "tap a b", "drag a", "drag a b 0", "drag a b x", "multi 1,2", "multi x 1,2", "multi 1,2 3",
+        "wait", "wait -1", "wait x", "frame 0", "goto", "goto -3", "expect-scene x", "back now",
+        "tap ok\nwait nan",
+    };
+    for (const char* script : scripts)
+    {
+        std::vector<PlayDriver::Step> steps(1);
+        EXPECT_FALSE(PlayDriver::parse(script, &steps)) << script;
+        EXPECT_TRUE(steps.empty()) << script;
+    }
+}
+
+TEST(PlayScript, FormattedTimesReplayToTheSameFrames)
+{
+    PlayDriver::Step step;
+    step.kind = Kind::Frame;
+    step.seconds = 0.1234567890123;
+    std::vector<PlayDriver::Step> again;
+    ASSERT_TRUE(PlayDriver::parse(PlayDriver::format(step), &again));
+    EXPECT_EQ(again[0].seconds, step.seconds);
+    const engine::Vec2 point(12.3456789f, -0.1f);
+    engine::Vec2 back;
+    ASSERT_TRUE(PlayDriver::parse("multi " + PlayDriver::pointText(point) + " 1,1", &again));
+    EXPECT_EQ(again[0].from, PlayDriver::pointText(point));
+}
+
+TEST_F(GameRun, MainRoadScriptPlaysFromHomeToABuildingAndBackWithHearts)
+{
+    ensureHideAndSeek();
+    GameManager::getInstance()->setHeartNum(14);
+    const std::string script =
+        engine::FileUtils::getInstance().getStringFromFile(std::string(VELLI_TEST_DATA) + "/play/mainroad.play");
+    ASSERT_FALSE(script.empty());
+    EXPECT_TRUE(play(script)) << m_driver.failure();
+    EXPECT_EQ(m_driver.sceneSequence(), (std::vector<int>{15, 14, 7, 14}));
+    EXPECT_EQ(GameManager::getInstance()->getHeartNum(), 2);
+}
+
+TEST_F(GameRun, FailedExpectationsNameTheLineAndStop)
+{
+    EXPECT_FALSE(play("expect-scene 15\ntap noSuchButton\nwait 1"));
+    EXPECT_NE(m_driver.failure().find("line 2 (tap noSuchButton)"), std::string::npos) << m_driver.failure();
+    EXPECT_EQ(m_driver.eventLog().size(), 2u);
+
+    EXPECT_FALSE(play("expect-value gameLevel 9"));
+    EXPECT_NE(m_driver.failure().find("stored \"\""), std::string::npos) << m_driver.failure();
+}
+
+TEST_F(GameRun, BackgroundStopsFramesUntilTheForeground)
+{
+    ASSERT_TRUE(play("expect-scene 15"));
+    const unsigned long frames = m_driver.frameCount();
+    ASSERT_TRUE(play("background\nwait 2"));
+    EXPECT_EQ(m_driver.frameCount(), frames);
+    ASSERT_TRUE(play("foreground\nexpect-scene 15"));
+    EXPECT_EQ(m_driver.frameCount(), frames + 1);
+}
+
+// Each registered scene gets a short seeded run; VELLI_MONKEY_EVENTS sets the events per scene.
+TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
+{
+    if (!m_view)
+        VELLI_SKIP_WITHOUT_GL();
+    engine::Ref::setLiveTracking(true);
+    ASSERT_TRUE(play("expect-scene 15"));
+    Monkey monkey(&m_driver, 20261227);
+    for (int scene : Monkey::registeredScenes())
+    {
+        // The kite-flying scene has no way back to the map by the back key.
+        if (scene == GameNumberKiteFlying)
+            continue;
+        EXPECT_TRUE(monkey.playScene(scene, monkeyEvents())) << "scene " << scene << ": " << monkey.failure();
+        if (Loading::s_isLoading)
+            break;
+    }
+    EXPECT_LT(m_driver.longestFrameMs(), PlayDriver::kDefaultFrameBudgetMs);
+}
