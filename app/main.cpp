@@ -45,6 +45,7 @@ struct Options
     std::string playPath;
     long monkeyEvents = 0;
     unsigned long seed = 1;
+    bool isSeedGiven = false;
     std::string galleryFolder;
     std::string logPath = "velli-play.log";
 
@@ -53,8 +54,7 @@ struct Options
 
 // 2026-01-01 00:00:00 UTC: tool runs start the virtual clock here, so a replay sees the same dates.
 constexpr long long kToolStartWallMs = 1767225600000LL;
-// A picture checksum every second of play.
-constexpr int kChecksumEveryFrames = 60;
+constexpr int kChecksumEverySteps = 5;
 constexpr double kGalleryOpeningSeconds = 3.0;
 
 bool parseSize(const char* text, int* width, int* height)
@@ -127,6 +127,7 @@ bool parseOptions(int argc, char** argv, Options* options)
         {
             char* end = nullptr;
             options->seed = std::strtoul(value, &end, 10);
+            options->isSeedGiven = true;
             if (end == value || *end != '\0')
                 return false;
             ++i;
@@ -172,9 +173,27 @@ bool parseOptions(int argc, char** argv, Options* options)
     return true;
 }
 
-bool writeLog(const std::string& path, const std::string& header, const PlayDriver& driver)
+constexpr const char* kSeedLine = "# seed ";
+
+// A log replays with the seed it was made with: its "# seed N" line, unless --seed says otherwise.
+void takeSeedFromScript(Options* options)
 {
-    std::string text = header;
+    if (options->isSeedGiven || options->playPath.empty())
+        return;
+    const std::string script = engine::FileUtils::getInstance().getStringFromFile(options->playPath);
+    const size_t at = script.find(kSeedLine);
+    if (at == std::string::npos || (at > 0 && script[at - 1] != '\n'))
+        return;
+    const char* begin = script.c_str() + at + std::strlen(kSeedLine);
+    char* end = nullptr;
+    const unsigned long seed = std::strtoul(begin, &end, 10);
+    if (end != begin)
+        options->seed = seed;
+}
+
+bool writeLog(const std::string& path, const std::string& header, const Options& options, const PlayDriver& driver)
+{
+    std::string text = header + kSeedLine + std::to_string(options.seed) + "\n";
     for (const std::string& line : driver.eventLog())
         text += line + "\n";
     text += "# scenes";
@@ -205,7 +224,7 @@ int runPlay(const Options& options, PlayDriver* driver)
         return 2;
     }
     const bool isPassed = driver->run(steps);
-    writeLog(options.logPath, "# play " + options.playPath + "\n", *driver);
+    writeLog(options.logPath, "# play " + options.playPath + "\n", options, *driver);
     if (!isPassed)
     {
         engine::Log::print(engine::LogPriority::Error, "velli", "play failed: %s", driver->failure().c_str());
@@ -232,7 +251,8 @@ int runMonkey(const Options& options, PlayDriver* driver)
         if (Loading::s_isLoading)
             break;
     }
-    writeLog(options.logPath, "# monkey seed " + std::to_string(options.seed) + "\n", *driver);
+    writeLog(options.logPath, "# monkey " + std::to_string(options.monkeyEvents) + " events a scene\n", options,
+             *driver);
     engine::Ref::setLiveTracking(false);
     ENGINE_LOG("velli: monkey played %zu scenes, %d failed, longest frame %.1f ms", scenes.size(), failures,
                driver->longestFrameMs());
@@ -262,7 +282,7 @@ int runGallery(const Options& options, PlayDriver* driver)
                                driver->failure().c_str());
         }
     }
-    writeLog(options.logPath, "# gallery " + options.galleryFolder + "\n", *driver);
+    writeLog(options.logPath, "# gallery " + options.galleryFolder + "\n", options, *driver);
     return failures == 0 ? 0 : 1;
 }
 
@@ -271,7 +291,9 @@ int runTool(const Options& options, engine::GLView* view)
     PlayDriver driver;
     driver.setScreenshotFunction(
         [view](const std::string& path) { return view != nullptr && view->saveFrameToPng(path); });
-    driver.setChecksumEveryFrames(kChecksumEveryFrames);
+    driver.setChecksumEverySteps(kChecksumEverySteps, [view]() {
+        return view ? view->readFramePixels() : std::vector<uint8_t>();
+    });
     if (!options.galleryFolder.empty())
         driver.setExpectShotFolder(options.galleryFolder);
     // The splash becomes the running scene in the first frame.
@@ -302,9 +324,11 @@ int main(int argc, char** argv)
                            "[--play FILE | --monkey N [--seed S] | --gallery DIR] [--log FILE]");
         return 2;
     }
+    engine::FileUtils::getInstance().setAssetRoot(options.assets);
     std::string toolFolder;
     if (options.isTool())
     {
+        takeSeedFromScript(&options);
         options.isWindow = false;
         engine::Clock::useVirtualTime(kToolStartWallMs);
         engine::Random::seed48(static_cast<long>(options.seed));
@@ -325,7 +349,6 @@ int main(int argc, char** argv)
         engine::Clock::useVirtualTime(engine::Clock::wallMilliseconds());
     }
 
-    engine::FileUtils::getInstance().setAssetRoot(options.assets);
     engine::DesktopPlatformSide platformSide;
     platformSide.loadSettings("platformSide.plist");
     engine::PlatformSide::setCurrent(&platformSide);

@@ -5,11 +5,11 @@
 #include "game/core/Loading.h"
 #include "game/core/PBase.h"
 #include "platform/app/Application.h"
+#include "platform/base/MainThreadQueue.h"
 #include "platform/clock/Clock.h"
 #include "platform/events/EventKeyboard.h"
 #include "platform/events/InputView.h"
 #include "platform/log/Log.h"
-#include "platform/render/Renderer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -354,7 +354,10 @@ void PlayDriver::frame(double dt)
         return;
     engine::Director* director = engine::Director::getInstance();
     const auto start = std::chrono::steady_clock::now();
+    // Loader results land only between frames, so the run replays frame for frame.
+    engine::MainThreadQueue::setWorkersHeld(true);
     director->mainLoop(static_cast<float>(dt));
+    engine::MainThreadQueue::setWorkersHeld(false);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (ms > m_longestFrameMs)
         m_longestFrameMs = ms;
@@ -363,13 +366,7 @@ void PlayDriver::frame(double dt)
     const int scene = currentScene();
     if (scene != 0 && (m_sceneSequence.empty() || m_sceneSequence.back() != scene))
         m_sceneSequence.push_back(scene);
-    if (m_checksumEvery > 0 && m_frameCount % static_cast<unsigned long>(m_checksumEvery) == 0 && director->hasView())
-    {
-        const engine::Size pixels = director->getFrameSize();
-        m_checksums.emplace_back(m_frameCount, checksum(engine::Renderer::readPixels(
-                                                   0, 0, static_cast<int>(pixels.width),
-                                                   static_cast<int>(pixels.height))));
-    }
+
 }
 
 void PlayDriver::frames(int count, double dt)
@@ -520,5 +517,8 @@ bool PlayDriver::runStep(const Step& step)
     }
     if (m_longestFrameMs > m_frameBudgetMs)
         return fail(step, "a frame ran " + std::to_string(m_longestFrameMs) + " ms");
+    const unsigned long steps = m_eventLog.size();
+    if (m_checksumEvery > 0 && m_pixels && steps % static_cast<unsigned long>(m_checksumEvery) == 0)
+        m_checksums.emplace_back(steps, checksum(m_pixels()));
     return true;
 }

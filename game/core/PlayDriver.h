@@ -83,16 +83,22 @@ public:
     void setScreenshotFunction(ScreenshotFunction function) { m_screenshot = std::move(function); }
     // Set (ending with "/"): each passed expect-scene also saves "sceneN-K.png" there (K counts them).
     void setExpectShotFolder(const std::string& folder) { m_expectShotFolder = folder; }
-    // Above 0: a checksum of the drawn picture every so many frames (needs a GL view).
-    void setChecksumEveryFrames(int frames) { m_checksumEvery = frames; }
+    // The last drawn frame's pixels; empty when there are none.
+    using PixelsFunction = std::function<std::vector<uint8_t>()>;
+    // Above 0: a checksum of the drawn picture at the end of every so many steps.
+    void setChecksumEverySteps(int steps, PixelsFunction pixels)
+    {
+        m_checksumEvery = steps;
+        m_pixels = std::move(pixels);
+    }
     void setFrameBudgetMs(double budgetMs) { m_frameBudgetMs = budgetMs; }
 
     // Runs the steps in order; stops at the first failing one: false, with failure() and a log line.
     bool run(const std::vector<Step>& steps);
     // One step; a failed expectation or a missing target answers false with failure() set.
     bool runStep(const Step& step);
-    // Advances the virtual clock by dt and runs one main-loop step (none in the background), then lets the
-    // background preloads finish so the next frame sees them whatever the thread timing.
+    // Advances the virtual clock by dt and runs one main-loop step (none in the background) with the loader
+    // threads held, then lets them finish, so the next frame sees their results whatever the thread timing.
     void frame(double dt = kFrameDt);
     void frames(int count, double dt = kFrameDt);
     // Frames until no switch or fade is under way, at most the given time; true when none is.
@@ -109,7 +115,7 @@ public:
     const std::vector<std::string>& eventLog() const { return m_eventLog; }
     // Every scene number seen after a frame, each change once.
     const std::vector<int>& sceneSequence() const { return m_sceneSequence; }
-    // (frame count, checksum) at the fixed frames.
+    // (step count, checksum) at the fixed steps.
     const std::vector<std::pair<unsigned long, uint32_t>>& checksums() const { return m_checksums; }
     const std::string& failure() const { return m_failure; }
     double longestFrameMs() const { return m_longestFrameMs; }
@@ -125,6 +131,7 @@ private:
     std::string m_expectShotFolder;
     int m_expectShots = 0;
     int m_checksumEvery = 0;
+    PixelsFunction m_pixels;
     double m_frameBudgetMs = kDefaultFrameBudgetMs;
     double m_longestFrameMs = 0.0;
     bool m_isInBackground = false;

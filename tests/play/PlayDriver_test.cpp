@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -76,13 +77,15 @@ void ensureHideAndSeek()
 class GameRun : public ::testing::Test
 {
 protected:
-    GameRun()
+    // A quarter of the design size: the pictures are only checked for sameness, and small ones draw fast.
+    static constexpr float kFrameScale = 0.25f;
+
+    GameRun() : m_engine(frameSize())
     {
         startOver();
         engine::PlatformSide::setCurrent(&m_side);
         m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
-        m_view = engine::GLView::createHeadless(
-            engine::Size(engine::Director::kDesignWidth, engine::Director::kDesignHeight));
+        m_view = engine::GLView::createHeadless(frameSize());
         engine::Director::getInstance()->setHasView(true);
         m_app = std::make_unique<GameApp>();
         m_app->initGLContextAttrs();
@@ -100,6 +103,11 @@ protected:
         ModelManager::destroy();
         engine::PlatformSide::setCurrent(nullptr);
         startOver();
+    }
+
+    static engine::Size frameSize()
+    {
+        return engine::Size(engine::Director::kDesignWidth * kFrameScale, engine::Director::kDesignHeight * kFrameScale);
     }
 
     static void startOver()
@@ -250,4 +258,66 @@ TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
             break;
     }
     EXPECT_LT(m_driver.longestFrameMs(), PlayDriver::kDefaultFrameBudgetMs);
+}
+
+namespace
+{
+
+std::string readText(const std::string& path)
+{
+    return engine::FileUtils::getInstance().getStringFromFile(path);
+}
+
+// The lines of a log that a replay must give back: the steps, the scenes and the picture checksums; not the
+// header naming the run.
+std::vector<std::string> replayedLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size())
+    {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.rfind("# play", 0) != 0 && line.rfind("# monkey", 0) != 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A monkey run of velli and the replay of its log in a fresh velli give the same steps, scenes and pictures.
+TEST(Replay, MonkeyLogPlaysBackToTheSameScenesAndPictures)
+{
+    char folder[] = "/tmp/velli-replay-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const std::string velli = std::string(VELLI_BINARY) + " --assets " + VELLI_ASSETS + " --size 341x192";
+    const std::string quiet = " >" + dir + "/out.txt 2>&1";
+    ASSERT_EQ(std::system((velli + " --monkey 30 --seed 5 --scene " + std::to_string(GameNumberFruitSeesaw) +
+                           " --log " + dir + "/monkey.log" + quiet).c_str()),
+              0)
+        << readText(dir + "/out.txt");
+    ASSERT_EQ(std::system((velli + " --play " + dir + "/monkey.log --log " + dir + "/replay.log" + quiet).c_str()), 0)
+        << readText(dir + "/out.txt");
+
+    const std::vector<std::string> monkey = replayedLines(readText(dir + "/monkey.log"));
+    const std::vector<std::string> replay = replayedLines(readText(dir + "/replay.log"));
+    EXPECT_EQ(countPrefix(monkey, "# seed 5"), 1);
+    EXPECT_GE(countPrefix(monkey, "# checksum"), 5);
+    EXPECT_EQ(countPrefix(monkey, "# scenes 15 14 15 10"), 1) << "home, the first map visit, home, the game";
+    EXPECT_EQ(replay, monkey);
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
 }
