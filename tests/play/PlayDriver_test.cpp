@@ -24,10 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -320,4 +327,101 @@ TEST(Replay, MonkeyLogPlaysBackToTheSameScenesAndPictures)
     EXPECT_EQ(replay, monkey);
     std::error_code error;
     std::filesystem::remove_all(dir, error);
+}
+
+namespace
+{
+
+struct ChildRun
+{
+    int status = 0;
+    std::string output;
+};
+
+// Runs the writer; with killAfterUs above 0, kills it with SIGKILL that long after it starts writing.
+ChildRun runWriter(const std::string& mode, const std::string& writable, long killAfterUs)
+{
+    ChildRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execl(VELLI_STORE_WRITER, VELLI_STORE_WRITER, mode.c_str(), VELLI_ASSETS, writable.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t got = 0;
+    if (killAfterUs > 0)
+    {
+        // The start-up reads are not under test: the clock starts once the writing does.
+        while (run.output.find("ready\n") == std::string::npos &&
+               (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            run.output.append(buffer, static_cast<size_t>(got));
+        usleep(static_cast<useconds_t>(killAfterUs));
+        kill(child, SIGKILL);
+    }
+    while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        run.output.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    waitpid(child, &run.status, 0);
+    return run;
+}
+
+int lastStored(const std::string& output)
+{
+    const size_t at = output.rfind("stored ");
+    if (at == std::string::npos)
+        return 0;
+    const size_t end = output.find('\n', at);
+    // A line cut off by the kill may not be whole: the one before it is.
+    if (end == std::string::npos)
+        return lastStored(output.substr(0, at));
+    return std::atoi(output.c_str() + at + 7);
+}
+
+} // namespace
+
+// Killed at random instants while it writes, the next start finds the last finished round or the one being
+// written, whole, in both files; never an older, empty or broken one.
+TEST(KillTest, EveryStartReadsTheStateBeforeOrAfterTheInterruptedWrite)
+{
+    char folder[] = "/tmp/velli-kill-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string writable = std::string(folder) + "/";
+    const char* roundsText = std::getenv("VELLI_KILL_ROUNDS");
+    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 200;
+    std::mt19937 random(20261227);
+    std::uniform_int_distribution<long> killAfterUs(1, 30000);
+    // Rounds both files hold for certain: the last one the writer finished, or the car file's last check.
+    int finished = 0;
+    int interrupted = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const ChildRun writer = runWriter("write", writable, killAfterUs(random));
+        ASSERT_TRUE(WIFSIGNALED(writer.status)) << "round " << round << ": " << writer.output;
+        finished = std::max(finished, lastStored(writer.output));
+        const ChildRun check = runWriter("check", writable, 0);
+        ASSERT_TRUE(WIFEXITED(check.status) && WEXITSTATUS(check.status) == 0)
+            << "round " << round << ": " << check.output;
+        int state = -1;
+        int level = -1;
+        ASSERT_EQ(std::sscanf(check.output.c_str(), "state %d %d", &state, &level), 2) << check.output;
+        ASSERT_GE(state, finished) << "round " << round << ": the store lost a finished write";
+        ASSERT_GE(level, finished) << "round " << round << ": the car file lost a finished write";
+        ASSERT_LE(state, level + 1) << "round " << round;
+        interrupted += state > level ? 1 : 0;
+        finished = level;
+    }
+    // Rounds got finished between kills; how many kills fell between the two files depends on the timing.
+    EXPECT_GT(finished, 0);
+    RecordProperty("killedBetweenTheFiles", interrupted);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
