@@ -261,8 +261,6 @@ int runMonkey(const Options& options, PlayDriver* driver)
 
 int runGallery(const Options& options, PlayDriver* driver)
 {
-    std::error_code error;
-    std::filesystem::create_directories(options.galleryFolder, error);
     int failures = 0;
     for (int scene : Monkey::registeredScenes())
     {
@@ -295,7 +293,11 @@ int runTool(const Options& options, engine::GLView* view)
         return view ? view->readFramePixels() : std::vector<uint8_t>();
     });
     if (!options.galleryFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(options.galleryFolder, error);
         driver.setExpectShotFolder(options.galleryFolder);
+    }
     // The splash becomes the running scene in the first frame.
     driver.frame();
     if (!options.playPath.empty())
