@@ -1,9 +1,11 @@
 #include "game/core/Monkey.h"
 
+#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKBase.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameNumber.h"
 #include "game/core/Loading.h"
+#include "game/core/P021.h"
 #include "game/core/PLoader.h"
 #include "platform/base/Ref.h"
 #include "platform/log/Log.h"
@@ -41,6 +43,29 @@ void collectTargets(engine::Node* node, std::vector<engine::Vec2>* targets)
     collectTargets(node->getOverlayNode(), targets);
     for (engine::Node* child : node->getChildren())
         collectTargets(child, targets);
+}
+
+P021* findPopup(engine::Node* node)
+{
+    if (!node)
+        return nullptr;
+    if (auto* popup = dynamic_cast<P021*>(node))
+        return popup;
+    for (engine::Node* child : node->getChildren())
+    {
+        if (P021* popup = findPopup(child))
+            return popup;
+    }
+    return nullptr;
+}
+
+// The shown finish popup's OK button; null when there is none.
+engine::Node* finishPopupOk()
+{
+    P021* popup = findPopup(engine::Director::getInstance()->getRunningScene());
+    VKLayerJson* layout = popup ? popup->getLayout() : nullptr;
+    engine::Node* ok = layout ? layout->getSubNode("ok") : nullptr;
+    return ok && PlayDriver::isShown(ok) ? ok : nullptr;
 }
 
 PlayDriver::Step makeStep(Kind kind)
@@ -185,6 +210,16 @@ bool Monkey::backToMainMap()
             return false;
         if (!Loading::s_isLoading && PlayDriver::currentScene() == GameNumberMainMap)
             return true;
+        // The finish popup keeps the back key from losing the result: its OK button is the way on.
+        if (engine::Node* ok = finishPopupOk())
+        {
+            PlayDriver::Step tap = makeStep(Kind::Tap);
+            const engine::Size& size = ok->getContentSize();
+            tap.from = PlayDriver::pointText(ok->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+            if (!runStep(tap))
+                return false;
+            continue;
+        }
         if (press < kMaxBackPresses && !runStep(makeStep(Kind::Back)))
             return false;
     }

@@ -40,7 +40,8 @@ public:
     // more live objects there than before the scene (needs Ref live tracking on) and that the stored settings read back
     // in range. False at the first failed check.
     bool playScene(int gameNumber, int events);
-    // Presses back (waiting between presses) until the main map is shown; false after kMaxBackPresses.
+    // Presses back (waiting between presses) until the main map is shown, tapping OK instead while the finish
+    // popup is up (it refuses the back key); false after kMaxBackPresses.
     bool backToMainMap();
 
     const std::string& failure() const { return m_failure; }

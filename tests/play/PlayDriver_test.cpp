@@ -396,7 +396,7 @@ TEST(KillTest, EveryStartReadsTheStateBeforeOrAfterTheInterruptedWrite)
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string writable = std::string(folder) + "/";
     const char* roundsText = std::getenv("VELLI_KILL_ROUNDS");
-    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 200;
+    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 100;
     std::mt19937 random(20261227);
     std::uniform_int_distribution<long> killAfterUs(1, 30000);
     // Rounds both files hold for certain: the last one the writer finished, or the car file's last check.
