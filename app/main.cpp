@@ -1,5 +1,10 @@
 #include "game/core/GameApp.h"
+#include "game/core/GameNumber.h"
 #include "game/core/Loading.h"
+#include "game/core/Monkey.h"
+#include "game/core/PlayDriver.h"
+#include "platform/base/Ref.h"
+#include "platform/clock/Random.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
@@ -11,8 +16,10 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,7 +40,22 @@ struct Options
     double screenshotAt = 0.0;
     // Above 0: switch to this game number at once, through the loading scene.
     int scene = 0;
+    // The tools: a script to play, a monkey run, a picture of every scene. Each runs headless on the
+    // virtual clock, from a fresh in-memory store.
+    std::string playPath;
+    long monkeyEvents = 0;
+    unsigned long seed = 1;
+    bool isSeedGiven = false;
+    std::string galleryFolder;
+    std::string logPath = "velli-play.log";
+
+    bool isTool() const { return !playPath.empty() || monkeyEvents > 0 || !galleryFolder.empty(); }
 };
+
+// 2026-01-01 00:00:00 UTC: tool runs start the virtual clock here, so a replay sees the same dates.
+constexpr long long kToolStartWallMs = 1767225600000LL;
+constexpr int kChecksumEverySteps = 5;
+constexpr double kGalleryOpeningSeconds = 3.0;
 
 bool parseSize(const char* text, int* width, int* height)
 {
@@ -88,6 +110,40 @@ bool parseOptions(int argc, char** argv, Options* options)
             options->scene = static_cast<int>(number);
             ++i;
         }
+        else if (std::strcmp(arg, "--play") == 0 && value)
+        {
+            options->playPath = value;
+            ++i;
+        }
+        else if (std::strcmp(arg, "--monkey") == 0 && value)
+        {
+            char* end = nullptr;
+            options->monkeyEvents = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || options->monkeyEvents < 1)
+                return false;
+            ++i;
+        }
+        else if (std::strcmp(arg, "--seed") == 0 && value)
+        {
+            char* end = nullptr;
+            options->seed = std::strtoul(value, &end, 10);
+            options->isSeedGiven = true;
+            if (end == value || *end != '\0')
+                return false;
+            ++i;
+        }
+        else if (std::strcmp(arg, "--gallery") == 0 && value)
+        {
+            options->galleryFolder = value;
+            if (options->galleryFolder.back() != '/')
+                options->galleryFolder += '/';
+            ++i;
+        }
+        else if (std::strcmp(arg, "--log") == 0 && value)
+        {
+            options->logPath = value;
+            ++i;
+        }
         else if (std::strcmp(arg, "--window") == 0)
         {
             options->isWindow = true;
@@ -117,6 +173,146 @@ bool parseOptions(int argc, char** argv, Options* options)
     return true;
 }
 
+constexpr const char* kSeedLine = "# seed ";
+
+// A log replays with the seed it was made with: its "# seed N" line, unless --seed says otherwise.
+void takeSeedFromScript(Options* options)
+{
+    if (options->isSeedGiven || options->playPath.empty())
+        return;
+    const std::string script = engine::FileUtils::getInstance().getStringFromFile(options->playPath);
+    const size_t at = script.find(kSeedLine);
+    if (at == std::string::npos || (at > 0 && script[at - 1] != '\n'))
+        return;
+    const char* begin = script.c_str() + at + std::strlen(kSeedLine);
+    char* end = nullptr;
+    const unsigned long seed = std::strtoul(begin, &end, 10);
+    if (end != begin)
+        options->seed = seed;
+}
+
+bool writeLog(const std::string& path, const std::string& header, const Options& options, const PlayDriver& driver)
+{
+    std::string text = header + kSeedLine + std::to_string(options.seed) + "\n";
+    for (const std::string& line : driver.eventLog())
+        text += line + "\n";
+    text += "# scenes";
+    for (int scene : driver.sceneSequence())
+        text += " " + std::to_string(scene);
+    text += "\n";
+    for (const auto& sum : driver.checksums())
+    {
+        char line[64];
+        std::snprintf(line, sizeof(line), "# checksum %lu %08x\n", sum.first, static_cast<unsigned>(sum.second));
+        text += line;
+    }
+    if (!engine::FileUtils::getInstance().writeStringToFile(text, path))
+    {
+        engine::Log::print(engine::LogPriority::Error, "velli", "cannot write the log %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runPlay(const Options& options, PlayDriver* driver)
+{
+    const std::string script = engine::FileUtils::getInstance().getStringFromFile(options.playPath);
+    std::vector<PlayDriver::Step> steps;
+    if (script.empty() || !PlayDriver::parse(script, &steps))
+    {
+        engine::Log::print(engine::LogPriority::Error, "velli", "no play script in %s", options.playPath.c_str());
+        return 2;
+    }
+    const bool isPassed = driver->run(steps);
+    writeLog(options.logPath, "# play " + options.playPath + "\n", options, *driver);
+    if (!isPassed)
+    {
+        engine::Log::print(engine::LogPriority::Error, "velli", "play failed: %s", driver->failure().c_str());
+        return 1;
+    }
+    ENGINE_LOG("velli: played %zu steps", steps.size());
+    return 0;
+}
+
+int runMonkey(const Options& options, PlayDriver* driver)
+{
+    engine::Ref::setLiveTracking(true);
+    Monkey monkey(driver, options.seed);
+    const std::vector<int> scenes = options.scene > 0 ? std::vector<int>{options.scene} : Monkey::registeredScenes();
+    int failures = 0;
+    for (int scene : scenes)
+    {
+        if (monkey.playScene(scene, static_cast<int>(options.monkeyEvents)))
+            continue;
+        ++failures;
+        engine::Log::print(engine::LogPriority::Error, "velli", "monkey seed %lu scene %d: %s", options.seed, scene,
+                           monkey.failure().c_str());
+        // The next scene starts from home; a switch that never ends stops the run.
+        if (Loading::s_isLoading)
+            break;
+    }
+    writeLog(options.logPath, "# monkey " + std::to_string(options.monkeyEvents) + " events a scene\n", options,
+             *driver);
+    engine::Ref::setLiveTracking(false);
+    ENGINE_LOG("velli: monkey played %zu scenes, %d failed, longest frame %.1f ms", scenes.size(), failures,
+               driver->longestFrameMs());
+    return failures == 0 ? 0 : 1;
+}
+
+int runGallery(const Options& options, PlayDriver* driver)
+{
+    int failures = 0;
+    for (int scene : Monkey::registeredScenes())
+    {
+        PlayDriver::Step enter;
+        enter.kind = PlayDriver::Step::Kind::Goto;
+        enter.number = scene;
+        PlayDriver::Step opening;
+        opening.kind = PlayDriver::Step::Kind::Wait;
+        opening.seconds = kGalleryOpeningSeconds;
+        PlayDriver::Step shot;
+        shot.kind = PlayDriver::Step::Kind::Screenshot;
+        shot.value = options.galleryFolder + std::to_string(scene) + ".png";
+        if (!driver->runStep(enter) || !driver->runStep(opening) || !driver->runStep(shot))
+        {
+            ++failures;
+            engine::Log::print(engine::LogPriority::Error, "velli", "gallery scene %d: %s", scene,
+                               driver->failure().c_str());
+        }
+    }
+    writeLog(options.logPath, "# gallery " + options.galleryFolder + "\n", options, *driver);
+    return failures == 0 ? 0 : 1;
+}
+
+int runTool(const Options& options, engine::GLView* view)
+{
+    PlayDriver driver;
+    driver.setScreenshotFunction(
+        [view](const std::string& path) { return view != nullptr && view->saveFrameToPng(path); });
+    driver.setChecksumEverySteps(kChecksumEverySteps, [view]() {
+        return view ? view->readFramePixels() : std::vector<uint8_t>();
+    });
+    if (!options.galleryFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(options.galleryFolder, error);
+        driver.setExpectShotFolder(options.galleryFolder);
+    }
+    // The splash becomes the running scene in the first frame.
+    driver.frame();
+    if (!options.playPath.empty())
+        return runPlay(options, &driver);
+    // The random runs and the gallery start where a player does: at home, once the splash has gone.
+    PlayDriver::Step home;
+    home.kind = PlayDriver::Step::Kind::ExpectScene;
+    home.number = GameNumberHome;
+    if (!driver.runStep(home))
+        return 1;
+    if (options.monkeyEvents > 0)
+        return runMonkey(options, &driver);
+    return runGallery(options, &driver);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,13 +322,35 @@ int main(int argc, char** argv)
     {
         engine::Log::print(engine::LogPriority::Error, "velli",
                            "usage: velli [--window | --headless] [--assets DIR] [--size WxH] [--seconds S] "
-                           "[--virtual-time] [--screenshot FILE.png [--at S]] [--scene N]");
+                           "[--virtual-time] [--screenshot FILE.png [--at S]] [--scene N] "
+                           "[--play FILE | --monkey N [--seed S] | --gallery DIR] [--log FILE]");
         return 2;
     }
-    if (options.isVirtualTime)
-        engine::Clock::useVirtualTime(engine::Clock::wallMilliseconds());
-
     engine::FileUtils::getInstance().setAssetRoot(options.assets);
+    std::string toolFolder;
+    if (options.isTool())
+    {
+        takeSeedFromScript(&options);
+        options.isWindow = false;
+        engine::Clock::useVirtualTime(kToolStartWallMs);
+        engine::Random::seed48(static_cast<long>(options.seed));
+        engine::Random::seedEngine(static_cast<uint32_t>(options.seed));
+        engine::Random::setDeviceSeed(static_cast<uint32_t>(options.seed));
+        engine::KeyValueStore::getInstance().useMemory();
+        // Files the game writes go to a fresh folder, so every run starts as a first one.
+        char folder[] = "/tmp/velli-tool-XXXXXX";
+        if (mkdtemp(folder))
+        {
+            toolFolder = folder;
+            engine::FileUtils::getInstance().setWritablePath(toolFolder + "/writable/");
+            engine::FileUtils::getInstance().setTemporaryPath(toolFolder + "/tmp/");
+        }
+    }
+    else if (options.isVirtualTime)
+    {
+        engine::Clock::useVirtualTime(engine::Clock::wallMilliseconds());
+    }
+
     engine::DesktopPlatformSide platformSide;
     platformSide.loadSettings("platformSide.plist");
     engine::PlatformSide::setCurrent(&platformSide);
@@ -149,6 +367,18 @@ int main(int argc, char** argv)
         director->setFrameSize(frame);
     }
     app.applicationDidFinishLaunching();
+    if (options.isTool())
+    {
+        const int result = runTool(options, view.get());
+        engine::PlatformSide::setCurrent(nullptr);
+        engine::AudioEngine::getInstance().useDevice(engine::AudioEngine::Device::Null);
+        if (!toolFolder.empty())
+        {
+            std::error_code error;
+            std::filesystem::remove_all(toolFolder, error);
+        }
+        return result;
+    }
     // The splash becomes the running scene in the first frame; the switch needs one to leave.
     bool isSceneRequested = options.scene <= 0;
 

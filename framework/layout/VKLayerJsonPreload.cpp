@@ -2,6 +2,7 @@
 
 #include "framework/layout/VKLayerJsonPreloadScan.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
+#include "platform/base/MainThreadQueue.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
@@ -113,6 +114,11 @@ void VKLayerJsonPreload::parseJsonThreadRun()
     for (;;)
     {
         m_requestSignal.wait(lock, [this]() { return !m_requests.empty(); });
+        lock.unlock();
+        engine::MainThreadQueue::waitWhileWorkersHeld();
+        lock.lock();
+        if (m_requests.empty())
+            continue;
         std::unique_ptr<PreloadInfo> request = std::move(m_requests.front());
         m_requests.pop_front();
         ++m_workingCount;

@@ -144,6 +144,10 @@ Loading* Loading::gotoPhase(GameNumber gameNumber, void* data, Phase phase)
     if (phase == PhaseIn)
     {
         engine::Scene* running = director->getRunningScene();
+        // During a fade the running scene is the fade itself, dropped when it ends: the curtain goes on the
+        // scene that stays, or it would vanish with the fade and the switch would never end.
+        if (auto* fade = dynamic_cast<engine::TransitionFade*>(running); fade && fade->getInScene())
+            running = fade->getInScene();
         if (!running)
         {
             logLine("Loading::gotoPhase", "no running scene");

@@ -1,5 +1,6 @@
 #include "platform/base/MainThreadQueue.h"
 
+#include <condition_variable>
 #include <thread>
 
 namespace engine
@@ -11,7 +12,27 @@ namespace
 // Recorded during static initialisation, which runs on the program's first thread.
 const std::thread::id kMainThreadId = std::this_thread::get_id();
 
+std::mutex g_holdMutex;
+std::condition_variable g_released;
+bool g_isHeld = false;
+
 } // namespace
+
+void MainThreadQueue::setWorkersHeld(bool isHeld)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_isHeld = isHeld;
+    }
+    if (!isHeld)
+        g_released.notify_all();
+}
+
+void MainThreadQueue::waitWhileWorkersHeld()
+{
+    std::unique_lock<std::mutex> lock(g_holdMutex);
+    g_released.wait(lock, []() { return !g_isHeld; });
+}
 
 bool MainThreadQueue::isMainThread()
 {

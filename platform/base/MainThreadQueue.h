@@ -21,6 +21,13 @@ public:
     // True on the thread that started the program (the engine's main thread). Safe on any thread.
     static bool isMainThread();
 
+    // Off by default. While held, the loader threads wait before taking their next job, so no result lands
+    // inside the frame that asked for it; for runs that must replay frame for frame. The holder must release
+    // before waiting for the loaders to go idle. Safe on any thread.
+    static void setWorkersHeld(bool isHeld);
+    // Loader threads: returns at once unless held, then when released.
+    static void waitWhileWorkersHeld();
+
 private:
     MainThreadQueue() = default;
     mutable std::mutex m_mutex;

@@ -5,12 +5,42 @@
 #include "platform/log/Log.h"
 
 #include <cassert>
+#include <mutex>
+#include <typeinfo>
+#include <unordered_set>
 
 namespace engine
 {
 
+namespace
+{
+
+std::atomic<bool> g_isTracking{false};
+std::mutex g_trackedMutex;
+std::unordered_set<const Ref*>& trackedRefs()
+{
+    static std::unordered_set<const Ref*> refs;
+    return refs;
+}
+
+} // namespace
+
+Ref::Ref()
+{
+    if (g_isTracking.load(std::memory_order_relaxed))
+    {
+        std::lock_guard<std::mutex> lock(g_trackedMutex);
+        trackedRefs().insert(this);
+    }
+}
+
 Ref::~Ref()
 {
+    if (g_isTracking.load(std::memory_order_relaxed))
+    {
+        std::lock_guard<std::mutex> lock(g_trackedMutex);
+        trackedRefs().erase(this);
+    }
     if (m_liveness)
     {
         m_liveness->isAlive.store(false);
@@ -51,6 +81,23 @@ RefLiveness* Ref::liveness()
     if (!m_liveness)
         m_liveness = new RefLiveness();
     return m_liveness;
+}
+
+void Ref::setLiveTracking(bool isOn)
+{
+    std::lock_guard<std::mutex> lock(g_trackedMutex);
+    g_isTracking.store(isOn);
+    if (!isOn)
+        trackedRefs().clear();
+}
+
+std::map<std::string, int> Ref::liveCountsByKind()
+{
+    std::map<std::string, int> counts;
+    std::lock_guard<std::mutex> lock(g_trackedMutex);
+    for (const Ref* ref : trackedRefs())
+        ++counts[typeid(*ref).name()];
+    return counts;
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace engine
 {
@@ -34,8 +36,15 @@ public:
     // The flag that weak handles hold; made on first use, main thread only.
     RefLiveness* liveness();
 
+    // Off by default. While on, every Ref made is listed until it is deleted; turning it off forgets the list.
+    // For leak checks in tests and tools; costs a lock per new and delete while on.
+    static void setLiveTracking(bool isOn);
+    // The listed Refs by their dynamic type name (compiler spelling). Main thread, while no worker is making
+    // or deleting Refs; empty while tracking is off.
+    static std::map<std::string, int> liveCountsByKind();
+
 protected:
-    Ref() = default;
+    Ref();
     virtual ~Ref();
 
 private:

@@ -145,8 +145,7 @@ bool GLView::saveFrameToPng(const std::string& fullPath) const
 {
     const int width = static_cast<int>(std::lround(m_framePixels.width));
     const int height = static_cast<int>(std::lround(m_framePixels.height));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
-    const std::vector<uint8_t> pixels = Renderer::readPixels(0, 0, width, height);
+    const std::vector<uint8_t> pixels = readFramePixels();
     Image* image = Image::create();
     if (pixels.empty() || !image->initWithRawData(pixels.data(), width, height, true))
     {
@@ -154,6 +153,13 @@ bool GLView::saveFrameToPng(const std::string& fullPath) const
         return false;
     }
     return image->saveToFile(fullPath, false);
+}
+
+std::vector<uint8_t> GLView::readFramePixels() const
+{
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    return Renderer::readPixels(0, 0, static_cast<int>(std::lround(m_framePixels.width)),
+                                static_cast<int>(std::lround(m_framePixels.height)));
 }
 
 } // namespace engine

@@ -3,8 +3,10 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -41,6 +43,8 @@ public:
     // The default framebuffer as it is now (the last drawn frame), upright, written as PNG with alpha.
     // False and a log line on failure.
     [[nodiscard]] bool saveFrameToPng(const std::string& fullPath) const;
+    // The same frame as RGBA rows, top first; empty without GL.
+    std::vector<uint8_t> readFramePixels() const;
 
 private:
     GLView() = default;

@@ -124,6 +124,13 @@ void TextureCache::loaderLoop()
         m_loaderWake.wait(lock, [this]() { return m_isStopping || !m_requests.empty(); });
         if (m_isStopping)
             return;
+        lock.unlock();
+        MainThreadQueue::waitWhileWorkersHeld();
+        lock.lock();
+        if (m_isStopping)
+            return;
+        if (m_requests.empty())
+            continue;
         Request request = std::move(m_requests.front());
         m_requests.pop_front();
         ++m_decoding;

@@ -254,6 +254,21 @@ TEST_F(LoadingTest, CurtainThenLoadingSceneShowTheNextSceneAndTurnTheBackKeyOnAt
     EXPECT_NE(testScene(14), nullptr);
 }
 
+TEST_F(LoadingTest, CurtainAskedForDuringTheFadeInStillEndsTheSwitch)
+{
+    Loading::gotoScene(GameNumberCostume, nullptr);
+    stepUntil([] { return testScene(13) != nullptr && !Loading::s_isLoading; });
+    Loading::gotoScene(GameNumberMainMap, nullptr);
+    stepUntil([] { return testScene(14) != nullptr && !Loading::s_isLoading; });
+    ASSERT_NE(dynamic_cast<engine::TransitionFade*>(running()), nullptr) << "the new scene is still fading in";
+
+    Loading::gotoScene(GameNumberKiteMaking, nullptr);
+    const int frames = stepUntil([] { return testScene(1) != nullptr && !Loading::s_isLoading; });
+    EXPECT_LE(frames, 600);
+    EXPECT_FALSE(Loading::s_isLoading);
+    EXPECT_TRUE(QJToolbar::s_backKeyEnabled);
+}
+
 TEST_F(LoadingTest, KiteFlyingFadesInDirectlyWithoutLoadingOrPreloading)
 {
     Loading::gotoScene(GameNumberKiteFlying, reinterpret_cast<void*>(intptr_t(5)));

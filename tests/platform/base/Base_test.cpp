@@ -1,12 +1,18 @@
 #include "platform/base/AutoreleasePool.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/MainThreadQueue.h"
 #include "platform/base/Ref.h"
 #include "platform/clock/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <typeinfo>
 
 using namespace engine;
 
@@ -88,6 +94,40 @@ TEST(Ref, AutoreleasedObjectLivesUntilTheDrainAndWeakHandleReadsNullAfter)
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(weak.get(), nullptr);
     EXPECT_EQ(copy.get(), nullptr);
+}
+
+TEST(Ref, LiveTrackingCountsByDynamicKindOnlyWhileOn)
+{
+    bool destroyed = false;
+    auto* before = new Probe(&destroyed);
+    Ref::setLiveTracking(true);
+    EXPECT_TRUE(Ref::liveCountsByKind().empty()) << "objects made before tracking are not listed";
+    auto* first = new Probe(&destroyed);
+    auto* second = new Probe(&destroyed);
+    const std::string kind = typeid(*first).name();
+    EXPECT_EQ(Ref::liveCountsByKind()[kind], 2);
+    first->release();
+    before->release();
+    EXPECT_EQ(Ref::liveCountsByKind()[kind], 1);
+    Ref::setLiveTracking(false);
+    EXPECT_TRUE(Ref::liveCountsByKind().empty());
+    second->release();
+}
+
+TEST(MainThreadQueue, HeldWorkersWaitUntilReleased)
+{
+    std::atomic<bool> hasPassed{false};
+    MainThreadQueue::setWorkersHeld(true);
+    std::thread worker([&hasPassed]() {
+        MainThreadQueue::waitWhileWorkersHeld();
+        hasPassed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(hasPassed);
+    MainThreadQueue::setWorkersHeld(false);
+    worker.join();
+    EXPECT_TRUE(hasPassed);
+    MainThreadQueue::waitWhileWorkersHeld();
 }
 
 TEST(Random, Lcg48MatchesTheCLibrary)
