@@ -314,7 +314,8 @@ public:
     // First occurrence, in place; false (text unchanged) when there is none or from is empty.
     static bool replace(std::string& text, const std::string& from, const std::string& to);
     static std::string replace(const std::string& text, const std::string& from, const std::string& to);
-    // Until none is left; when to contains from, one left-to-right pass. Unchanged for an empty from.
+    // Until none is left; when to contains from, one left-to-right pass. Unchanged for an empty from, and
+    // (with a log line) when the replacements keep making new occurrences without end.
     static void replaceAll(std::string& text, const std::string& from, const std::string& to);
     static std::string replaceAll(const std::string& text, const std::string& from, const std::string& to);
     static void stringAddInt(std::string& text, int n, int digits);

@@ -4,6 +4,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
+#include "platform/log/Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -275,8 +276,20 @@ void VKUtils::replaceAll(std::string& text, const std::string& from, const std::
     if (to.find(from) == std::string::npos)
     {
         // Replacing may join pieces into a new occurrence ("aaa" with "aa" -> "a" gives "a"), so start over.
-        while (replace(text, from, to))
+        // Such joins can also go on for ever ("aab" with "ab" -> "bbaa" grows without end): past a bound on
+        // the rounds and the growth the text goes back as it was.
+        const std::string original = text;
+        const size_t maxLength = original.size() * 64 + 65536;
+        const size_t maxRounds = original.size() * 64 + 65536;
+        for (size_t rounds = 0; replace(text, from, to); ++rounds)
         {
+            if (rounds >= maxRounds || text.size() > maxLength)
+            {
+                ENGINE_LOG("VKUtils::replaceAll: replacing \"%s\" keeps making new ones; text left unchanged",
+                           from.c_str());
+                text = original;
+                return;
+            }
         }
         return;
     }

@@ -114,6 +114,8 @@ TEST_F(VKUtilsText, ReplaceAndReplaceAll)
         {"%s and %s", "%s", "[%s]", "[%s] and %s", "[%s] and [%s]"},
         {"abc", "", "x", "abc", "abc"},
         {"abc", "z", "x", "abc", "abc"},
+        // Each replacement makes a new "ab" from the "a" before it, for ever: left as it was.
+        {"aab", "ab", "bbaa", "abbaa", "aab"},
     };
     for (const Case& c : cases)
     {
