@@ -220,6 +220,15 @@ bool Monkey::backToMainMap()
                 return false;
             continue;
         }
+        // Home is where the road starts: its back key asks to quit, and its start button leads to the map.
+        if (!Loading::s_isLoading && PlayDriver::currentScene() == GameNumberHome)
+        {
+            PlayDriver::Step start = makeStep(Kind::Tap);
+            start.from = "start";
+            if (!runStep(start))
+                return false;
+            continue;
+        }
         if (press < kMaxBackPresses && !runStep(makeStep(Kind::Back)))
             return false;
     }

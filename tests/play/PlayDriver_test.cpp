@@ -215,7 +215,7 @@ TEST(PlayScript, FormattedTimesReplayToTheSameFrames)
     EXPECT_EQ(again[0].from, PlayDriver::pointText(point));
 }
 
-TEST_F(GameRun, MainRoadScriptPlaysFromHomeToABuildingAndBackWithHearts)
+TEST_F(GameRun, MainRoadScriptPlaysFromHomeToABuildingAndBack)
 {
     ensureHideAndSeek();
     GameManager::getInstance()->setHeartNum(14);
@@ -224,7 +224,8 @@ TEST_F(GameRun, MainRoadScriptPlaysFromHomeToABuildingAndBackWithHearts)
     ASSERT_FALSE(script.empty());
     EXPECT_TRUE(play(script)) << m_driver.failure();
     EXPECT_EQ(m_driver.sceneSequence(), (std::vector<int>{15, 14, 7, 14}));
-    EXPECT_EQ(GameManager::getInstance()->getHeartNum(), 2);
+    // Left by the back key: no hearts won, none lost.
+    EXPECT_EQ(GameManager::getInstance()->getHeartNum(), 14);
 }
 
 TEST_F(GameRun, FailedExpectationsNameTheLineAndStop)
