@@ -19,6 +19,8 @@
 //
 // A target left without actions outside a tick leaves an empty slot in the entry list (each entry knows its
 // slot), and the list is compacted once half of it is empty, so removing n targets one by one stays O(n).
+// A target's entry is found through a link on the node itself; only targets whose link another manager
+// holds go into the address map, which keeps lookups off a large hash table.
 namespace engine
 {
 
@@ -55,8 +57,43 @@ struct ActionManager::Impl
 
     Entry* find(const Node* target) const
     {
+        if (!target)
+            return nullptr;
+        if (target->m_actionOwner == this)
+            return static_cast<Entry*>(target->m_actionEntry);
+        if (byTarget.empty())
+            return nullptr;
         auto it = byTarget.find(target);
         return it == byTarget.end() ? nullptr : it->second;
+    }
+
+    // The node's own link when free, else the address map.
+    void link(Entry* entry)
+    {
+        Node* target = entry->target;
+        if (!target->m_actionOwner)
+        {
+            target->m_actionOwner = this;
+            target->m_actionEntry = entry;
+        }
+        else
+        {
+            byTarget[target] = entry;
+        }
+    }
+
+    void unlink(Entry* entry)
+    {
+        Node* target = entry->target;
+        if (target->m_actionOwner == this)
+        {
+            target->m_actionOwner = nullptr;
+            target->m_actionEntry = nullptr;
+        }
+        else
+        {
+            byTarget.erase(target);
+        }
     }
 
     // Marks the record removed and stops its action; the release follows at once or after the tick.
@@ -113,7 +150,7 @@ struct ActionManager::Impl
         if (!entry || !entry->actions.empty())
             return nullptr;
         Ref* target = entry->target;
-        byTarget.erase(entry->target);
+        unlink(entry.get());
         entry.reset();
         ++emptySlots;
         return target;
@@ -169,8 +206,10 @@ ActionManager::~ActionManager()
     // Releasing a target may call back into this manager, so the lists are emptied first.
     std::vector<std::unique_ptr<Entry>> entries = std::move(m_impl->entries);
     m_impl->entries.clear();
-    m_impl->byTarget.clear();
     entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
+    for (auto& entry : entries)
+        m_impl->unlink(entry.get());
+    m_impl->byTarget.clear();
     for (auto& entry : entries)
     {
         for (const Record& record : entry->actions)
@@ -211,7 +250,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         target->retain();
         entry = created.get();
         m_impl->entries.push_back(std::move(created));
-        m_impl->byTarget[target] = entry;
+        m_impl->link(entry);
     }
     action->retain();
     entry->actions.push_back(Record{action, m_impl->tick + 1, false});

@@ -253,6 +253,13 @@ protected:
     mutable bool m_isTransformChanged = true;
     // Node-to-world as of the last visit.
     AffineTransform m_worldTransform;
+
+private:
+    friend class ActionManager;
+    // Set only by the action manager holding this node's actions, cleared when its entry goes; a second
+    // manager with actions on the node finds them by address instead.
+    const void* m_actionOwner = nullptr;
+    void* m_actionEntry = nullptr;
 };
 
 } // namespace engine
