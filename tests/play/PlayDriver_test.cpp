@@ -418,7 +418,9 @@ TEST(KillTest, EveryStartReadsTheStateBeforeOrAfterTheInterruptedWrite)
         ASSERT_GE(level, finished) << "round " << round << ": the car file lost a finished write";
         ASSERT_LE(state, level + 1) << "round " << round;
         interrupted += state > level ? 1 : 0;
-        finished = level;
+        // Both files hold the smaller of the two for certain. Not the car file's level alone: before any
+        // round it reads the game's first level, 1, while the store holds no round yet.
+        finished = std::max(finished, std::min(state, level));
     }
     // Rounds got finished between kills; how many kills fell between the two files depends on the timing.
     EXPECT_GT(finished, 0);
