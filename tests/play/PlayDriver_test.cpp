@@ -254,6 +254,14 @@ TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
     if (!m_view)
         VELLI_SKIP_WITHOUT_GL();
     engine::Ref::setLiveTracking(true);
+    // The thread checker slows every frame many times over (the bonfire's songs decode in one frame):
+    // its budget is wider, still far below a frame that never ends.
+#if defined(__SANITIZE_THREAD__)
+    const double budgetMs = PlayDriver::kDefaultFrameBudgetMs * 6.0;
+#else
+    const double budgetMs = PlayDriver::kDefaultFrameBudgetMs;
+#endif
+    m_driver.setFrameBudgetMs(budgetMs);
     ASSERT_TRUE(play("expect-scene 15"));
     Monkey monkey(&m_driver, 20261227);
     for (int scene : Monkey::registeredScenes())
@@ -265,7 +273,7 @@ TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
         if (Loading::s_isLoading)
             break;
     }
-    EXPECT_LT(m_driver.longestFrameMs(), PlayDriver::kDefaultFrameBudgetMs);
+    EXPECT_LT(m_driver.longestFrameMs(), budgetMs);
 }
 
 namespace
