@@ -101,10 +101,10 @@ void BM_BusyFrame(benchmark::State& state)
         driverSeconds += GLCallTimer::getSeconds();
     }
     GLCallTimer::setEnabled(false);
-    const double frames_ = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = frameSeconds * 1e3 / frames_;
-    state.counters["driver_ms"] = driverSeconds * 1e3 / frames_;
-    state.counters["own_ms"] = (frameSeconds - driverSeconds) * 1e3 / frames_;
+    const double frameCount = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frameSeconds * 1e3 / frameCount;
+    state.counters["driver_ms"] = driverSeconds * 1e3 / frameCount;
+    state.counters["own_ms"] = (frameSeconds - driverSeconds) * 1e3 / frameCount;
     state.counters["draw_calls"] = view->getRenderer()->getDrawCalls();
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
