@@ -17,6 +17,8 @@
 #include "platform/nodes/ParticleSystem.h"
 #include "platform/nodes/TMXTiledMap.h"
 
+#include <utility>
+
 VKLayerJson* VKLayerJson::create(const char* file)
 {
     std::unique_ptr<engine::JsonItem> root = readJsonFromFile(file);
@@ -43,7 +45,7 @@ std::unique_ptr<engine::JsonItem> VKLayerJson::readJsonFromFile(const char* file
     std::vector<uint8_t> data = readJsonFileData(file);
     if (data.empty())
         return nullptr;
-    return engine::JsonItem::parse(reinterpret_cast<const char*>(data.data()), data.size());
+    return engine::JsonItem::parse(std::move(data));
 }
 
 const engine::JsonItem* VKLayerJson::Json_getItemAt(const engine::JsonItem* item, int index)

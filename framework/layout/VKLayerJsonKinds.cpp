@@ -52,7 +52,8 @@ JsonNodeType find(const NamedKind (&table)[N], const char* name)
         return JsonNodeType::Unknown;
     for (const NamedKind& entry : table)
     {
-        if (std::strcmp(name, entry.name) == 0)
+        // The first letter tells most names apart without a call.
+        if (name[0] == entry.name[0] && std::strcmp(name, entry.name) == 0)
             return entry.kind;
     }
     return JsonNodeType::Unknown;

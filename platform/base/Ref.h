@@ -78,7 +78,7 @@ void assignRetained(T*& member, T* object)
     member = object;
 }
 
-// Weak handle: reads null once the object is destroyed. Copy on the main thread only.
+// Weak handle: reads null once the object is destroyed. Copy and move on the main thread only.
 template <class T>
 class WeakPtr
 {
@@ -86,6 +86,12 @@ public:
     WeakPtr() = default;
     WeakPtr(T* object) { reset(object); }
     WeakPtr(const WeakPtr& other) { assign(other.m_object, other.m_liveness); }
+    // Moves hand the watch over without touching the shared count, so vectors of handles grow cheaply.
+    WeakPtr(WeakPtr&& other) noexcept : m_object(other.m_object), m_liveness(other.m_liveness)
+    {
+        other.m_object = nullptr;
+        other.m_liveness = nullptr;
+    }
     WeakPtr& operator=(const WeakPtr& other)
     {
         if (this != &other)
@@ -96,6 +102,18 @@ public:
             drop();
             m_object = other.m_object;
             m_liveness = keep;
+        }
+        return *this;
+    }
+    WeakPtr& operator=(WeakPtr&& other) noexcept
+    {
+        if (this != &other)
+        {
+            drop();
+            m_object = other.m_object;
+            m_liveness = other.m_liveness;
+            other.m_object = nullptr;
+            other.m_liveness = nullptr;
         }
         return *this;
     }

@@ -2,8 +2,8 @@
 // stays where the parser decoded it and is never copied again. Values wait on one stack while their
 // container is open; when it closes, its children move as one block into the document's storage, so each
 // item's children are contiguous and in file order (which keeps the first of duplicate keys first). This
-// matches a DOM parse in cost, and lookups compare a tag of the key's length and its first and last byte in
-// lower case before any letters.
+// matches a DOM parse in cost, and lookups compare the key's length and its first and last byte in lower case
+// before any letters.
 #include "platform/json/JsonItem.h"
 
 #include "platform/base/NarrowFloat.h"
@@ -24,7 +24,9 @@ namespace engine
 // The bytes parsed in place and the blocks holding every item below the root.
 struct JsonDocument
 {
-    std::unique_ptr<char[]> bytes;
+    // One of the two holds the bytes: a copy, or the caller's own taken over.
+    std::unique_ptr<char[]> copied;
+    std::vector<uint8_t> owned;
     std::vector<void*> blocks;
 
     JsonDocument() = default;
@@ -46,19 +48,29 @@ unsigned char foldByte(char c)
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte | 0x20) : byte;
 }
 
-uint32_t keyTag(const char* key, size_t length)
+uint16_t keyEnds(const char* key, size_t length)
 {
     if (length == 0)
         return 0;
-    return (static_cast<uint32_t>(length) & 0xFFFFu) | static_cast<uint32_t>(foldByte(key[0])) << 16 |
-           static_cast<uint32_t>(foldByte(key[length - 1])) << 24;
+    return static_cast<uint16_t>(foldByte(key[0]) | foldByte(key[length - 1]) << 8);
 }
 
-// One of 32 bits per key tag: an object keeps the bits of its children's keys, so a lookup of a key it
-// lacks (a default) mostly ends without a scan.
+// The key's length and ends in one word, the same for every spelling of the key in letter case.
+uint32_t keyTag(size_t length, uint16_t ends)
+{
+    return (static_cast<uint32_t>(length) & 0xFFFFu) | static_cast<uint32_t>(ends) << 16;
+}
+
+// One of 32 buckets per key tag: an object keeps one bit per bucket of its children's keys, so a lookup of a
+// key it lacks (a default) mostly ends without a scan.
+uint32_t keyBucket(uint32_t tag)
+{
+    return (tag * 2654435761u) >> 27;
+}
+
 uint32_t keyBit(uint32_t tag)
 {
-    return 1u << ((tag * 2654435761u) >> 27);
+    return 1u << keyBucket(tag);
 }
 
 bool equalsIgnoringCase(const char* a, const char* b, size_t length)
@@ -92,9 +104,9 @@ struct JsonBuilder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonBuilder
         };
         uint32_t keyLength;
         uint32_t size;
-        JsonKind kind;
-        uint32_t keyTag;
         uint32_t childKeyMask;
+        uint16_t keyEnds;
+        JsonKind kind;
     };
 
     explicit JsonBuilder(JsonDocument& document) : m_document(document) { m_stack.reserve(256); }
@@ -136,6 +148,8 @@ struct JsonBuilder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonBuilder
         std::unique_ptr<JsonItem> root(new JsonItem());
         fill(*root, m_stack.front());
         root->m_document = document.release();
+        root->m_keyLength = 0;
+        root->m_flags = JsonItem::kRootFlag;
         return root;
     }
 
@@ -150,7 +164,7 @@ private:
         Slot& slot = m_stack.emplace_back();
         slot.key = m_key;
         slot.keyLength = m_keyLength;
-        slot.keyTag = keyTag(m_key, m_keyLength);
+        slot.keyEnds = keyEnds(m_key, m_keyLength);
         slot.kind = kind;
         slot.size = 0;
         slot.childKeyMask = 0;
@@ -190,7 +204,8 @@ private:
             for (size_t i = 0; i < count; ++i)
             {
                 fill(*new (block + i) JsonItem(), m_stack[first + i]);
-                mask |= keyBit(m_stack[first + i].keyTag);
+                const Slot& child = m_stack[first + i];
+                mask |= keyBit(keyTag(child.keyLength, child.keyEnds));
             }
             m_stack.resize(first);
         }
@@ -205,8 +220,8 @@ private:
     {
         item.m_key = slot.key;
         item.m_keyLength = slot.keyLength;
-        item.m_keyTag = slot.keyTag;
-        item.m_kind = slot.kind;
+        item.m_keyEnds = slot.keyEnds;
+        item.m_kind = static_cast<uint8_t>(slot.kind);
         item.m_size = slot.size;
         item.m_childKeyMask = slot.childKeyMask;
         switch (slot.kind)
@@ -250,34 +265,31 @@ private:
     size_t m_blockSize = 0;
 };
 
+static_assert(sizeof(JsonItem) == 32, "two items to a cache line");
+
 JsonItem::~JsonItem()
 {
-    delete m_document;
+    if (isRoot())
+        delete m_document;
 }
 
-std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::string* error)
+namespace
 {
-    if (!data || length == 0)
-    {
-        if (error)
-            *error = "empty input";
-        return nullptr;
-    }
-    // A byte-order mark that some editors write goes before the text.
+
+// The text after a byte-order mark that some editors write before it.
+size_t textStart(const char* data, size_t length)
+{
     if (length >= 3 && static_cast<unsigned char>(data[0]) == 0xEF && static_cast<unsigned char>(data[1]) == 0xBB &&
         static_cast<unsigned char>(data[2]) == 0xBF)
-    {
-        data += 3;
-        length -= 3;
-    }
-    // The parser decodes strings in place and stops at a zero byte, as it stops at the end of the bytes given.
-    auto document = std::make_unique<JsonDocument>();
-    document->bytes.reset(new char[length + 1]);
-    std::memcpy(document->bytes.get(), data, length);
-    document->bytes[length] = '\0';
+        return 3;
+    return 0;
+}
 
+// Parses the zero-terminated text in place, into items the document keeps.
+std::unique_ptr<JsonItem> parseDocument(std::unique_ptr<JsonDocument> document, char* text, std::string* error)
+{
     JsonBuilder builder(*document);
-    rapidjson::InsituStringStream stream(document->bytes.get());
+    rapidjson::InsituStringStream stream(text);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, builder);
     if (builder.isTooDeep())
@@ -296,16 +308,58 @@ std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::
     return builder.takeRoot(std::move(document));
 }
 
+void reportEmpty(std::string* error)
+{
+    if (error)
+        *error = "empty input";
+}
+
+} // namespace
+
+std::unique_ptr<JsonItem> JsonItem::parse(const char* data, size_t length, std::string* error)
+{
+    if (!data || length == 0)
+    {
+        reportEmpty(error);
+        return nullptr;
+    }
+    const size_t start = textStart(data, length);
+    data += start;
+    length -= start;
+    // The parser decodes strings in place and stops at a zero byte, as it stops at the end of the bytes given.
+    auto document = std::make_unique<JsonDocument>();
+    document->copied.reset(new char[length + 1]);
+    char* text = document->copied.get();
+    std::memcpy(text, data, length);
+    text[length] = '\0';
+    return parseDocument(std::move(document), text, error);
+}
+
+std::unique_ptr<JsonItem> JsonItem::parse(std::vector<uint8_t>&& bytes, std::string* error)
+{
+    if (bytes.empty())
+    {
+        reportEmpty(error);
+        return nullptr;
+    }
+    auto document = std::make_unique<JsonDocument>();
+    document->owned = std::move(bytes);
+    std::vector<uint8_t>& owned = document->owned;
+    owned.push_back(0);
+    char* text = reinterpret_cast<char*>(owned.data());
+    return parseDocument(std::move(document), text + textStart(text, owned.size() - 1), error);
+}
+
 JsonText JsonItem::getText() const
 {
-    if (m_kind != JsonKind::String)
+    if (getKind() != JsonKind::String)
         return JsonText("", 0);
     return JsonText(m_text, m_size);
 }
 
 int JsonItem::getInt() const
 {
-    switch (m_kind)
+    switch (getKind())
     {
     case JsonKind::True: return 1;
     case JsonKind::Number:
@@ -322,7 +376,7 @@ int JsonItem::getInt() const
 
 float JsonItem::getFloat() const
 {
-    switch (m_kind)
+    switch (getKind())
     {
     case JsonKind::True: return 1.0f;
     case JsonKind::Number: return narrowToFloat(m_number);
@@ -332,7 +386,7 @@ float JsonItem::getFloat() const
 
 JsonChildren JsonItem::getChildren() const
 {
-    if ((m_kind != JsonKind::Array && m_kind != JsonKind::Object) || m_size == 0)
+    if ((!isArray() && !isObject()) || m_size == 0)
         return JsonChildren(nullptr, 0);
     return JsonChildren(m_children, m_size);
 }
@@ -350,12 +404,12 @@ const JsonItem* JsonItem::find(const char* key) const
     if (!key)
         return nullptr;
     const size_t length = std::strlen(key);
-    const uint32_t tag = keyTag(key, length);
-    if ((m_childKeyMask & keyBit(tag)) == 0)
+    const uint16_t ends = keyEnds(key, length);
+    if ((m_childKeyMask & keyBit(keyTag(length, ends))) == 0)
         return nullptr;
     for (const JsonItem& child : getChildren())
     {
-        if (child.m_keyTag == tag && child.m_keyLength == length && equalsIgnoringCase(child.m_key, key, length))
+        if (child.m_keyEnds == ends && child.m_keyLength == length && equalsIgnoringCase(child.m_key, key, length))
             return &child;
     }
     return nullptr;
@@ -367,28 +421,42 @@ void JsonItem::findEach(const std::string_view* keys, size_t count, const JsonIt
     for (size_t i = 0; i < count; ++i)
         found[i] = nullptr;
     count = std::min(count, kMaxFindEach);
-    uint32_t tags[kMaxFindEach];
+    // The keys by bucket, so each child costs one look into the table however many keys are asked. Only the
+    // buckets in `asked` are filled and read.
+    uint32_t bucketKeys[32];
+    uint16_t ends[kMaxFindEach];
+    uint32_t buckets[kMaxFindEach];
+    uint32_t asked = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ends[i] = keyEnds(keys[i].data(), keys[i].size());
+        buckets[i] = keyBucket(keyTag(keys[i].size(), ends[i]));
+        bucketKeys[buckets[i]] = 0;
+    }
     uint32_t wanted = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        tags[i] = keyTag(keys[i].data(), keys[i].size());
-        if ((m_childKeyMask & keyBit(tags[i])) != 0)
+        if ((m_childKeyMask >> buckets[i] & 1u) != 0)
+        {
+            bucketKeys[buckets[i]] |= 1u << i;
+            asked |= 1u << buckets[i];
             wanted |= 1u << i;
+        }
     }
     for (const JsonItem& child : getChildren())
     {
         if (wanted == 0)
             return;
-        // The keys whose tag this child has, without a branch per key.
-        uint32_t hits = 0;
-        for (size_t i = 0; i < count; ++i)
-            hits |= static_cast<uint32_t>(tags[i] == child.m_keyTag) << i;
-        hits &= wanted;
+        const uint32_t bucket = keyBucket(keyTag(child.m_keyLength, child.m_keyEnds));
+        if ((asked >> bucket & 1u) == 0)
+            continue;
+        uint32_t hits = bucketKeys[bucket] & wanted;
         while (hits != 0)
         {
             const int i = __builtin_ctz(hits);
             hits &= hits - 1;
-            if (child.m_keyLength == keys[i].size() && equalsIgnoringCase(child.m_key, keys[i].data(), keys[i].size()))
+            if (child.m_keyEnds == ends[i] && child.m_keyLength == keys[i].size() &&
+                equalsIgnoringCase(child.m_key, keys[i].data(), keys[i].size()))
             {
                 found[i] = &child;
                 wanted &= ~(1u << i);
@@ -411,7 +479,7 @@ bool readsAsNumber(const JsonItem* item)
 const char* JsonItem::getString(const char* key, const char* defaultValue) const
 {
     const JsonItem* item = find(key);
-    if (!item || item->m_kind != JsonKind::String)
+    if (!item || item->getKind() != JsonKind::String)
         return defaultValue;
     return item->m_text;
 }
@@ -433,7 +501,7 @@ bool JsonItem::getBool(const char* key, bool defaultValue) const
     const JsonItem* item = find(key);
     if (!item)
         return defaultValue;
-    return item->m_kind == JsonKind::True;
+    return item->getKind() == JsonKind::True;
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine
 {
@@ -60,11 +61,14 @@ public:
     // skipped). Documents nested deeper than 256 levels are refused. On malformed input answers null, writes
     // a short reason with the byte offset to `error` when given, and logs nothing.
     static std::unique_ptr<JsonItem> parse(const char* data, size_t length, std::string* error = nullptr);
+    // As above, parsing the bytes where they are instead of a copy of them: the document takes them over
+    // (and may write one byte past their end, as the terminator the parser needs).
+    static std::unique_ptr<JsonItem> parse(std::vector<uint8_t>&& bytes, std::string* error = nullptr);
 
-    JsonText getKey() const { return JsonText(m_key, m_keyLength); }
-    JsonKind getKind() const { return m_kind; }
-    bool isObject() const { return m_kind == JsonKind::Object; }
-    bool isArray() const { return m_kind == JsonKind::Array; }
+    JsonText getKey() const { return isRoot() ? JsonText("", 0) : JsonText(m_key, m_keyLength); }
+    JsonKind getKind() const { return static_cast<JsonKind>(m_kind); }
+    bool isObject() const { return getKind() == JsonKind::Object; }
+    bool isArray() const { return getKind() == JsonKind::Array; }
 
     // The item's own values. Text: the string, "" for other kinds. Int: a number cut toward zero (clamped
     // to the int range), true 1, false 0, other kinds 0. Float: a number, true 1, false 0, others 0.
@@ -104,25 +108,35 @@ private:
 
     JsonItem() = default;
 
-    // Keys and texts point into the document's own copy of the bytes, parsed in place.
-    const char* m_key = "";
+    bool isRoot() const { return (m_flags & kRootFlag) != 0; }
+
+    static constexpr uint8_t kRootFlag = 1;
+
+    // 32 bytes, so two items share a cache line: a reader's first look at an object's members is mostly
+    // cache misses.
+    union
+    {
+        // Keys and texts point into the document's own copy of the bytes, parsed in place.
+        const char* m_key = "";
+        // The root alone has no key; it owns and frees the document instead.
+        JsonDocument* m_document;
+    };
     union
     {
         double m_number = 0.0;
         const char* m_text;
         const JsonItem* m_children;
     };
-    // Only the root's is set; it frees the document.
-    JsonDocument* m_document = nullptr;
     uint32_t m_keyLength = 0;
     // Text length for strings, child count for arrays and objects.
     uint32_t m_size = 0;
-    JsonKind m_kind = JsonKind::Null;
-    // The key's length with its first and last byte in lower case, so a lookup skips almost every other
-    // key on one compare.
-    uint32_t m_keyTag = 0;
     // Objects: one bit per child key (see find); arrays' children have no keys, so theirs is 0 or 1 bit.
     uint32_t m_childKeyMask = 0;
+    // The key's first and last byte in lower case (the first in the low byte): with the length, a lookup
+    // skips almost every other key without comparing letters.
+    uint16_t m_keyEnds = 0;
+    uint8_t m_kind = static_cast<uint8_t>(JsonKind::Null);
+    uint8_t m_flags = 0;
 };
 
 // The children of one item in file order, borrowed from its root.

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -94,6 +96,41 @@ TEST(Ref, AutoreleasedObjectLivesUntilTheDrainAndWeakHandleReadsNullAfter)
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(weak.get(), nullptr);
     EXPECT_EQ(copy.get(), nullptr);
+}
+
+// A moved handle takes the watch over: the source reads null, the target reads the object until it goes, and
+// handles moved while a vector grows still see it go. A leaked or doubly freed watch shows under the sanitizers.
+TEST(Ref, MovedWeakHandleWatchesInPlaceOfItsSource)
+{
+    bool firstGone = false;
+    bool secondGone = false;
+    auto* first = new Probe(&firstGone);
+    auto* second = new Probe(&secondGone);
+    first->autorelease();
+    second->autorelease();
+
+    WeakPtr<Probe> source(first);
+    WeakPtr<Probe> moved(std::move(source));
+    EXPECT_EQ(source.get(), nullptr);
+    EXPECT_EQ(moved.get(), first);
+
+    WeakPtr<Probe> target(second);
+    target = std::move(moved);
+    EXPECT_EQ(target.get(), first);
+    EXPECT_EQ(moved.get(), nullptr);
+    WeakPtr<Probe>& self = target;
+    target = std::move(self);
+    EXPECT_EQ(target.get(), first);
+
+    std::vector<WeakPtr<Probe>> handles;
+    for (int i = 0; i < 100; ++i)
+        handles.emplace_back(i % 2 ? first : second);
+    AutoreleasePool::getInstance().drain();
+    EXPECT_TRUE(firstGone);
+    EXPECT_TRUE(secondGone);
+    EXPECT_EQ(target.get(), nullptr);
+    for (const WeakPtr<Probe>& handle : handles)
+        EXPECT_EQ(handle.get(), nullptr);
 }
 
 TEST(Ref, LiveTrackingCountsByDynamicKindOnlyWhileOn)

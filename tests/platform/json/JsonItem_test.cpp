@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using engine::JsonItem;
 using engine::JsonKind;
@@ -155,4 +156,42 @@ TEST(JsonItem, DeepNestingIsRefusedAndAByteOrderMarkSkipped)
     auto root = JsonItem::parse(marked.data(), marked.size());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getString("name", ""), std::string("root"));
+}
+
+// Bytes handed over parse as a copy of them does: the same tree or the same refusal, with the mark skipped
+// and no terminator needed; the root's key stays empty.
+TEST(JsonItem, TakenOverBytesParseAsTheirCopy)
+{
+    const std::string cases[] = {
+        R"({"Name": "root", "list": [1, "two", {"k": 3.5}]})",
+        "\xEF\xBB\xBF{\"Name\": \"marked\"}",
+        "\xEF\xBB\xBF",
+        "",
+        "[1, 2,]",
+        "\"text\"",
+        std::string(300, '[') + std::string(300, ']'),
+    };
+    for (const std::string& text : cases)
+    {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string copyError;
+        std::string ownError;
+        auto copied = JsonItem::parse(text.data(), text.size(), &copyError);
+        auto owned = JsonItem::parse(std::vector<uint8_t>(text.begin(), text.end()), &ownError);
+        ASSERT_EQ(copied == nullptr, owned == nullptr);
+        EXPECT_EQ(copyError, ownError);
+        if (!owned)
+            continue;
+        EXPECT_EQ(owned->getKey(), "");
+        EXPECT_EQ(owned->getKind(), copied->getKind());
+        EXPECT_EQ(owned->getText(), copied->getText().view());
+        EXPECT_STREQ(owned->getString("name", "-"), copied->getString("name", "-"));
+        ASSERT_EQ(owned->getChildCount(), copied->getChildCount());
+        const JsonItem* list = owned->find("list");
+        if (list)
+        {
+            EXPECT_EQ(list->getChild(1)->getText(), "two");
+            EXPECT_FLOAT_EQ(list->getChild(2)->getFloat("K", 0.0f), 3.5f);
+        }
+    }
 }
