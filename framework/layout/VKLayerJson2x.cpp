@@ -53,23 +53,6 @@ constexpr int kBackgroundTag = 32020;
 constexpr float kSkewSnap = 0.25f;
 
 
-// What reading any node starts from, found in one pass: its kind, name and children.
-struct NodeHead
-{
-    JsonNodeType kind;
-    std::string name;
-    const engine::JsonItem* children;
-};
-
-NodeHead readHead(const engine::JsonItem* item)
-{
-    static constexpr std::string_view kKeys[] = {"ctype", "Name", "Children"};
-    const engine::JsonItem* found[3];
-    item->findEach(kKeys, 3, found);
-    return {VKLayerJsonKinds::kindOf2x(VKLayerJsonValues::stringOf(found[0], "")),
-        VKLayerJsonValues::stringOf(found[1], ""), found[2]};
-}
-
 bool makesOwnNode(JsonNodeType kind)
 {
     switch (kind)
@@ -141,9 +124,13 @@ std::vector<std::string>& nestingChain()
     return chain;
 }
 
-// The members every node's general settings read, found in one pass.
-enum GeneralKey : size_t
+// Every member that reading one node asks for, found in one pass over its members: what any node starts
+// from, the general settings, then a layer's and a sprite's ("FileData" serves both).
+enum NodeKey : size_t
 {
+    kCtypeKey,
+    kNameKey,
+    kChildrenKey,
     kTagKey,
     kAnchorKey,
     kPositionKey,
@@ -157,44 +144,48 @@ enum GeneralKey : size_t
     kActionTagKey,
     kUserDataKey,
     kCallbackKey,
-    kGeneralKeyCount,
-};
-
-constexpr std::string_view kGeneralKeys[kGeneralKeyCount] = {"Tag", "AnchorPoint", "Position", "Scale", "Rotation",
-    "RotationSkewX", "RotationSkewY", "CColor", "VisibleForFrame", "Alpha", "ActionTag", "UserData", "CallBackName"};
-
-// The members a layer's settings read first.
-enum LayerKey : size_t
-{
     kSizeKey,
     kClipAbleKey,
     kBackAlphaKey,
     kComboBoxKey,
-    kLayerFileKey,
-    kLayerKeyCount,
-};
-
-constexpr std::string_view kLayerKeys[kLayerKeyCount] = {"Size", "ClipAble", "BackColorAlpha", "ComboBoxIndex",
-    "FileData"};
-
-// The members a sprite's settings read.
-enum SpriteKey : size_t
-{
+    kFileDataKey,
     kEditorOnlyKey,
     kLayoutOnlyKey,
-    kFileDataKey,
     kFlipXKey,
     kFlipYKey,
     kBlendFuncKey,
-    kSpriteKeyCount,
+    kNodeKeyCount,
 };
 
-constexpr std::string_view kSpriteKeys[kSpriteKeyCount] = {"EditorOnly", "LayoutOnly", "FileData", "FlipX", "FlipY",
-    "BlendFunc"};
+constexpr std::string_view kNodeKeyNames[kNodeKeyCount] = {"ctype", "Name", "Children", "Tag", "AnchorPoint",
+    "Position", "Scale", "Rotation", "RotationSkewX", "RotationSkewY", "CColor", "VisibleForFrame", "Alpha",
+    "ActionTag", "UserData", "CallBackName", "Size", "ClipAble", "BackColorAlpha", "ComboBoxIndex", "FileData",
+    "EditorOnly", "LayoutOnly", "FlipX", "FlipY", "BlendFunc"};
+static_assert(kNodeKeyCount <= engine::JsonItem::kMaxFindEach, "one pass holds every key");
 
-float cutFloatOf(const VKLayerJsonValues::KeySet& keys, GeneralKey key, float defaultValue)
+float cutFloatOf(const engine::JsonItem* member, NodeKey key, float defaultValue)
 {
-    return VKLayerJsonValues::cutTwoDecimals(finiteFloatOf(keys[key], kGeneralKeys[key].data(), defaultValue));
+    return VKLayerJsonValues::cutTwoDecimals(finiteFloatOf(member, kNodeKeyNames[key].data(), defaultValue));
+}
+
+const engine::JsonKeys& nodeKeys()
+{
+    static const engine::JsonKeys keys(kNodeKeyNames, kNodeKeyCount);
+    return keys;
+}
+
+const engine::JsonKeys& xyKeys()
+{
+    static constexpr std::string_view kNames[] = {"X", "Y"};
+    static const engine::JsonKeys keys(kNames, 2);
+    return keys;
+}
+
+const engine::JsonKeys& scaleKeys()
+{
+    static constexpr std::string_view kNames[] = {"ScaleX", "ScaleY"};
+    static const engine::JsonKeys keys(kNames, 2);
+    return keys;
 }
 
 bool isScrollKind(JsonNodeType kind)
@@ -208,6 +199,33 @@ bool isVerticalListView(engine::Node* node)
 }
 
 } // namespace
+
+struct VKLayerJson2x::NodeMembers
+{
+    NodeMembers() = default;
+    explicit NodeMembers(const engine::JsonItem* of) { read(of); }
+
+    void read(const engine::JsonItem* of)
+    {
+        item = of;
+        item->findEach(nodeKeys(), found);
+    }
+
+    const engine::JsonItem* operator[](NodeKey key) const { return found[key]; }
+    JsonNodeType kind() const { return VKLayerJsonKinds::kindOf2x(stringOf(found[kCtypeKey], "")); }
+    std::string name() const { return stringOf(found[kNameKey], ""); }
+
+    const engine::JsonItem* item = nullptr;
+    const engine::JsonItem* found[kNodeKeyCount];
+};
+
+const VKLayerJson2x::NodeMembers& VKLayerJson2x::membersOf(const engine::JsonItem* item, NodeMembers& scratch) const
+{
+    if (m_readingMembers && m_readingMembers->item == item)
+        return *m_readingMembers;
+    scratch.read(item);
+    return scratch;
+}
 
 VKLayerJson2x* VKLayerJson2x::create(const char* file)
 {
@@ -279,8 +297,8 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
     chain.push_back(engine::FileUtils::getInstance().fullPathForFilename(file ? file : ""));
     if (const engine::JsonItem* objectData = content->find("ObjectData"))
     {
-        const NodeHead head = readHead(objectData);
-        readJsonNode(objectData, this, head.kind, head.name, head.children);
+        const NodeMembers members(objectData);
+        readJsonNode(members, this, members.kind(), members.name());
     }
     chain.pop_back();
 
@@ -297,11 +315,11 @@ bool VKLayerJson2x::initFromJson(const engine::JsonItem* root, const char* file)
 
 engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType& kind)
 {
-    const NodeHead head = readHead(item);
-    kind = head.kind;
-    const std::string& name = head.name;
+    const NodeMembers members(item);
+    kind = members.kind();
     if (kind == JsonNodeType::Unknown)
         return nullptr;
+    const std::string name = members.name();
     engine::Node* node = nullptr;
     if (!makesOwnNode(kind))
     {
@@ -309,16 +327,19 @@ engine::Node* VKLayerJson2x::createAndReadJsonNode(const engine::JsonItem* item,
         if (!node)
             return nullptr;
     }
-    return readJsonNode(item, node, kind, name, head.children);
+    return readJsonNode(members, node, kind, name);
 }
 
-engine::Node* VKLayerJson2x::readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
-    const std::string& name, const engine::JsonItem* children)
+engine::Node* VKLayerJson2x::readJsonNode(const NodeMembers& members, engine::Node* node, JsonNodeType kind,
+    const std::string& name)
 {
-    node = readJsonNodeOptions(item, node, kind, name);
+    const NodeMembers* outer = m_readingMembers;
+    m_readingMembers = &members;
+    node = readJsonNodeOptions(members.item, node, kind, name);
+    m_readingMembers = outer;
     if (!node)
         return nullptr;
-    readChildren(children, node, kind);
+    readChildren(members[kChildrenKey], node, kind);
     readJsonNodeCompleted(name, node);
     return node;
 }
@@ -414,19 +435,20 @@ engine::Node* VKLayerJson2x::readJsonNodeOptions(const engine::JsonItem* item, e
 
 void VKLayerJson2x::readJsonNodeOptionsGeneral(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind)
 {
-    const VKLayerJsonValues::KeySet keys(item, kGeneralKeys, kGeneralKeyCount);
+    NodeMembers scratch;
+    const NodeMembers& keys = membersOf(item, scratch);
     node->setTag(intOf(keys[kTagKey], -1));
-    const engine::Vec2 anchor = cutVec2Of(keys[kAnchorKey], "ScaleX", "ScaleY", engine::Vec2(0.0f, 0.0f));
+    const engine::Vec2 anchor = cutVec2Of(keys[kAnchorKey], scaleKeys(), engine::Vec2(0.0f, 0.0f));
     node->setAnchorPoint(anchor);
     if (kind == JsonNodeType::Layer && (anchor.x != 0.0f || anchor.y != 0.0f))
         node->setIgnoreAnchorPointForPosition(false);
-    node->setPosition(cutVec2Of(keys[kPositionKey], "X", "Y", engine::Vec2(0.0f, 0.0f)));
-    const engine::Vec2 scale = cutVec2Of(keys[kScaleKey], "ScaleX", "ScaleY", engine::Vec2(1.0f, 1.0f));
+    node->setPosition(cutVec2Of(keys[kPositionKey], xyKeys(), engine::Vec2(0.0f, 0.0f)));
+    const engine::Vec2 scale = cutVec2Of(keys[kScaleKey], scaleKeys(), engine::Vec2(1.0f, 1.0f));
     node->setScale(scale.x, scale.y);
-    node->setRotation(cutFloatOf(keys, kRotationKey, 0.0f));
+    node->setRotation(cutFloatOf(keys[kRotationKey], kRotationKey, 0.0f));
     // After the rotation: the skews are what the editor shows as the node's rotation.
-    const float skewX = cutFloatOf(keys, kSkewXKey, 0.0f);
-    float skewY = cutFloatOf(keys, kSkewYKey, 0.0f);
+    const float skewX = cutFloatOf(keys[kSkewXKey], kSkewXKey, 0.0f);
+    float skewY = cutFloatOf(keys[kSkewYKey], kSkewYKey, 0.0f);
     if (std::fabs(skewX - skewY) < kSkewSnap)
         skewY = skewX;
     node->setRotationSkewX(skewX);
@@ -461,10 +483,11 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
     auto* layer = dynamic_cast<VKLayer*>(node);
     if (!layer)
         return;
-    const VKLayerJsonValues::KeySet keys(item, kLayerKeys, kLayerKeyCount);
+    NodeMembers scratch;
+    const NodeMembers& keys = membersOf(item, scratch);
     if (const engine::JsonItem* sizeObject = keys[kSizeKey])
     {
-        const engine::Vec2 read = cutVec2Of(sizeObject, "X", "Y", engine::Vec2(0.0f, 0.0f));
+        const engine::Vec2 read = cutVec2Of(sizeObject, xyKeys(), engine::Vec2(0.0f, 0.0f));
         layer->setContentSize(engine::Size(read.x, read.y));
     }
     const engine::Size size = layer->getContentSize();
@@ -500,7 +523,7 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
         colourBackground->setPosition(centre);
         layer->getProtectedNode()->addChild(colourBackground, 0, kBackgroundTag);
     }
-    const engine::JsonItem* file = keys[kLayerFileKey];
+    const engine::JsonItem* file = keys[kFileDataKey];
     const std::string picture = file ? file->getString("Path", "") : "";
     if (picture.empty())
         return;
@@ -531,7 +554,8 @@ void VKLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* item, engin
 
 engine::Node* VKLayerJson2x::readJsonNodeOptionsSprite(const engine::JsonItem* item, engine::Node* node)
 {
-    const VKLayerJsonValues::KeySet keys(item, kSpriteKeys, kSpriteKeyCount);
+    NodeMembers scratch;
+    const NodeMembers& keys = membersOf(item, scratch);
     if (boolOf(keys[kEditorOnlyKey], false))
         return nullptr;
     if (boolOf(keys[kLayoutOnlyKey], false))

@@ -69,13 +69,17 @@ protected:
     virtual void readJsonNodeOptionsLayerJson(const engine::JsonItem* item, engine::Node* node);
 
 private:
-    // `kind`, `name` and `children` are the item's "ctype", "Name" and "Children", read once; the first
-    // answers the item's kind in `kind`.
+    // The members of one item that reading it asks for, found in one pass (defined with the reader).
+    struct NodeMembers;
+
+    // Reads the item's node and its subtree; answers the item's kind in `kind`.
     engine::Node* createAndReadJsonNode(const engine::JsonItem* item, JsonNodeType& kind);
-    engine::Node* readJsonNode(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
-        const std::string& name, const engine::JsonItem* children);
+    engine::Node* readJsonNode(const NodeMembers& members, engine::Node* node, JsonNodeType kind,
+        const std::string& name);
     engine::Node* readJsonNodeOptions(const engine::JsonItem* item, engine::Node* node, JsonNodeType kind,
         const std::string& name);
+    // The members of the item being read when it is `item`, else those of `item` found into `scratch`.
+    const NodeMembers& membersOf(const engine::JsonItem* item, NodeMembers& scratch) const;
     void readChildren(const engine::JsonItem* children, engine::Node* node, JsonNodeType kind);
     VKActionTimeline* createActionTimeline(const engine::JsonItem* content);
     // Runs a clone of the layout's timeline (see the plays above); name null or empty plays all.
@@ -87,4 +91,6 @@ private:
 
     // Retained; null when the file has no animation.
     VKActionTimeline* m_actionTimeline = nullptr;
+    // While an item's own settings are read: its members, so each reader finds its own without a pass.
+    const NodeMembers* m_readingMembers = nullptr;
 };

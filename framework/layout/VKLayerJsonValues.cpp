@@ -68,20 +68,25 @@ engine::Vec2 cutVec2Of(const engine::JsonItem* object, const char* xKey, const c
     return engine::Vec2(cutTwoDecimals(value.x), cutTwoDecimals(value.y));
 }
 
+engine::Vec2 cutVec2Of(const engine::JsonItem* object, const engine::JsonKeys& xy, const engine::Vec2& defaultValue)
+{
+    if (!object)
+        return defaultValue;
+    const engine::JsonItem* found[2];
+    object->findEach(xy, found);
+    return engine::Vec2(cutTwoDecimals(finiteFloatOf(found[0], xy[0].data(), defaultValue.x)),
+        cutTwoDecimals(finiteFloatOf(found[1], xy[1].data(), defaultValue.y)));
+}
+
 engine::Color3B colorOf(const engine::JsonItem* object)
 {
     if (!object)
         return engine::Color3B(255, 255, 255);
-    static constexpr std::string_view kKeys[] = {"R", "G", "B"};
+    static constexpr std::string_view kNames[] = {"R", "G", "B"};
+    static const engine::JsonKeys kKeys(kNames, 3);
     const engine::JsonItem* found[3];
-    object->findEach(kKeys, 3, found);
+    object->findEach(kKeys, found);
     return engine::Color3B(byteOf(found[0]), byteOf(found[1]), byteOf(found[2]));
-}
-
-KeySet::KeySet(const engine::JsonItem* object, const std::string_view* keys, size_t count)
-{
-    if (object)
-        object->findEach(keys, std::min(count, kMaxKeys), m_found);
 }
 
 float cutTwoDecimals(float value)

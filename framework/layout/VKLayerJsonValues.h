@@ -11,7 +11,8 @@
 namespace engine
 {
 class JsonItem;
-}
+class JsonKeys;
+} // namespace engine
 
 // Value readers shared by the 2.x layout reader, its timeline reader and the preload scan. Every read of an absent item or
 // key answers the default.
@@ -47,23 +48,8 @@ engine::Vec2 vec2Of(const engine::JsonItem* object, const char* xKey, const char
 engine::Vec2 cutVec2Of(const engine::JsonItem* object, const char* xKey, const char* yKey,
     const engine::Vec2& defaultValue);
 engine::Color3B colorOf(const engine::JsonItem* object);
-
-// The members of one object that match each of up to kMaxKeys keys, found in one pass over its members:
-// for each key the first member equal to it ignoring ASCII letter case, as JsonItem::find answers. For a
-// reader asking one object for many keys. The keys and the object must outlive it.
-class KeySet
-{
-public:
-    static constexpr size_t kMaxKeys = 16;
-
-    // Keys past kMaxKeys are never found.
-    KeySet(const engine::JsonItem* object, const std::string_view* keys, size_t count);
-    // Null when absent or when index is not below the count.
-    const engine::JsonItem* operator[](size_t index) const { return index < kMaxKeys ? m_found[index] : nullptr; }
-
-private:
-    const engine::JsonItem* m_found[kMaxKeys] = {};
-};
+// As cutVec2Of, with the x and y keys prepared once (keys written as literals: they name the value in log lines).
+engine::Vec2 cutVec2Of(const engine::JsonItem* object, const engine::JsonKeys& xy, const engine::Vec2& defaultValue);
 
 // The path with its ending `from` replaced by `to`; empty when it does not end that way.
 std::string replaceEnding(const std::string& path, const char* from, const char* to);

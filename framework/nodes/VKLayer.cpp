@@ -64,7 +64,7 @@ VKLayer* VKLayer::create()
     return engine::autoreleaseIfInitialised(layer, layer->init());
 }
 
-VKLayer::VKLayer() : m_scissor(std::make_shared<ScissorState>())
+VKLayer::VKLayer()
 {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
@@ -84,7 +84,7 @@ void VKLayer::setClipEnabled(bool enabled)
 
 engine::Rect VKLayer::getScreenClipRect() const
 {
-    return m_scissor->screenClipRect;
+    return m_scissor ? m_scissor->screenClipRect : engine::Rect();
 }
 
 void VKLayer::initContentRectInWorldEdge(float* minX, float* minY, float* maxX, float* maxY)
@@ -215,6 +215,9 @@ void VKLayer::visit(engine::Renderer* renderer, const engine::AffineTransform& p
         const engine::AffineTransform& areaTransform =
             m_clipAreaInParent ? parentTransform : getNodeToParentTransform().concat(parentTransform);
         const engine::Rect worldArea = areaTransform.apply(m_clipArea);
+        // Made on the first clipped visit: most layers never clip.
+        if (!m_scissor)
+            m_scissor = std::make_shared<ScissorState>();
         std::shared_ptr<ScissorState> state = m_scissor;
         renderer->addCustomCommand(
             getGlobalZOrder(), [renderer, state, worldArea]() { scissorOn(renderer, *state, worldArea); });

@@ -73,9 +73,10 @@ uint32_t keyBit(uint32_t tag)
     return 1u << keyBucket(tag);
 }
 
-bool equalsIgnoringCase(const char* a, const char* b, size_t length)
+// For a key whose length and ends already matched ignoring ASCII letter case: the letters between the ends.
+bool restEqualsIgnoringCase(const char* a, const char* b, size_t length)
 {
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 1; i + 1 < length; ++i)
     {
         if (a[i] != b[i] && foldByte(a[i]) != foldByte(b[i]))
             return false;
@@ -409,54 +410,53 @@ const JsonItem* JsonItem::find(const char* key) const
         return nullptr;
     for (const JsonItem& child : getChildren())
     {
-        if (child.m_keyEnds == ends && child.m_keyLength == length && equalsIgnoringCase(child.m_key, key, length))
+        if (child.m_keyEnds == ends && child.m_keyLength == length && restEqualsIgnoringCase(child.m_key, key, length))
             return &child;
     }
     return nullptr;
 }
 
+JsonKeys::JsonKeys(const std::string_view* keys, size_t count)
+    : m_keys(keys), m_count(std::min(count, JsonItem::kMaxFindEach))
+{
+    static_assert(JsonItem::kMaxFindEach <= 32, "one bit per key");
+    for (size_t i = 0; i < m_count; ++i)
+    {
+        m_ends[i] = keyEnds(keys[i].data(), keys[i].size());
+        const uint32_t bucket = keyBucket(keyTag(keys[i].size(), m_ends[i]));
+        m_bucketKeys[bucket] |= 1u << i;
+        m_buckets |= 1u << bucket;
+    }
+}
+
 void JsonItem::findEach(const std::string_view* keys, size_t count, const JsonItem** found) const
 {
-    static_assert(kMaxFindEach <= 32, "one bit per key");
-    for (size_t i = 0; i < count; ++i)
+    const JsonKeys prepared(keys, count);
+    for (size_t i = prepared.size(); i < count; ++i)
         found[i] = nullptr;
-    count = std::min(count, kMaxFindEach);
-    // The keys by bucket, so each child costs one look into the table however many keys are asked. Only the
-    // buckets in `asked` are filled and read.
-    uint32_t bucketKeys[32];
-    uint16_t ends[kMaxFindEach];
-    uint32_t buckets[kMaxFindEach];
-    uint32_t asked = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        ends[i] = keyEnds(keys[i].data(), keys[i].size());
-        buckets[i] = keyBucket(keyTag(keys[i].size(), ends[i]));
-        bucketKeys[buckets[i]] = 0;
-    }
+    findEach(prepared, found);
+}
+
+void JsonItem::findEach(const JsonKeys& keys, const JsonItem** found) const
+{
+    for (size_t i = 0; i < keys.m_count; ++i)
+        found[i] = nullptr;
+    // The keys that may be here: those in the buckets that this object's keys fill.
     uint32_t wanted = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if ((m_childKeyMask >> buckets[i] & 1u) != 0)
-        {
-            bucketKeys[buckets[i]] |= 1u << i;
-            asked |= 1u << buckets[i];
-            wanted |= 1u << i;
-        }
-    }
+    for (uint32_t shared = keys.m_buckets & m_childKeyMask; shared != 0; shared &= shared - 1)
+        wanted |= keys.m_bucketKeys[__builtin_ctz(shared)];
     for (const JsonItem& child : getChildren())
     {
         if (wanted == 0)
             return;
-        const uint32_t bucket = keyBucket(keyTag(child.m_keyLength, child.m_keyEnds));
-        if ((asked >> bucket & 1u) == 0)
-            continue;
-        uint32_t hits = bucketKeys[bucket] & wanted;
+        uint32_t hits = keys.m_bucketKeys[keyBucket(keyTag(child.m_keyLength, child.m_keyEnds))] & wanted;
         while (hits != 0)
         {
             const int i = __builtin_ctz(hits);
             hits &= hits - 1;
-            if (child.m_keyEnds == ends[i] && child.m_keyLength == keys[i].size() &&
-                equalsIgnoringCase(child.m_key, keys[i].data(), keys[i].size()))
+            const std::string_view key = keys.m_keys[i];
+            if (child.m_keyEnds == keys.m_ends[i] && child.m_keyLength == key.size() &&
+                restEqualsIgnoringCase(child.m_key, key.data(), key.size()))
             {
                 found[i] = &child;
                 wanted &= ~(1u << i);

@@ -48,6 +48,7 @@ private:
 };
 
 class JsonChildren;
+class JsonKeys;
 struct JsonDocument;
 
 // One item of a parsed JSON document: its key (empty inside arrays and at the root), its kind, its value and
@@ -89,6 +90,8 @@ public:
     // For a reader asking one object for many keys; keys past kMaxFindEach are left null.
     static constexpr size_t kMaxFindEach = 32;
     void findEach(const std::string_view* keys, size_t count, const JsonItem** found) const;
+    // The same for keys prepared once: found[i] answers keys[i] for each of keys.size().
+    void findEach(const JsonKeys& keys, const JsonItem** found) const;
 
     // Keyed reads: the default when the key is absent. A present string reads as text; for a present item
     // of another kind the text read answers the default (never null). Int and float reads of a present
@@ -137,6 +140,31 @@ private:
     uint16_t m_keyEnds = 0;
     uint8_t m_kind = static_cast<uint8_t>(JsonKind::Null);
     uint8_t m_flags = 0;
+};
+
+// Up to JsonItem::kMaxFindEach keys for findEach, with what a lookup needs of each worked out once: for a
+// reader asking many objects for the same keys. Borrows the keys, which must outlive it; read-only once
+// made, so it may be shared between threads.
+class JsonKeys
+{
+public:
+    // Keys past kMaxFindEach are never found.
+    JsonKeys(const std::string_view* keys, size_t count);
+
+    size_t size() const { return m_count; }
+    std::string_view operator[](size_t index) const { return m_keys[index]; }
+
+private:
+    friend class JsonItem;
+
+    const std::string_view* m_keys;
+    size_t m_count;
+    // Per key: its first and last byte in lower case, as items keep them.
+    uint16_t m_ends[32];
+    // Per bucket of key tags: the keys in it, one bit each.
+    uint32_t m_bucketKeys[32] = {};
+    // The buckets holding any key.
+    uint32_t m_buckets = 0;
 };
 
 // The children of one item in file order, borrowed from its root.

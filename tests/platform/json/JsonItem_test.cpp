@@ -195,3 +195,30 @@ TEST(JsonItem, TakenOverBytesParseAsTheirCopy)
         }
     }
 }
+
+// Keys prepared once answer, object after object, what a lookup per key answers.
+TEST(JsonItem, PreparedKeysAnswerWhatFindAnswersInEveryObject)
+{
+    static constexpr std::string_view kNames[] = {"name", "NAME", "", "x", "Children", "Absent", "Y", "ab", "aB"};
+    constexpr size_t kCount = sizeof(kNames) / sizeof(kNames[0]);
+    const engine::JsonKeys keys(kNames, kCount);
+    ASSERT_EQ(keys.size(), kCount);
+    auto root = parseText(R"([{"Name": 1, "name": 2, "X": 3, "children": [], "AB": 4, "y": null},
+                              {}, [5, 6], {"": 7, "Ab": 8, "x": 9}, "text", 10])");
+    ASSERT_TRUE(root);
+    for (const JsonItem& object : root->getChildren())
+    {
+        const JsonItem* found[kCount];
+        object.findEach(keys, found);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            SCOPED_TRACE(std::string(kNames[i]));
+            EXPECT_EQ(found[i], object.find(std::string(kNames[i]).c_str()));
+        }
+    }
+
+    std::string_view many[JsonItem::kMaxFindEach + 1];
+    for (std::string_view& key : many)
+        key = "x";
+    EXPECT_EQ(engine::JsonKeys(many, JsonItem::kMaxFindEach + 1).size(), JsonItem::kMaxFindEach);
+}
