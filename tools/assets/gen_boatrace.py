@@ -129,21 +129,8 @@ def skeletons():
 # ---------------------------------------------------------------- Particles
 
 def burst(colour, end_colour, duration, count, speed, size):
-    return dict(P.COMMON, **{
-        "emitterType": 0, "maxParticles": count, "duration": duration,
-        "particleLifespan": 0.5, "particleLifespanVariance": 0.2,
-        "speed": speed, "speedVariance": speed / 4, "gravityx": 0.0, "gravityy": -200.0,
-        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
-        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
-        "startParticleSize": size, "startParticleSizeVariance": size / 3,
-        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
-        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
-        "startColorAlpha": 1.0,
-        "finishColorRed": end_colour[0], "finishColorGreen": end_colour[1], "finishColorBlue": end_colour[2],
-        "finishColorAlpha": 0.0,
-        "blendFuncSource": P.GL_SRC_ALPHA, "blendFuncDestination": P.GL_ONE,
-        "textureFileName": "dot.png",
-    })
+    return P.fading_burst(duration, colour, count, speed, size, life=0.5, speed_variance=speed / 4,
+                          size_variance=size / 3, end_colour=end_colour)
 
 
 def particles():

@@ -403,23 +403,8 @@ def data_files():
 
 # ---------------------------------------------------------------- Particles
 
-def particle(duration, colour, count=24, speed=160.0, life=0.6, size=18.0, gravity=-200.0):
-    values = dict(P.COMMON, **{
-        "emitterType": 0, "maxParticles": count, "duration": duration,
-        "particleLifespan": life, "particleLifespanVariance": 0.2,
-        "speed": speed, "speedVariance": 40.0, "gravityx": 0.0, "gravityy": gravity,
-        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
-        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
-        "startParticleSize": size, "startParticleSizeVariance": 4.0,
-        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
-        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
-        "startColorAlpha": 1.0,
-        "finishColorRed": colour[0], "finishColorGreen": colour[1], "finishColorBlue": colour[2],
-        "finishColorAlpha": 0.0,
-        "blendFuncSource": P.GL_SRC_ALPHA, "blendFuncDestination": P.GL_ONE,
-        "textureFileName": "dot.png",
-    })
-    return P.plist(values)
+def particle(duration, colour, **shape):
+    return P.plist(P.fading_burst(duration, colour, **shape))
 
 
 def particles():
