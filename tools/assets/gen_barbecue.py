@@ -9,7 +9,6 @@ Every output is a pure function of this file.
 """
 
 import math
-import os
 import sys
 
 sys.dont_write_bytecode = True
@@ -289,12 +288,7 @@ def main():
         I.write(relative, data)
     for relative, values in sorted(particles().items()):
         P.write(relative, P.plist(values))
-    path = os.path.join(L.ROOT, "game/json/p003_bbq.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    import json
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(p003_bbq(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p003_bbq.json", p003_bbq())
 
 
 if __name__ == "__main__":

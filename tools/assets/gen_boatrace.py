@@ -17,7 +17,6 @@ at y 400, 250 and 100 and its keel 80 higher, where every template's block edges
 Every output is a pure function of this file.
 """
 
-import json
 import os
 import sys
 
@@ -277,14 +276,6 @@ def fixture_templates():
     return L.layout("p009_fixture", [L.panel("moveLayer", L.DESIGN, children=course)])
 
 
-def write_layout(root, relative, document):
-    path = os.path.join(root, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(document, out, indent=1)
-        out.write("\n")
-
-
 # ---------------------------------------------------------------- Stages
 
 def play_stage(variant):
@@ -325,11 +316,11 @@ def main():
     pictures()
     skeletons()
     particles()
-    write_layout(ASSETS, "game/json/p009_boating.json", boating())
-    write_layout(ASSETS, "game/json/p009_boat.json", boat())
+    L.write_layout("game/json/p009_boating.json", boating(), ASSETS)
+    L.write_layout("game/json/p009_boat.json", boat(), ASSETS)
     stage_file(os.path.join(ASSETS, PICTURES, "p009config.plist"), {n: play_stage(n) for n in range(1, 8)})
     stage_file(os.path.join(TESTS, PICTURES, "p009config.plist"), {n: SCRIPTED for n in range(1, 8)})
-    write_layout(TESTS, "game/json/p009_fixture.json", fixture_templates())
+    L.write_layout("game/json/p009_fixture.json", fixture_templates(), TESTS)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ The numbers that matter to play:
 - The guitar strip (900 x 120 at the bottom) lies under no button and no match place.
 """
 
-import json
 import math
 import os
 import sys
@@ -416,21 +415,14 @@ def particles():
 
 # ---------------------------------------------------------------- Output
 
-def write(relative, data):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb" if isinstance(data, bytes) else "w") as out:
-        out.write(data)
-
-
 def main():
     for relative, data in sorted(pictures().items()):
-        write(relative, data)
+        I.write(relative, data)
     for relative, data in sorted(particles().items()):
-        write(relative, data)
+        I.write(relative, data)
     for relative, data in sorted(data_files().items()):
-        write(relative, data)
-    write("game/json/p011_bonfire.json", json.dumps(bonfire_layout(), indent=1) + "\n")
+        I.write(relative, data)
+    L.write_layout("game/json/p011_bonfire.json", bonfire_layout())
     skeletons()
 
 

@@ -12,7 +12,6 @@ The numbers that matter to play:
 - The falling items take the local z of "fruit1" (70): above the boards (50, 60), below the baskets (110+).
 """
 
-import json
 import math
 import os
 import sys
@@ -208,19 +207,12 @@ def particles():
 
 # ---------------------------------------------------------------- Output
 
-def write(relative, data):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb" if isinstance(data, bytes) else "w") as out:
-        out.write(data)
-
-
 def main():
     for relative, data in sorted(pictures().items()):
-        write(relative, data)
+        I.write(relative, data)
     for relative, data in sorted(particles().items()):
-        write(relative, data)
-    write("game/json/p010_catchfruit.json", json.dumps(catch_fruit(), indent=1) + "\n")
+        I.write(relative, data)
+    L.write_layout("game/json/p010_catchfruit.json", catch_fruit())
     worm = os.path.join(ASSETS, "game", "skeleton", "p010", "worm")
     os.makedirs(worm, exist_ok=True)
     S.one_piece(worm, "worm", [("aniIdle", 8), ("aniAmaze", 25)], (110, 200, 70, 255))

@@ -30,9 +30,10 @@ def png_bytes(width, height, pixel):
 
 
 def write(relative, data):
+    """Writes bytes, or text, at relative under assets/."""
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
+    with open(path, "wb" if isinstance(data, bytes) else "w") as out:
         out.write(data)
 
 

@@ -8,8 +8,6 @@ board pages are 960 apart, which is at least half the widest visible width and l
 neighbours glide and the wrapping page jumps. Every output is a pure function of this file.
 """
 
-import json
-import os
 import sys
 
 sys.dont_write_bytecode = True
@@ -251,11 +249,7 @@ def main():
         I.write(relative, data)
     for relative, values in sorted(particles().items()):
         P.write(relative, P.plist(values))
-    path = os.path.join(L.ROOT, "game/json/p004_picnic.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(p004_picnic(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p004_picnic.json", p004_picnic())
 
 
 if __name__ == "__main__":
