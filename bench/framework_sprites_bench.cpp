@@ -1,9 +1,6 @@
+#include "SpriteBenchSupport.h"
+
 #include "framework/nodes/VKSprite.h"
-#include "platform/files/FileUtils.h"
-#include "platform/host/GLView.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SpriteFrameCache.h"
-#include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -15,24 +12,14 @@ namespace
 
 using namespace engine;
 
-// 2,000 framework sprites of one sheet on the headless EGL context: the time of visiting the tree and
-// rendering the queue (sorting, batching, the draw calls), and how many draw calls the frame takes. The clear
-// at the start of the frame waits on the driver, so it stays outside the timing.
+// 2,000 framework sprites of one sheet on the headless EGL context: the time of a frame's visit and render,
+// and how many draw calls it takes.
 void BM_TwoThousandFrameworkSpritesOfOneSheet(benchmark::State& state)
 {
     TestEngine engine;
-    FileUtils::getInstance().setAssetRoot(VELLI_ASSETS);
-    std::unique_ptr<GLView> view = GLView::createHeadless(Size(Director::kDesignWidth, Director::kDesignHeight));
+    std::unique_ptr<GLView> view = spritebench::makeSheetView(state);
     if (!view)
-    {
-        state.SkipWithError("no headless GL context");
         return;
-    }
-    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"))
-    {
-        state.SkipWithError("no sprite sheet");
-        return;
-    }
     Scene* scene = Scene::create();
     scene->retain();
     const char* frames[3] = {"red.png", "green.png", "arrow.png"};
@@ -49,18 +36,7 @@ void BM_TwoThousandFrameworkSpritesOfOneSheet(benchmark::State& state)
         sprite->setRotation(static_cast<float>(i % 7) * 10.0f);
         scene->addChild(sprite);
     }
-    Renderer* renderer = view->getRenderer();
-    unsigned int drawCalls = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        renderer->beginFrame();
-        state.ResumeTiming();
-        scene->visit(renderer, AffineTransform::IDENTITY, true);
-        renderer->render();
-        drawCalls = renderer->getDrawCalls();
-    }
-    state.counters["draw_calls"] = drawCalls;
+    spritebench::timeFrames(state, *view, scene);
     scene->release();
 }
 BENCHMARK(BM_TwoThousandFrameworkSpritesOfOneSheet)->Unit(benchmark::kMillisecond);
