@@ -7,6 +7,7 @@
 #include "platform/render/SpriteFrameCache.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
+#include "platform/testing/TestEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +54,36 @@ inline void timeFrames(benchmark::State& state, engine::GLView& view, engine::Sc
         drawCalls = renderer->getDrawCalls();
     }
     state.counters["draw_calls"] = drawCalls;
+}
+
+// On a fresh engine with the sheet view: count sprites made by makeSprite(frameName) (null skips the state)
+// from the sheet's three frames in turn, laid out in rows of columns with step apart and turned by 0 to 60
+// degrees, then timed with timeFrames.
+template <class MakeSprite>
+void timeSpriteGrid(benchmark::State& state, int count, int columns, const engine::Vec2& step, MakeSprite makeSprite)
+{
+    engine::TestEngine engine;
+    std::unique_ptr<engine::GLView> view = makeSheetView(state);
+    if (!view)
+        return;
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    const char* frames[3] = {"red.png", "green.png", "arrow.png"};
+    for (int i = 0; i < count; ++i)
+    {
+        engine::Node* sprite = makeSprite(frames[i % 3]);
+        if (!sprite)
+        {
+            state.SkipWithError("no sprite frame");
+            scene->release();
+            return;
+        }
+        sprite->setPosition(static_cast<float>(i % columns) * step.x, static_cast<float>(i / columns) * step.y);
+        sprite->setRotation(static_cast<float>(i % 7) * 10.0f);
+        scene->addChild(sprite);
+    }
+    timeFrames(state, *view, scene);
+    scene->release();
 }
 
 } // namespace spritebench

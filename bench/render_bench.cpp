@@ -24,22 +24,8 @@ using namespace engine;
 // (consecutive sprites of one texture, program and blend share one).
 void BM_FiveThousandSpritesOfOneSheet(benchmark::State& state)
 {
-    TestEngine engine;
-    std::unique_ptr<GLView> view = spritebench::makeSheetView(state);
-    if (!view)
-        return;
-    Scene* scene = Scene::create();
-    scene->retain();
-    const char* frames[3] = {"red.png", "green.png", "arrow.png"};
-    for (int i = 0; i < 5000; ++i)
-    {
-        Sprite* sprite = Sprite::createWithSpriteFrameName(frames[i % 3]);
-        sprite->setPosition(static_cast<float>(i % 100) * 13.0f, static_cast<float>(i / 100) * 15.0f);
-        sprite->setRotation(static_cast<float>(i % 7) * 10.0f);
-        scene->addChild(sprite);
-    }
-    spritebench::timeFrames(state, *view, scene);
-    scene->release();
+    spritebench::timeSpriteGrid(state, 5000, 100, Vec2(13.0f, 15.0f),
+        [](const char* frame) { return Sprite::createWithSpriteFrameName(frame); });
 }
 BENCHMARK(BM_FiveThousandSpritesOfOneSheet)->Unit(benchmark::kMillisecond);
 
