@@ -31,7 +31,12 @@
 namespace minigametest
 {
 
-inline const engine::Size kDesignFrame(1363.0f, 768.0f);
+// The window size the layouts are made for.
+inline const engine::Size kDesignFrame(engine::Director::kDesignWidth, engine::Director::kDesignHeight);
+// How long a step-until loop lets the preload's workers run between two frames, at the most.
+constexpr int kPreloadWaitMs = 5000;
+// The finish popup's button answers once its entrance is over.
+constexpr float kPopupButtonSeconds = 3.0f;
 // The name of the layer that stands in for the main map in programs that do not link the real one.
 inline const char* const kMainMapStandIn = "mainMapStandIn";
 
@@ -152,7 +157,7 @@ protected:
                 return true;
             // The preload's workers run on real time while frames step at once: let them finish between
             // frames, or a slow machine (a sanitizer build) runs a scene switch out of virtual time.
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
+            VKLayerJsonPreload::getInstance()->waitUntilIdle(kPreloadWaitMs);
             advance(1);
         }
         return condition();
@@ -217,7 +222,7 @@ protected:
     {
         P021* popup = findShown<P021>();
         ASSERT_NE(popup, nullptr);
-        m_engine.stepSeconds(3.0f);
+        m_engine.stepSeconds(kPopupButtonSeconds);
         engine::Node* ok = engine::TestEngine::findNode(popup, "ok");
         ASSERT_NE(ok, nullptr);
         m_engine.tap(centreOf(ok));

@@ -119,6 +119,16 @@ protected:
         m_engine.touchEnded(0, target);
         ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepMusic; }, 2.0f));
     }
+    // From the music step's mode buttons: "mode2", then its tutorial panel shown and closed by its "ok".
+    void throughManualPanel()
+    {
+        tapNode(node("mode2"));
+        EXPECT_FALSE(m_scene->getGameData()->isAutoMode());
+        ASSERT_TRUE(stepUntil([this] { return m_scene->isTutorialShowing(); }, 3.0f));
+        m_engine.stepSeconds(1.2f);
+        tapNode(node("tutorial2")->getChildByName("ok"));
+        m_engine.stepSeconds(1.6f);
+    }
     // From the music step's start through the auto panel and the countdown to the first song's sound.
     void throughAutoPanel()
     {

@@ -611,22 +611,11 @@ TEST_F(P005Test, DownwardSwipeCountsOnlyWhileTheTentIsEnabled)
     ASSERT_NE(scene, nullptr);
     VKSkeletonAnimation* tent = scene->getTentSkeleton();
     engine::Node* pump = node("inflator");
-    const auto swipe = [&] {
-        const engine::Vec2 at = centreOf(pump);
-        m_engine.touchBegan(1, at);
-        for (int i = 1; i <= 3; ++i)
-        {
-            m_engine.step();
-            m_engine.touchMoved(1, at - engine::Vec2(0.0f, 10.0f * i));
-        }
-        m_engine.step();
-        m_engine.touchEnded(1, at - engine::Vec2(0.0f, 30.0f));
-    };
     tent->setEnabled(false, true);
-    swipe();
+    swipeDown(pump);
     EXPECT_EQ(scene->getGameData().getPumpUpTentNum(), 0);
     tent->setEnabled(true, true);
-    swipe();
+    swipeDown(pump);
     EXPECT_EQ(scene->getGameData().getPumpUpTentNum(), 1);
 }
 

@@ -23,6 +23,29 @@ namespace tenttest
 using minigametest::centreOf;
 using minigametest::worldOf;
 
+// Presses the nozzle and moves the finger, 20 points a frame at the most, so that the nozzle's tip heads for the
+// middle of the valve's catch area, until the nozzle stops taking touches (caught) or 10 s pass. Answers where
+// the finger is, still down.
+inline engine::Vec2 dragNozzleToValve(engine::TestEngine& engine, VKBase* nozzle, engine::Node* area)
+{
+    engine::Node* nozzleNode = nozzle->nodeInstance();
+    engine::Vec2 finger = centreOf(nozzleNode);
+    engine.touchBegan(1, finger);
+    for (int frame = 0; frame < 600 && nozzle->isEnabled(); ++frame)
+    {
+        engine.step();
+        const engine::Vec2 tip = worldOf(nozzleNode->getChildByName("layerColor"));
+        const engine::Vec2 goal = area->getParent()->convertToWorldSpace(area->getPosition()
+            + engine::Vec2(50.0f, 50.0f));
+        engine::Vec2 move = goal - tip;
+        if (move.length() > 20.0f)
+            move = move * (20.0f / move.length());
+        finger = finger + move;
+        engine.touchMoved(1, finger);
+    }
+    return finger;
+}
+
 // show() leaves the scene with its enter transition done; the intro starts 1 s later.
 class TentSceneTest : public minigametest::MiniGameSceneTest<P005, GameNumberTent>
 {
@@ -128,28 +151,27 @@ protected:
         if (!nozzle || !stepUntil([this, nozzle] { return m_scene->getHose() && nozzle->isEnabled(); }, 5.0f))
             return false;
         hose = m_scene->getHose();
-        engine::Node* nozzleNode = nozzle->nodeInstance();
         engine::Node* area = tentChild("tent_inflator_position", m_scene->getGameData().getTentType(),
             "inflatorTouchLayer");
         if (!area)
             return false;
-        engine::Vec2 finger = centreOf(nozzleNode);
-        m_engine.touchBegan(1, finger);
-        for (int frame = 0; frame < 600 && nozzle->isEnabled(); ++frame)
-        {
-            m_engine.step();
-            const engine::Vec2 tip = worldOf(nozzleNode->getChildByName("layerColor"));
-            const engine::Vec2 goal = area->getParent()->convertToWorldSpace(area->getPosition()
-                + engine::Vec2(50.0f, 50.0f));
-            engine::Vec2 move = goal - tip;
-            if (move.length() > 20.0f)
-                move = move * (20.0f / move.length());
-            finger = finger + move;
-            m_engine.touchMoved(1, finger);
-        }
+        const engine::Vec2 finger = dragNozzleToValve(m_engine, nozzle, area);
         m_engine.step();
         m_engine.touchEnded(1, finger);
         return !nozzle->isEnabled() && hose && hose->isPulling();
+    }
+    // A press on the node's middle, three moves of 10 points down a frame apart, and the release.
+    void swipeDown(engine::Node* target)
+    {
+        const engine::Vec2 at = centreOf(target);
+        m_engine.touchBegan(1, at);
+        for (int i = 1; i <= 3; ++i)
+        {
+            m_engine.step();
+            m_engine.touchMoved(1, at - engine::Vec2(0.0f, 10.0f * i));
+        }
+        m_engine.step();
+        m_engine.touchEnded(1, at - engine::Vec2(0.0f, 30.0f));
     }
     bool pumpThreeTimes(bool bySwipe)
     {
@@ -162,22 +184,10 @@ protected:
             if (!stepUntil([root] { return isEnabled(root); }, 3.0f))
                 return false;
             m_engine.step();
-            const engine::Vec2 at = centreOf(pump);
             if (bySwipe)
-            {
-                m_engine.touchBegan(1, at);
-                for (int i = 1; i <= 3; ++i)
-                {
-                    m_engine.step();
-                    m_engine.touchMoved(1, at - engine::Vec2(0.0f, 10.0f * i));
-                }
-                m_engine.step();
-                m_engine.touchEnded(1, at - engine::Vec2(0.0f, 30.0f));
-            }
+                swipeDown(pump);
             else
-            {
-                m_engine.tap(at);
-            }
+                m_engine.tap(centreOf(pump));
             m_engine.step();
             if (m_scene->getGameData().getPumpUpTentNum() != press + 1)
                 return false;
