@@ -208,9 +208,14 @@ TEST_F(P005Test, RegisteredAndPreloadsItsLayoutAndSkeletons)
     ASSERT_NE(loader, nullptr);
     P005::asyncLoadSceneResource();
     VKSkeletonDataCache* cache = VKSkeletonDataCache::getInstance();
-    stepUntil([cache] { return cache->getSkeletonData("game/skeleton/p005/flag/flag06.json") != nullptr; }, 3.0f);
-    for (const char* file : {"game/skeleton/p005/tent/tent01.json", "game/skeleton/p005/tent/tent05.json",
-             "game/skeleton/p005/flag/flag01.json", "game/skeleton/p005/flag/flag06.json"})
+    const char* const files[] = {"game/skeleton/p005/tent/tent01.json", "game/skeleton/p005/tent/tent05.json",
+        "game/skeleton/p005/flag/flag01.json", "game/skeleton/p005/flag/flag06.json"};
+    // The preload hands its skeletons over in no fixed order.
+    stepUntil([cache, &files] {
+        return std::all_of(std::begin(files), std::end(files),
+                           [cache](const char* file) { return cache->getSkeletonData(file) != nullptr; });
+    }, 3.0f);
+    for (const char* file : files)
     {
         SCOPED_TRACE(file);
         EXPECT_NE(cache->getSkeletonData(file), nullptr);
