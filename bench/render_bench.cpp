@@ -1,9 +1,9 @@
+#include "SpriteBenchSupport.h"
+
 #include "platform/files/FileUtils.h"
 #include "platform/host/GLView.h"
 #include "platform/nodes/Sprite.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SpriteFrameCache.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"
@@ -20,53 +20,12 @@ namespace
 
 using namespace engine;
 
-// The sample assets of the source tree.
-std::string assetRoot()
-{
-    return VELLI_ASSETS;
-}
-
-// 5,000 sprites of one sheet: the time of visiting the tree and rendering the queue (sorting, batching, the
-// draw calls), with the clear that waits on the driver outside the timing, and how many draw calls the frame
-// takes (consecutive sprites of one texture, program and blend share one).
+// 5,000 sprites of one sheet: the time of a frame's visit and render, and how many draw calls it takes
+// (consecutive sprites of one texture, program and blend share one).
 void BM_FiveThousandSpritesOfOneSheet(benchmark::State& state)
 {
-    TestEngine engine;
-    FileUtils::getInstance().setAssetRoot(assetRoot());
-    std::unique_ptr<GLView> view = GLView::createHeadless(Size(Director::kDesignWidth, Director::kDesignHeight));
-    if (!view)
-    {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
-    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("render/sheet.plist"))
-    {
-        state.SkipWithError("no sprite sheet");
-        return;
-    }
-    Scene* scene = Scene::create();
-    scene->retain();
-    const char* frames[3] = {"red.png", "green.png", "arrow.png"};
-    for (int i = 0; i < 5000; ++i)
-    {
-        Sprite* sprite = Sprite::createWithSpriteFrameName(frames[i % 3]);
-        sprite->setPosition(static_cast<float>(i % 100) * 13.0f, static_cast<float>(i / 100) * 15.0f);
-        sprite->setRotation(static_cast<float>(i % 7) * 10.0f);
-        scene->addChild(sprite);
-    }
-    Renderer* renderer = view->getRenderer();
-    unsigned int drawCalls = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        renderer->beginFrame();
-        state.ResumeTiming();
-        scene->visit(renderer, AffineTransform::IDENTITY, true);
-        renderer->render();
-        drawCalls = renderer->getDrawCalls();
-    }
-    state.counters["draw_calls"] = drawCalls;
-    scene->release();
+    spritebench::timeSpriteGrid(state, 5000, 100, Vec2(13.0f, 15.0f),
+        [](const char* frame) { return Sprite::createWithSpriteFrameName(frame); });
 }
 BENCHMARK(BM_FiveThousandSpritesOfOneSheet)->Unit(benchmark::kMillisecond);
 

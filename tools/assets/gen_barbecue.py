@@ -9,7 +9,6 @@ Every output is a pure function of this file.
 """
 
 import math
-import os
 import sys
 
 sys.dont_write_bytecode = True
@@ -33,31 +32,6 @@ FOLDER = "game/p003_bbq"
 
 # ---------------------------------------------------------------- Pictures
 
-def rgba(colour, alpha=255):
-    return (colour[0], colour[1], colour[2], alpha)
-
-
-def ellipse(width, height, fill, border=None, alpha=255):
-    cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
-
-    def pixel(x, y):
-        d = ((x - cx) / (width / 2.0)) ** 2 + ((y - cy) / (height / 2.0)) ** 2
-        if d > 1.0:
-            return (0, 0, 0, 0)
-        if border is not None and d > 0.8:
-            return rgba(border, alpha)
-        return rgba(fill, alpha)
-    return I.png_bytes(width, height, pixel)
-
-
-def box(width, height, fill, border=None, edge=3, alpha=255):
-    def pixel(x, y):
-        if border is not None and (x < edge or y < edge or x >= width - edge or y >= height - edge):
-            return rgba(border, alpha)
-        return rgba(fill, alpha)
-    return I.png_bytes(width, height, pixel)
-
-
 def food_pictures(kind, colour, size):
     """A raw (A), grilled stripes drawn over it (B), burnt (C, dark: it shows at the grilled picture's opacity)
     and the done glow (D)."""
@@ -68,7 +42,7 @@ def food_pictures(kind, colour, size):
         return ((x - cx) / (w / 2.0 * grow)) ** 2 + ((y - cy) / (h / 2.0 * grow)) ** 2 <= 1.0
 
     def raw(x, y):
-        return rgba(colour) if inside(x, y) else (0, 0, 0, 0)
+        return I.rgba(colour) if inside(x, y) else (0, 0, 0, 0)
 
     def grilled(x, y):
         if not inside(x, y):
@@ -106,10 +80,10 @@ def bubble(width, height, fill):
             r = 16
             cx = min(max(x, r), width - 1 - r)
             cy = min(max(y, r), body_bottom - 1 - r)
-            return rgba(fill) if (x - cx) ** 2 + (y - cy) ** 2 <= r * r else (0, 0, 0, 0)
+            return I.rgba(fill) if (x - cx) ** 2 + (y - cy) ** 2 <= r * r else (0, 0, 0, 0)
         tip_x = width * 0.9
         spread = (height - y) / tail * 12
-        return rgba(fill) if abs(x - tip_x) <= spread else (0, 0, 0, 0)
+        return I.rgba(fill) if abs(x - tip_x) <= spread else (0, 0, 0, 0)
     return I.png_bytes(width, height, pixel)
 
 
@@ -117,7 +91,7 @@ def shaker(colour):
     def pixel(x, y):
         if y < 14:
             return (200, 200, 210, 255) if 6 <= x < 34 else (0, 0, 0, 0)
-        return rgba(colour) if 2 <= x < 38 else (0, 0, 0, 0)
+        return I.rgba(colour) if 2 <= x < 38 else (0, 0, 0, 0)
     return I.png_bytes(40, 80, pixel)
 
 
@@ -160,8 +134,8 @@ def pictures():
             for letter, data in food_pictures(kind, colour, size).items():
                 out["%s/food/%d/%02d%s.png" % (FOLDER, kind, number, letter)] = data
     out.update({
-        FOLDER + "/green.png": box(CELL, CELL, (80, 220, 80), (40, 160, 40)),
-        FOLDER + "/red.png": box(CELL, CELL, (230, 70, 70), (170, 30, 30)),
+        FOLDER + "/green.png": I.box(CELL, CELL, (80, 220, 80), (40, 160, 40)),
+        FOLDER + "/red.png": I.box(CELL, CELL, (230, 70, 70), (170, 30, 30)),
         FOLDER + "/arrow.png": arrow(40, 40),
         FOLDER + "/bubble.png": bubble(90, 90, (255, 255, 255)),
         FOLDER + "/bubble3.png": bubble(90, 90, (150, 230, 150)),
@@ -173,21 +147,21 @@ def pictures():
         FOLDER + "/seasoning02.png": shaker((230, 200, 60)),
         FOLDER + "/brush.png": brush_picture(),
         # A tall bar, laid flat by its 90 degree rotation.
-        FOLDER + "/bar/bar1.png": box(40, 300, (40, 40, 40), (20, 20, 20), edge=4),
-        FOLDER + "/bar/bar2.png": box(40, 300, (250, 120, 40)),
-        FOLDER + "/bar/timeicon.png": ellipse(36, 36, (255, 255, 255), (60, 60, 60)),
-        FOLDER + "/background.png": box(8, 8, (150, 210, 140)),
-        FOLDER + "/tabletop.png": box(1000, 330, (170, 120, 80), (120, 80, 50), edge=6),
+        FOLDER + "/bar/bar1.png": I.box(40, 300, (40, 40, 40), (20, 20, 20), edge=4),
+        FOLDER + "/bar/bar2.png": I.box(40, 300, (250, 120, 40)),
+        FOLDER + "/bar/timeicon.png": I.ellipse(36, 36, (255, 255, 255), (60, 60, 60)),
+        FOLDER + "/background.png": I.box(8, 8, (150, 210, 140)),
+        FOLDER + "/tabletop.png": I.box(1000, 330, (170, 120, 80), (120, 80, 50), edge=6),
         FOLDER + "/grill.png": grill_picture(COLUMNS * CELL + 16, ROWS * CELL + 16),
-        FOLDER + "/charcoal.png": box(COLUMNS * CELL, ROWS * CELL, (200, 70, 30)),
-        FOLDER + "/plate.png": ellipse(100, 70, (245, 245, 245), (200, 200, 200)),
-        FOLDER + "/platemiddle.png": ellipse(170, 100, (245, 245, 245), (200, 200, 200)),
-        FOLDER + "/platebig.png": ellipse(180, 175, (245, 245, 245), (200, 200, 200)),
-        FOLDER + "/guestplate.png": ellipse(160, 60, (250, 250, 255), (190, 190, 210)),
-        FOLDER + "/bowl.png": ellipse(90, 50, (120, 160, 220), (80, 110, 170)),
-        FOLDER + "/trashB.png": box(90, 100, (90, 140, 90), (60, 100, 60), edge=5),
-        FOLDER + "/trashcap.png": box(100, 16, (70, 120, 70)),
-        FOLDER + "/empty.png": box(4, 4, (0, 0, 0), alpha=0),
+        FOLDER + "/charcoal.png": I.box(COLUMNS * CELL, ROWS * CELL, (200, 70, 30)),
+        FOLDER + "/plate.png": I.ellipse(100, 70, (245, 245, 245), (200, 200, 200)),
+        FOLDER + "/platemiddle.png": I.ellipse(170, 100, (245, 245, 245), (200, 200, 200)),
+        FOLDER + "/platebig.png": I.ellipse(180, 175, (245, 245, 245), (200, 200, 200)),
+        FOLDER + "/guestplate.png": I.ellipse(160, 60, (250, 250, 255), (190, 190, 210)),
+        FOLDER + "/bowl.png": I.ellipse(90, 50, (120, 160, 220), (80, 110, 170)),
+        FOLDER + "/trashB.png": I.box(90, 100, (90, 140, 90), (60, 100, 60), edge=5),
+        FOLDER + "/trashcap.png": I.box(100, 16, (70, 120, 70)),
+        FOLDER + "/empty.png": I.box(4, 4, (0, 0, 0), alpha=0),
     })
     return out
 
@@ -314,12 +288,7 @@ def main():
         I.write(relative, data)
     for relative, values in sorted(particles().items()):
         P.write(relative, P.plist(values))
-    path = os.path.join(L.ROOT, "game/json/p003_bbq.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    import json
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(p003_bbq(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p003_bbq.json", p003_bbq())
 
 
 if __name__ == "__main__":

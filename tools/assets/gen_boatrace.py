@@ -17,7 +17,6 @@ at y 400, 250 and 100 and its keel 80 higher, where every template's block edges
 Every output is a pure function of this file.
 """
 
-import json
 import os
 import sys
 
@@ -129,21 +128,8 @@ def skeletons():
 # ---------------------------------------------------------------- Particles
 
 def burst(colour, end_colour, duration, count, speed, size):
-    return dict(P.COMMON, **{
-        "emitterType": 0, "maxParticles": count, "duration": duration,
-        "particleLifespan": 0.5, "particleLifespanVariance": 0.2,
-        "speed": speed, "speedVariance": speed / 4, "gravityx": 0.0, "gravityy": -200.0,
-        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
-        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
-        "startParticleSize": size, "startParticleSizeVariance": size / 3,
-        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
-        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
-        "startColorAlpha": 1.0,
-        "finishColorRed": end_colour[0], "finishColorGreen": end_colour[1], "finishColorBlue": end_colour[2],
-        "finishColorAlpha": 0.0,
-        "blendFuncSource": P.GL_SRC_ALPHA, "blendFuncDestination": P.GL_ONE,
-        "textureFileName": "dot.png",
-    })
+    return P.fading_burst(duration, colour, count, speed, size, life=0.5, speed_variance=speed / 4,
+                          size_variance=size / 3, end_colour=end_colour)
 
 
 def particles():
@@ -290,14 +276,6 @@ def fixture_templates():
     return L.layout("p009_fixture", [L.panel("moveLayer", L.DESIGN, children=course)])
 
 
-def write_layout(root, relative, document):
-    path = os.path.join(root, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(document, out, indent=1)
-        out.write("\n")
-
-
 # ---------------------------------------------------------------- Stages
 
 def play_stage(variant):
@@ -338,11 +316,11 @@ def main():
     pictures()
     skeletons()
     particles()
-    write_layout(ASSETS, "game/json/p009_boating.json", boating())
-    write_layout(ASSETS, "game/json/p009_boat.json", boat())
+    L.write_layout("game/json/p009_boating.json", boating(), ASSETS)
+    L.write_layout("game/json/p009_boat.json", boat(), ASSETS)
     stage_file(os.path.join(ASSETS, PICTURES, "p009config.plist"), {n: play_stage(n) for n in range(1, 8)})
     stage_file(os.path.join(TESTS, PICTURES, "p009config.plist"), {n: SCRIPTED for n in range(1, 8)})
-    write_layout(TESTS, "game/json/p009_fixture.json", fixture_templates())
+    L.write_layout("game/json/p009_fixture.json", fixture_templates(), TESTS)
 
 
 if __name__ == "__main__":

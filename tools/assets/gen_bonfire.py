@@ -14,7 +14,6 @@ The numbers that matter to play:
 - The guitar strip (900 x 120 at the bottom) lies under no button and no match place.
 """
 
-import json
 import math
 import os
 import sys
@@ -403,23 +402,8 @@ def data_files():
 
 # ---------------------------------------------------------------- Particles
 
-def particle(duration, colour, count=24, speed=160.0, life=0.6, size=18.0, gravity=-200.0):
-    values = dict(P.COMMON, **{
-        "emitterType": 0, "maxParticles": count, "duration": duration,
-        "particleLifespan": life, "particleLifespanVariance": 0.2,
-        "speed": speed, "speedVariance": 40.0, "gravityx": 0.0, "gravityy": gravity,
-        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
-        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
-        "startParticleSize": size, "startParticleSizeVariance": 4.0,
-        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
-        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
-        "startColorAlpha": 1.0,
-        "finishColorRed": colour[0], "finishColorGreen": colour[1], "finishColorBlue": colour[2],
-        "finishColorAlpha": 0.0,
-        "blendFuncSource": P.GL_SRC_ALPHA, "blendFuncDestination": P.GL_ONE,
-        "textureFileName": "dot.png",
-    })
-    return P.plist(values)
+def particle(duration, colour, **shape):
+    return P.plist(P.fading_burst(duration, colour, **shape))
 
 
 def particles():
@@ -431,21 +415,14 @@ def particles():
 
 # ---------------------------------------------------------------- Output
 
-def write(relative, data):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb" if isinstance(data, bytes) else "w") as out:
-        out.write(data)
-
-
 def main():
     for relative, data in sorted(pictures().items()):
-        write(relative, data)
+        I.write(relative, data)
     for relative, data in sorted(particles().items()):
-        write(relative, data)
+        I.write(relative, data)
     for relative, data in sorted(data_files().items()):
-        write(relative, data)
-    write("game/json/p011_bonfire.json", json.dumps(bonfire_layout(), indent=1) + "\n")
+        I.write(relative, data)
+    L.write_layout("game/json/p011_bonfire.json", bonfire_layout())
     skeletons()
 
 

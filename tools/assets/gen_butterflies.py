@@ -7,7 +7,6 @@ Run from anywhere: python3 tools/assets/gen_butterflies.py (standard library onl
 of this file).
 """
 
-import json
 import math
 import os
 
@@ -190,14 +189,6 @@ def layout():
     return L.layout("p006_butterfly", nodes=[content, net, ui], tracks=tracks, ranges=ranges)
 
 
-def write_layout():
-    path = os.path.join(L.ROOT, "game/json/p006_butterfly.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(layout(), out, indent=1, sort_keys=False)
-        out.write("\n")
-
-
 def particles():
     hint = dict(P.SKIP, **{"duration": 0.4, "maxParticles": 20, "gravityy": 0.0, "speed": 90.0,
                            "startColorRed": 1.0, "startColorGreen": 1.0, "startColorBlue": 0.7})
@@ -208,7 +199,7 @@ def particles():
 def main():
     pictures()
     skeleton()
-    write_layout()
+    L.write_layout("game/json/p006_butterfly.json", layout())
     particles()
 
 

@@ -15,7 +15,6 @@ The car bodies, wheels, stickers and the car store come from gen_cars.py; the de
 and the decoration hint "game/p001_makekite/hint.png" from the tent, boat race and kite generators.
 """
 
-import json
 import os
 import sys
 
@@ -184,11 +183,7 @@ def p008_car():
 def main():
     pictures()
     particles()
-    path = os.path.join(L.ROOT, "game", "json", "p008_car.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(p008_car(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p008_car.json", p008_car())
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ Numbers are design points. The geometry keeps these rules, which the scene's for
 Every output is a pure function of this file.
 """
 
-import json
 import math
 import os
 
@@ -264,11 +263,7 @@ def particles():
 
 def main():
     pictures()
-    path = os.path.join(L.ROOT, "game/json/p002_fishing.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(layout(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p002_fishing.json", layout())
     skeletons()
     physics()
     particles()

@@ -12,7 +12,6 @@ The numbers that matter to play:
 - The falling items take the local z of "fruit1" (70): above the boards (50, 60), below the baskets (110+).
 """
 
-import json
 import math
 import os
 import sys
@@ -188,23 +187,8 @@ def catch_fruit():
 
 # ---------------------------------------------------------------- Particles
 
-def particle(duration, colour, count=24, speed=160.0, life=0.6, size=18.0, gravity=-200.0):
-    values = dict(P.COMMON, **{
-        "emitterType": 0, "maxParticles": count, "duration": duration,
-        "particleLifespan": life, "particleLifespanVariance": 0.2,
-        "speed": speed, "speedVariance": 40.0, "gravityx": 0.0, "gravityy": gravity,
-        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
-        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
-        "startParticleSize": size, "startParticleSizeVariance": 4.0,
-        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
-        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
-        "startColorAlpha": 1.0,
-        "finishColorRed": colour[0], "finishColorGreen": colour[1], "finishColorBlue": colour[2],
-        "finishColorAlpha": 0.0,
-        "blendFuncSource": P.GL_SRC_ALPHA, "blendFuncDestination": P.GL_ONE,
-        "textureFileName": "dot.png",
-    })
-    return P.plist(values)
+def particle(duration, colour, **shape):
+    return P.plist(P.fading_burst(duration, colour, **shape))
 
 
 def particles():
@@ -223,19 +207,12 @@ def particles():
 
 # ---------------------------------------------------------------- Output
 
-def write(relative, data):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb" if isinstance(data, bytes) else "w") as out:
-        out.write(data)
-
-
 def main():
     for relative, data in sorted(pictures().items()):
-        write(relative, data)
+        I.write(relative, data)
     for relative, data in sorted(particles().items()):
-        write(relative, data)
-    write("game/json/p010_catchfruit.json", json.dumps(catch_fruit(), indent=1) + "\n")
+        I.write(relative, data)
+    L.write_layout("game/json/p010_catchfruit.json", catch_fruit())
     worm = os.path.join(ASSETS, "game", "skeleton", "p010", "worm")
     os.makedirs(worm, exist_ok=True)
     S.one_piece(worm, "worm", [("aniIdle", 8), ("aniAmaze", 25)], (110, 200, 70, 255))

@@ -17,7 +17,6 @@ Run from anywhere: python3 tools/assets/gen_hideandseek.py
 Every output is a pure function of this file.
 """
 
-import json
 import os
 import sys
 
@@ -254,11 +253,7 @@ PARTICLES = {
 def main():
     pictures()
     skeletons()
-    path = os.path.join(ASSETS, "game/json/p007_hide.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(p007_hide(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p007_hide.json", p007_hide())
     gen_maps.write("assets/game/p007_hide/hide.tmx", hide_map())
     for name, values in sorted(PARTICLES.items()):
         P.write("%s/%s" % (P.FOLDER, name), P.plist(values))

@@ -30,10 +30,40 @@ def png_bytes(width, height, pixel):
 
 
 def write(relative, data):
+    """Writes bytes, or text, at relative under assets/."""
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
+    with open(path, "wb" if isinstance(data, bytes) else "w") as out:
         out.write(data)
+
+
+def rgba(colour, alpha=255):
+    """An (r, g, b) colour with its alpha."""
+    return (colour[0], colour[1], colour[2], alpha)
+
+
+def ellipse(width, height, fill, border=None, alpha=255, rim=0.8):
+    """The ellipse that fills the picture, clear outside; with a border, the ring past rim (of the squared
+    normalised radius) takes the border colour."""
+    cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
+
+    def pixel(x, y):
+        d = ((x - cx) / (width / 2.0)) ** 2 + ((y - cy) / (height / 2.0)) ** 2
+        if d > 1.0:
+            return (0, 0, 0, 0)
+        if border is not None and d > rim:
+            return rgba(border, alpha)
+        return rgba(fill, alpha)
+    return png_bytes(width, height, pixel)
+
+
+def box(width, height, fill, border=None, edge=3, alpha=255):
+    """A filled rectangle; with a border, the outer edge pixels take the border colour."""
+    def pixel(x, y):
+        if border is not None and (x < edge or y < edge or x >= width - edge or y >= height - edge):
+            return rgba(border, alpha)
+        return rgba(fill, alpha)
+    return png_bytes(width, height, pixel)
 
 
 RED = (255, 0, 0, 255)

@@ -414,13 +414,18 @@ LAYOUTS = {
 }
 
 
+def write_layout(relative, document, root=ROOT):
+    """Writes a layout document (from layout()) as JSON at relative under root, assets/ unless given."""
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(document, out, indent=1, sort_keys=False)
+        out.write("\n")
+
+
 def main():
     for relative, make in sorted(LAYOUTS.items()):
-        path = os.path.join(ROOT, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as out:
-            json.dump(make(), out, indent=1, sort_keys=False)
-            out.write("\n")
+        write_layout(relative, make())
 
 
 if __name__ == "__main__":

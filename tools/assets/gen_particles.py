@@ -141,6 +141,28 @@ SPARK = dict(COMMON, **{
 })
 
 
+def fading_burst(duration, colour, count=24, speed=160.0, size=18.0, life=0.6, gravity=-200.0,
+                 speed_variance=40.0, size_variance=4.0, end_colour=None):
+    """An additive gravity burst of dot.png (colour as RGB from 0 to 1) whose particles shrink to 2 points and
+    fade out, turning to end_colour on the way when one is given."""
+    end = end_colour or colour
+    return dict(COMMON, **{
+        "emitterType": 0, "maxParticles": count, "duration": duration,
+        "particleLifespan": life, "particleLifespanVariance": 0.2,
+        "speed": speed, "speedVariance": speed_variance, "gravityx": 0.0, "gravityy": gravity,
+        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
+        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
+        "startParticleSize": size, "startParticleSizeVariance": size_variance,
+        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
+        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
+        "startColorAlpha": 1.0,
+        "finishColorRed": end[0], "finishColorGreen": end[1], "finishColorBlue": end[2],
+        "finishColorAlpha": 0.0,
+        "blendFuncSource": GL_SRC_ALPHA, "blendFuncDestination": GL_ONE,
+        "textureFileName": "dot.png",
+    })
+
+
 def plist(values):
     lines = [
         '<?xml version="1.0" encoding="UTF-8"?>',

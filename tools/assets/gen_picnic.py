@@ -8,8 +8,6 @@ board pages are 960 apart, which is at least half the widest visible width and l
 neighbours glide and the wrapping page jumps. Every output is a pure function of this file.
 """
 
-import json
-import os
 import sys
 
 sys.dont_write_bytecode = True
@@ -40,34 +38,14 @@ VELLI_SIZE = 1.0
 
 # ---------------------------------------------------------------- Pictures
 
-def rgba(colour, alpha=255):
-    return (colour[0], colour[1], colour[2], alpha)
-
-
 def ellipse(width, height, fill, border=None, alpha=255):
-    cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
-
-    def pixel(x, y):
-        d = ((x - cx) / (width / 2.0)) ** 2 + ((y - cy) / (height / 2.0)) ** 2
-        if d > 1.0:
-            return (0, 0, 0, 0)
-        if border is not None and d > 0.75:
-            return rgba(border, alpha)
-        return rgba(fill, alpha)
-    return I.png_bytes(width, height, pixel)
-
-
-def box(width, height, fill, border=None, edge=3, alpha=255):
-    def pixel(x, y):
-        if border is not None and (x < edge or y < edge or x >= width - edge or y >= height - edge):
-            return rgba(border, alpha)
-        return rgba(fill, alpha)
-    return I.png_bytes(width, height, pixel)
+    # The picnic's rims are a little wider than the shared default.
+    return I.ellipse(width, height, fill, border, alpha, rim=0.75)
 
 
 def checked(width, height, a, b, cell):
     def pixel(x, y):
-        return rgba(a if (x // cell + y // cell) % 2 == 0 else b)
+        return I.rgba(a if (x // cell + y // cell) % 2 == 0 else b)
     return I.png_bytes(width, height, pixel)
 
 
@@ -77,7 +55,7 @@ def bottle(width, height, colour):
         half = width * 0.18 if y < neck else width * 0.48
         if abs(x - (width - 1) / 2.0) > half:
             return (0, 0, 0, 0)
-        return rgba(colour) if y > neck * 1.2 else (230, 240, 250, 255)
+        return I.rgba(colour) if y > neck * 1.2 else (230, 240, 250, 255)
     return I.png_bytes(width, height, pixel)
 
 
@@ -85,7 +63,7 @@ def cup_front(size, colour):
     """The cup's front: a rim band at the bottom of a 100 x 100 picture, open above."""
     def pixel(x, y):
         if 15 <= x < 85 and 55 <= y < 95:
-            return rgba(colour)
+            return I.rgba(colour)
         return (0, 0, 0, 0)
     return I.png_bytes(size, size, pixel)
 
@@ -114,11 +92,11 @@ def pictures():
         put("%s/food/food%02d.png" % (FOLDER, n), ellipse(60, 60, colour, (90, 60, 40)))
     for n, colour in enumerate(JUICE_COLOURS, 1):
         put("%s/bottle/bottle%d.png" % (FOLDER, n), bottle(50, 150, colour))
-        put("%s/bottle/juice%dA.png" % (FOLDER, n), box(60, 30, colour))
-        put("%s/bottle/juice%dB.png" % (FOLDER, n), box(56, 30, colour, None, 3, 200))
+        put("%s/bottle/juice%dA.png" % (FOLDER, n), I.box(60, 30, colour))
+        put("%s/bottle/juice%dB.png" % (FOLDER, n), I.box(56, 30, colour, None, 3, 200))
         put("%s/bottle/icon/bottleicon%d.png" % (FOLDER, n), bottle(30, 80, colour))
     put(FOLDER + "/bottle/icon/bottleshadow.png", ellipse(40, 14, (40, 60, 40), alpha=120))
-    put(FOLDER + "/bottle/cap.png", box(20, 12, (200, 200, 210)))
+    put(FOLDER + "/bottle/cap.png", I.box(20, 12, (200, 200, 210)))
     put(FOLDER + "/bottle/shadow.png", ellipse(50, 14, (40, 60, 40), alpha=120))
     for n, (a, b) in enumerate(CLOTH_COLOURS, 1):
         put("%s/cloth/image/cloth%d.png" % (FOLDER, n), checked(800, 420, a, b, 60))
@@ -128,9 +106,9 @@ def pictures():
         put("%s/plate/plates%02d.png" % (FOLDER, n), ellipse(120, 80, (255, 255, 255), alpha=150))
         put("%s/plate/icon/plate%d.png" % (FOLDER, n), ellipse(80, 55, colour, (150, 150, 150)))
     for n, colour in enumerate(CUP_COLOURS, 1):
-        put("%s/cup/cup%dA.png" % (FOLDER, n), box(70, 60, colour, (90, 90, 90)))
+        put("%s/cup/cup%dA.png" % (FOLDER, n), I.box(70, 60, colour, (90, 90, 90)))
         put("%s/cup/cup%dB.png" % (FOLDER, n), cup_front(100, colour))
-        put("%s/cup/icon/cup%ds.png" % (FOLDER, n), box(50, 55, colour, (90, 90, 90)))
+        put("%s/cup/icon/cup%ds.png" % (FOLDER, n), I.box(50, 55, colour, (90, 90, 90)))
     put(FOLDER + "/cup/icon/cupshadow.png", ellipse(60, 16, (40, 60, 40), alpha=120))
     put(FOLDER + "/cup/shadow.png", ellipse(70, 18, (40, 60, 40), alpha=120))
     put(FOLDER + "/shadows.png", ellipse(90, 30, (255, 255, 255), alpha=160))
@@ -138,7 +116,7 @@ def pictures():
     put(FOLDER + "/platefood.png", ellipse(180, 80, (245, 245, 245), (170, 170, 170)))
     put(FOLDER + "/eatMask01.png", ellipse(30, 30, (0, 0, 0)))
     put(FOLDER + "/bg.png", background(100, 50))
-    put(FOLDER + "/board.png", box(940, 240, (190, 140, 90), (120, 80, 50), 8))
+    put(FOLDER + "/board.png", I.box(940, 240, (190, 140, 90), (120, 80, 50), 8))
     put(FOLDER + "/arrowL.png", arrow(60, 80, True))
     put(FOLDER + "/arrowR.png", arrow(60, 80, False))
     put(FOLDER + "/bubble.png", ellipse(140, 120, (255, 255, 255), (180, 180, 200)))
@@ -271,11 +249,7 @@ def main():
         I.write(relative, data)
     for relative, values in sorted(particles().items()):
         P.write(relative, P.plist(values))
-    path = os.path.join(L.ROOT, "game/json/p004_picnic.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        json.dump(p004_picnic(), out, indent=1, sort_keys=False)
-        out.write("\n")
+    L.write_layout("game/json/p004_picnic.json", p004_picnic())
 
 
 if __name__ == "__main__":

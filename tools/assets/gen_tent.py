@@ -312,21 +312,8 @@ def pump_skeleton():
 # ---------------------------------------------------------------- Particles
 
 def burst(count, seconds, speed, size, colour, gravity=0.0):
-    return dict(P.COMMON, **{
-        "emitterType": 0, "maxParticles": count, "duration": seconds,
-        "particleLifespan": 0.6, "particleLifespanVariance": 0.2,
-        "speed": speed, "speedVariance": speed * 0.3, "gravityx": 0.0, "gravityy": gravity,
-        "radialAcceleration": 0.0, "radialAccelVariance": 0.0,
-        "tangentialAcceleration": 0.0, "tangentialAccelVariance": 0.0,
-        "startParticleSize": size, "startParticleSizeVariance": size * 0.3,
-        "finishParticleSize": 2.0, "finishParticleSizeVariance": 0.0,
-        "startColorRed": colour[0], "startColorGreen": colour[1], "startColorBlue": colour[2],
-        "startColorAlpha": 1.0,
-        "finishColorRed": colour[0], "finishColorGreen": colour[1], "finishColorBlue": colour[2],
-        "finishColorAlpha": 0.0,
-        "blendFuncSource": P.GL_SRC_ALPHA, "blendFuncDestination": P.GL_ONE,
-        "textureFileName": "dot.png",
-    })
+    return P.fading_burst(seconds, colour, count, speed, size, gravity=gravity, speed_variance=speed * 0.3,
+                          size_variance=size * 0.3)
 
 
 def write_particles():

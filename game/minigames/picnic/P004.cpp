@@ -259,6 +259,24 @@ engine::Node* P004::getBoard(int page) const
     return getLayoutNode(formatInt("board%02d", page));
 }
 
+engine::Node* P004::boardFoodIcons(int page) const
+{
+    engine::Node* board = getBoard(page);
+    return board ? board->getChildByName("iconFood") : nullptr;
+}
+
+int P004::takenFoodPlates() const
+{
+    engine::Node* plates = getLayoutNode("plateFood");
+    int taken = 0;
+    if (plates)
+    {
+        for (engine::Node* plate : plates->getChildren())
+            taken += plate->getTag() == kUsedTag;
+    }
+    return taken;
+}
+
 engine::Vec2 P004::toRoot(const engine::Vec2& world) const
 {
     VKLayerJson* layout = getSceneLayout();
@@ -391,8 +409,7 @@ void P004::initEvent()
     }
     for (int page = 1; page <= 3; ++page)
     {
-        engine::Node* board = getBoard(page);
-        engine::Node* icons = board ? board->getChildByName("iconFood") : nullptr;
+        engine::Node* icons = boardFoodIcons(page);
         if (!icons)
             continue;
         for (engine::Node* group : icons->getChildren())
@@ -673,7 +690,7 @@ void P004::loadUI(int step)
         bool isLogged = false;
         for (int page = 1; page <= 3; ++page)
         {
-            engine::Node* icons = getBoard(page) ? getBoard(page)->getChildByName("iconFood") : nullptr;
+            engine::Node* icons = boardFoodIcons(page);
             if (!icons)
                 continue;
             for (engine::Node* group : icons->getChildren())
@@ -1308,14 +1325,7 @@ void P004::onTouchEnded(engine::Node* item, VKTouchEvent*)
     }
     else if (step == 5)
     {
-        engine::Node* plates = getLayoutNode("plateFood");
-        int taken = 0;
-        if (plates)
-        {
-            for (engine::Node* plate : plates->getChildren())
-                taken += plate->getTag() == kUsedTag;
-        }
-        if (taken > 3)
+        if (takenFoodPlates() > 3)
         {
             for (const char* name : {"arrowL", "arrowR"})
             {
@@ -1325,7 +1335,7 @@ void P004::onTouchEnded(engine::Node* item, VKTouchEvent*)
             enableNode(getLayoutNode("scrollEventLayer"), false, true);
             for (int page = 1; page <= 3; ++page)
             {
-                engine::Node* icons = getBoard(page) ? getBoard(page)->getChildByName("iconFood") : nullptr;
+                engine::Node* icons = boardFoodIcons(page);
                 if (!icons)
                     continue;
                 for (engine::Node* group : icons->getChildren())
@@ -1354,15 +1364,8 @@ void P004::onPlaced(engine::Node* item, engine::Node* target, engine::Node* copy
         if (sibling->getTag() != kUsedTag)
             return;
     }
-    engine::Node* plates = getLayoutNode("plateFood");
-    int taken = 0;
-    if (plates)
-    {
-        for (engine::Node* plate : plates->getChildren())
-            taken += plate->getTag() == kUsedTag;
-    }
     // Once the last plate is taken the board is done with.
-    if (taken > 3)
+    if (takenFoodPlates() > 3)
         return;
     enableNode(getLayoutNode("scrollEventLayer"), false, true);
     engine::WeakPtr<P004> self(this);
@@ -2437,26 +2440,24 @@ void P004::drink(engine::Node* cup, const Callback& callback)
 
 void P004::hideBottleShadow(engine::Node* item)
 {
-    if (!nameHas(item, "bottle"))
-        return;
-    if (engine::Node* shadow = item->getChildByName("bottleS"))
-        shadow->setVisible(false);
-    VKBase* base = baseOf(item);
-    auto* copy = base ? dynamic_cast<engine::Node*>(base->getUserRef()) : nullptr;
-    if (engine::Node* shadow = copy ? copy->getChildByName("bottleS") : nullptr)
-        shadow->setVisible(false);
+    setBottleShadowVisible(item, false);
 }
 
 void P004::showBottleShadow(engine::Node* item)
 {
+    setBottleShadowVisible(item, true);
+}
+
+void P004::setBottleShadowVisible(engine::Node* item, bool isVisible)
+{
     if (!nameHas(item, "bottle"))
         return;
     if (engine::Node* shadow = item->getChildByName("bottleS"))
-        shadow->setVisible(true);
+        shadow->setVisible(isVisible);
     VKBase* base = baseOf(item);
     auto* copy = base ? dynamic_cast<engine::Node*>(base->getUserRef()) : nullptr;
     if (engine::Node* shadow = copy ? copy->getChildByName("bottleS") : nullptr)
-        shadow->setVisible(true);
+        shadow->setVisible(isVisible);
 }
 
 // ---------------------------------------------------------------- Butterflies

@@ -198,6 +198,11 @@ private:
     void sendPressedGroupBack();
     void enableScrollLayer();
     void lift(engine::Node* item, VKTouchEvent* event, float offsetFactor);
+    void setBottleShadowVisible(engine::Node* item, bool isVisible);
+    // The board page's "iconFood" holder of food groups; null when the page or holder is missing.
+    engine::Node* boardFoodIcons(int page) const;
+    // How many of "plateFood"'s plates hold a laid food.
+    int takenFoodPlates() const;
 
     QdHintNode* m_hintNode = nullptr;
     int m_gameStep = 0;

@@ -146,7 +146,8 @@ TEST_F(ModelBaseTest, StoredChoicesDressTheFriendOnly)
     expectPictures(wolf, {
                              {"body01", kWolfFolder + "cloth02_body01.png"},
                              {"item01", "game/p031_costume/item/image/item03_item01.png"},
-                             {"item02", "game/p031_costume/item/image/item03_item02.png"},
+                             // Item 3 is held in the item01 slot only: there is no item02 picture.
+                             {"item02", kEmpty},
                              {"hat", kWolfFolder + "cloth03_hat.png"},
                              // Hat 3 has no glasses.
                              {"glasses", kEmpty},

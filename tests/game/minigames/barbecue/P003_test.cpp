@@ -26,6 +26,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,42 +48,22 @@ std::string dataFolder(const char* fixture)
     return std::string(VELLI_TEST_DATA) + "/game/minigames/barbecue/data/" + fixture + "/";
 }
 
-engine::Vec2 worldOf(const engine::Node* node)
-{
-    const engine::Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-P021* findPopup(engine::Node* node)
-{
-    if (!node)
-        return nullptr;
-    if (auto* popup = dynamic_cast<P021*>(node))
-        return popup;
-    for (engine::Node* child : node->getChildren())
-    {
-        if (P021* popup = findPopup(child))
-            return popup;
-    }
-    return nullptr;
-}
+using minigametest::findKind;
+using minigametest::worldOf;
 
 // The barbecue on a running scene with a fixture table folder first in the search path, seeded randoms and a
 // recording platform side. Frames are 1/60 s.
-class P003Test : public ::testing::Test
+class P003Test : public minigametest::MiniGameTest
 {
 protected:
-    P003Test() : m_engine(engine::Size(1363, 768)) {}
-
     void SetUp() override
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
+        // The main map is not in this program: the back button and the finish switch to a stand-in.
+        minigametest::ensureMainMap();
         QJToolbar::s_backKeyEnabled = true;
         QJToolbar::s_keyBackClickedTime = 0;
         QJToolbar::s_keyMenuClickedTime = 0;
         Loading::s_isLoading = false;
-        engine::PlatformSide::setCurrent(&m_side);
         m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
         engine::Random::seedEngine(5);
         engine::Random::setDeviceSeed(17);
@@ -90,9 +71,6 @@ protected:
     }
     void TearDown() override
     {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        VKUtils::resetForTests();
         Loading::s_isLoading = false;
         P003EventTemplate::reset();
         P003FoodTemplate::reset();
@@ -120,17 +98,6 @@ protected:
         m_scene->addChild(game);
         m_engine.runScene(m_scene);
         return game;
-    }
-    // Steps until the condition holds; false past the limit.
-    bool stepUntil(const std::function<bool()>& condition, float limitSeconds)
-    {
-        for (float t = 0.0f; t < limitSeconds; t += engine::TestEngine::kFrameDt)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
     }
     static bool isEnabled(engine::Node* node)
     {
@@ -209,19 +176,6 @@ protected:
         drag(source, snap(game, type, c, r));
         return game->getGrid()->getShape(Cell{c, r});
     }
-    std::vector<std::string> analytics() const
-    {
-        std::vector<std::string> events;
-        for (const auto& action : m_side.actions())
-        {
-            if (action.code == 43)
-                events.push_back(action.text);
-        }
-        return events;
-    }
-
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
     engine::Scene* m_scene = nullptr;
 };
 
@@ -716,7 +670,7 @@ protected:
         EXPECT_TRUE(finished);
         for (const P003::NpcConfig& visitor : game->getVisitors())
             EXPECT_TRUE(visitor.hasLeft);
-        P021* popup = findPopup(m_scene);
+        P021* popup = findKind<P021>(m_scene);
         return popup ? popup->getStars() : 0;
     }
 
@@ -1133,58 +1087,20 @@ TEST_F(P003Test, TheSnapPointPutsTheFootprintOnCellCentresOnEveryWindow)
     useFrame(engine::Size(1363, 768), engine::ResolutionPolicy::NoBorder);
 }
 
-namespace
-{
-
-// The main map is not in this library: a stand-in under its number records that the switch reached it.
-int g_mainMapCreations = 0;
-
-engine::Node* createStandInMainMap(void*)
-{
-    ++g_mainMapCreations;
-    return VKLayer::create();
-}
-
-const PLoader g_mainMapLoader(GameNumberMainMap, createStandInMainMap, nullptr);
-
-P003* findGame(engine::Node* node)
-{
-    if (!node)
-        return nullptr;
-    if (auto* game = dynamic_cast<P003*>(node))
-        return game;
-    for (engine::Node* child : node->getChildren())
-    {
-        if (P003* game = findGame(child))
-            return game;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TEST_F(P003PlayTest, OpensThroughTheLoadingSceneAndItsResultReachesTheMainMap)
 {
-    g_mainMapCreations = 0;
     GameManager::destroy();
-    engine::Scene* start = engine::Scene::create();
-    start->addChild(VKLayer::create());
-    m_engine.runScene(start);
-    Loading::gotoScene(GameNumberBarbecue, nullptr);
-    P003* game = nullptr;
-    ASSERT_TRUE(stepUntil([&game] {
-        game = findGame(engine::Director::getInstance()->getRunningScene());
-        return game != nullptr;
-    }, 15.0f));
+    P003* game = enterThroughLoading<P003>(GameNumberBarbecue, [](P003*) { return true; });
+    ASSERT_NE(game, nullptr);
     m_scene = engine::Director::getInstance()->getRunningScene();
     ASSERT_TRUE(game->isPlayable());
     ASSERT_EQ(play(game, -1.0f, false), 3);
 
-    P021* popup = findPopup(m_scene);
+    P021* popup = findKind<P021>(m_scene);
     ASSERT_NE(popup, nullptr);
     m_engine.stepSeconds(3.0f);
     popup->onOkButtonClick(nullptr, nullptr);
-    ASSERT_TRUE(stepUntil([] { return g_mainMapCreations > 0; }, 10.0f));
+    ASSERT_TRUE(stepUntil([] { return minigametest::isMainMapShown(); }, 10.0f));
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberBarbecue);
     EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);
     GameManager::destroy();

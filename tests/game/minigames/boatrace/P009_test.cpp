@@ -25,6 +25,7 @@
 #include "platform/skeleton/AnimationState.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/TestGL.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,25 +49,16 @@ const char* const kScriptedStages = VELLI_TEST_DATA "/game/minigames/boatrace/da
 const Vec2 kLaneTap[] = {Vec2(681, 600), Vec2(681, 335), Vec2(681, 130)};
 
 // The whole scene on the virtual clock: opened through the scene switch from a blank scene, played by touch.
-class P009Test : public ::testing::Test
+class P009Test : public minigametest::MiniGameTest
 {
 protected:
-    explicit P009Test(const engine::Size& window = engine::Size(1363, 768)) : m_engine(window)
+    explicit P009Test(const engine::Size& window = minigametest::kDesignFrame) : MiniGameTest(window)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
         engine::Random::seedEngine(9);
         engine::Random::setDeviceSeed(9);
         GameManager::getInstance()->setIsfirstPlayBoat(true);
     }
-    ~P009Test() override
-    {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        VKUtils::resetForTests();
-        GameManager::getInstance()->setIsfirstPlayBoat(true);
-    }
+    ~P009Test() override { GameManager::getInstance()->setIsfirstPlayBoat(true); }
 
     // The same stage text under all seven keys, ahead of the sample file.
     void useStage(const std::string& text)
@@ -86,50 +78,17 @@ protected:
         engine::FileUtils::getInstance().addSearchPath(folder, true);
     }
 
-    P009* runningGame() const
-    {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene)
-            return nullptr;
-        for (engine::Node* child : scene->getChildren())
-        {
-            if (auto* game = dynamic_cast<P009*>(child))
-                return game;
-        }
-        return nullptr;
-    }
-
     // Through the scene switch, until the scene has entered.
     P009* open()
     {
-        m_engine.runScene(engine::Scene::create());
-        Loading::gotoScene(GameNumberBoatRace, nullptr);
-        for (int i = 0; i < 60 * 20; ++i)
-        {
-            m_engine.step();
-            P009* game = runningGame();
-            if (game && game->hasEnterTransitionFinished() && !Loading::s_isLoading)
-            {
-                m_game = game;
-                return game;
-            }
-        }
-        return nullptr;
+        m_game = enterThroughLoading<P009>(GameNumberBoatRace, [](P009* game) {
+            return game->hasEnterTransitionFinished() && !Loading::s_isLoading;
+        }, 20.0f);
+        return m_game;
     }
 
     engine::Node* node(const std::string& name) const { return m_game ? m_game->layoutNode(name) : nullptr; }
 
-    // Steps until the condition holds; false after the limit.
-    bool stepUntil(const std::function<bool()>& condition, float limitSeconds = 200.0f)
-    {
-        for (int i = 0; i < static_cast<int>(limitSeconds * 60.0f); ++i)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
-    }
     bool isHintShown() const
     {
         engine::Node* hand = node("hand03");
@@ -160,32 +119,14 @@ protected:
         m_engine.step();
     }
 
-    int analytics(const std::string& text) const
-    {
-        int count = 0;
-        for (const std::string& action : m_side.actionTexts())
-            count += action == "43:" + text;
-        return count;
-    }
     static int audioId(const std::string& key) { return Common::sound.getFreeConParam(key)->audioId; }
 
-    static P021* findPopup(engine::Node* root)
-    {
-        if (auto* popup = dynamic_cast<P021*>(root))
-            return popup;
-        for (engine::Node* child : root->getChildren())
-        {
-            if (P021* popup = findPopup(child))
-                return popup;
-        }
-        return nullptr;
-    }
     // Steps until the finish popup shows; its hearts, or 0.
     int playToFinish()
     {
         if (!stepUntil([this] { return m_game->hasFinishedGame(); }, 300.0f))
             return 0;
-        P021* popup = findPopup(engine::Director::getInstance()->getRunningScene());
+        P021* popup = minigametest::findShown<P021>();
         if (!popup)
             return -1;
         EXPECT_EQ(popup->getGameNumber(), GameNumberBoatRace);
@@ -198,8 +139,6 @@ protected:
     // for the first `returns` rocks the child goes back to lane 2 (by swipe where `bySwipe` says so).
     void playCrashingRace(int crashes, int returns, const std::function<bool(int)>& bySwipe);
 
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
     P009* m_game = nullptr;
 };
 
@@ -284,7 +223,7 @@ TEST_F(P009Test, ScriptedFirstRaceWithTheTutorialGivesThreeHearts)
     // The boat stopped scrolling past the finish: the bar stays full.
     EXPECT_FLOAT_EQ(m_game->getProgressBar()->getPercentage(), 100.0f);
     // What the race leaves for the main map.
-    P021* popup = findPopup(engine::Director::getInstance()->getRunningScene());
+    P021* popup = minigametest::findShown<P021>();
     ASSERT_NE(popup, nullptr);
     popup->onOkButtonClick(nullptr, nullptr);
     ASSERT_TRUE(stepUntil([] { return GameManager::getInstance()->lastFinishedGame == GameNumberBoatRace; }, 3.0f));
@@ -347,14 +286,14 @@ void P009Test::playFirstRace()
         }
         rippleX = x;
         return m_game->isFinished();
-    }));
+    }, 200.0f));
     EXPECT_GT(rippleReturns, 0);
     EXPECT_EQ(m_game->getSceneLayout()->getSubLabel("time2")->getString(), "01:33");
     EXPECT_EQ(playToFinish(), 3);
     EXPECT_NEAR(m_game->getRaceTime(), 93.9f, 0.3f);
     EXPECT_EQ(m_game->getCrashCount(), 0);
-    EXPECT_EQ(analytics("p009control,click"), 1);
-    EXPECT_EQ(analytics("p009hit,hit_0"), 1);
+    EXPECT_EQ(countAnalytics("p009control,click"), 1);
+    EXPECT_EQ(countAnalytics("p009hit,hit_0"), 1);
 }
 
 void P009Test::playCrashingRace(int crashes, int returns, const std::function<bool(int)>& bySwipe)
@@ -403,8 +342,8 @@ TEST_F(P009Test, ScriptedSecondRaceWithThreeCrashesGivesTwoHearts)
     EXPECT_EQ(playToFinish(), 2);
     EXPECT_NEAR(m_game->getRaceTime(), 103.3f, 0.5f);
     EXPECT_EQ(m_game->getCrashCount(), 3);
-    EXPECT_EQ(analytics("p009control,click") + analytics("p009control,slide"), 0);
-    EXPECT_EQ(analytics("p009hit,hit_3"), 1);
+    EXPECT_EQ(countAnalytics("p009control,click") + countAnalytics("p009control,slide"), 0);
+    EXPECT_EQ(countAnalytics("p009hit,hit_3"), 1);
 }
 
 TEST_F(P009Test, ScriptedRaceHittingEveryRockGivesOneHeart)
@@ -415,8 +354,8 @@ TEST_F(P009Test, ScriptedRaceHittingEveryRockGivesOneHeart)
     playCrashingRace(10, 9, [](int) { return true; });
     EXPECT_EQ(playToFinish(), 1);
     EXPECT_NEAR(m_game->getRaceTime(), 125.0f, 0.8f);
-    EXPECT_EQ(analytics("p009control,slide"), 1);
-    EXPECT_EQ(analytics("p009hit,hit_10"), 1);
+    EXPECT_EQ(countAnalytics("p009control,slide"), 1);
+    EXPECT_EQ(countAnalytics("p009hit,hit_10"), 1);
 }
 
 // Sound keys whose play id changed since the last call, in key order.

@@ -305,12 +305,7 @@ TEST_F(P011Music, ManualModeCountsEveryGesture)
 {
     toMusic();
     m_engine.stepSeconds(2.1f);
-    tapNode(node("mode2"));
-    EXPECT_FALSE(m_scene->getGameData()->isAutoMode());
-    ASSERT_TRUE(stepUntil([this] { return m_scene->isTutorialShowing(); }, 3.0f));
-    m_engine.stepSeconds(1.2f);
-    tapNode(node("tutorial2")->getChildByName("ok"));
-    m_engine.stepSeconds(1.6f);
+    ASSERT_NO_FATAL_FAILURE(throughManualPanel());
     ASSERT_TRUE(m_scene->isMusicTouchEnabled());
     EXPECT_EQ(m_scene->getSongEffectId() == -1 || !VKUtils::isEffectPlaying(m_scene->getSongEffectId()), true);
     // A set beyond the table has no sounds; its gestures still count.

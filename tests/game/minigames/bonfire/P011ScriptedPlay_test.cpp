@@ -11,41 +11,8 @@
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/minigames/bonfire/ZrNpcDance.h"
 
-#include <list>
-
 namespace
 {
-
-engine::Node* createMainMapStandIn(void*)
-{
-    VKLayer* layer = VKLayer::create();
-    if (layer)
-        layer->setName("mainMapStandIn");
-    return layer;
-}
-
-// The main map is a stand-in unless this program links the real one.
-void ensureMainMap()
-{
-    static std::list<PLoader> standIns;
-    if (!PLoader::getLoader(GameNumberMainMap))
-        standIns.emplace_back(GameNumberMainMap, createMainMapStandIn, nullptr);
-}
-
-template <class T>
-T* findKind(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (T* inner = findKind<T>(child))
-            return inner;
-    }
-    return nullptr;
-}
 
 class P011ScriptedPlay : public P011Test
 {
@@ -106,51 +73,23 @@ INSTANTIATE_TEST_SUITE_P(ClickCounts, P011ScriptedHearts,
 
 TEST_F(P011ScriptedPlay, FromTheMainMapThroughTheLoadingSceneAndBack)
 {
-    ensureMainMap();
-    engine::Scene* start = engine::Scene::create();
-    start->addChild(VKLayer::create());
-    m_engine.runScene(start);
-    Loading::gotoScene(GameNumberBonfire, nullptr);
-    ASSERT_TRUE(stepUntil([this] {
-        m_scene = findKind<P011>(engine::Director::getInstance()->getRunningScene());
-        return m_scene && m_scene->getGameData()->getGameStep() == ZRP011EnumClass::GameStepStone
+    minigametest::ensureMainMap();
+    m_scene = enterThroughLoading<P011>(GameNumberBonfire, [this](P011* shown) {
+        m_scene = shown;
+        return shown->getGameData()->getGameStep() == ZRP011EnumClass::GameStepStone
                && node("stone")->getPositionY() == 0.0f;
-    }, 20.0f));
+    }, 20.0f);
+    ASSERT_NE(m_scene, nullptr);
     m_engine.stepSeconds(0.1f);
-    placeStones();
-    ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepStick; }, 2.0f));
-    m_engine.stepSeconds(2.0f);
-    placeSticks();
-    ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepMatch; }, 2.0f));
-    m_engine.stepSeconds(2.0f);
-    engine::Vec2 finger = pressAndStrike(20.0f, 5);
-    VKSprite* proxy = m_scene->getMatchProxies().front();
-    const engine::Vec2 target = worldOf(node("firepoint")) - (worldOf(headOf(proxy)) - finger);
-    for (int i = 1; i <= 6; ++i)
-    {
-        m_engine.touchMoved(0, finger + (target - finger) * (static_cast<float>(i) / 6.0f));
-        m_engine.step();
-    }
-    m_engine.touchEnded(0, target);
-    ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepMusic; }, 2.0f));
+    buildFireFromTheStones();
     throughAutoPanel();
     tapStrip(30);
     m_engine.stepSeconds(1.0f);
     tapNode(m_scene->getNextButton());
-    P021* popup = nullptr;
-    ASSERT_TRUE(stepUntil([&popup] {
-        popup = findKind<P021>(engine::Director::getInstance()->getRunningScene());
-        return popup != nullptr;
-    }, 5.0f));
+    P021* popup = waitForPopup(5.0f);
+    ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStars(), 2);
-    m_engine.stepSeconds(3.0f);
-    engine::Node* ok = engine::TestEngine::findNode(popup, "ok");
-    ASSERT_NE(ok, nullptr);
-    m_engine.tap(centreOf(ok));
-    ASSERT_TRUE(stepUntil([] {
-        return engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn")
-               != nullptr;
-    }, 10.0f));
+    leaveThroughPopup();
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberBonfire);
 }
 

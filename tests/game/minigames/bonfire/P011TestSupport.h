@@ -2,81 +2,33 @@
 // desktop platform side recording analytics, and touch helpers that play the fire-building steps.
 #pragma once
 
-#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKSprite.h"
-#include "framework/services/VKUtils.h"
-#include "game/core/Common.h"
-#include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/SoundTemplate.h"
 #include "game/minigames/bonfire/P011.h"
 #include "game/minigames/bonfire/ZRP011GameData.h"
-#include "platform/bridge/DesktopPlatformSide.h"
-#include "platform/clock/Random.h"
-#include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
-#include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-class P011Test : public ::testing::Test
+class P011Test : public minigametest::MiniGameSceneTest<P011, GameNumberBonfire>
 {
 protected:
-    explicit P011Test(const engine::Size& frame = engine::Size(1363.0f, 768.0f)) : m_engine(frame)
+    explicit P011Test(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
-        engine::Random::seedEngine(11);
-        engine::Random::seed48(11);
-        engine::Random::setDeviceSeed(11);
-    }
-    ~P011Test() override
-    {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
+        minigametest::seedAll(11);
     }
 
     // The scene shown; with throughIntro, until the stones can be dragged.
     P011* show(bool throughIntro = true)
     {
-        const PLoader* loader = PLoader::getLoader(GameNumberBonfire);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P011*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        if (throughIntro)
+        P011* layer = MiniGameSceneTest::show();
+        if (layer && throughIntro)
             m_engine.stepSeconds(2.1f);
         return layer;
-    }
-    engine::Node* node(const std::string& name) const
-    {
-        return m_scene && m_scene->getSceneLayout() ? m_scene->getSceneLayout()->getSubNode(name) : nullptr;
-    }
-    static engine::Vec2 worldOf(engine::Node* target)
-    {
-        return target->getParent()->convertToWorldSpace(target->getPosition());
-    }
-    static engine::Vec2 centreOf(engine::Node* target)
-    {
-        const engine::Size size = target->getContentSize();
-        return target->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-    }
-    void tapNode(engine::Node* target)
-    {
-        ASSERT_NE(target, nullptr);
-        m_engine.tap(centreOf(target));
     }
     // A began, six moves over six frames and an end.
     void drag(const engine::Vec2& from, const engine::Vec2& to)
@@ -90,16 +42,6 @@ protected:
         }
         m_engine.touchEnded(0, to);
         m_engine.step();
-    }
-    bool stepUntil(const std::function<bool()>& condition, float seconds)
-    {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f) + 1; ++frame)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
     }
     ZRP011EnumClass::GameStepType step() const { return m_scene->getGameData()->getGameStep(); }
 
@@ -154,6 +96,11 @@ protected:
     {
         // 1 s to step 1, "stonesIn" 1 s.
         m_engine.stepSeconds(2.1f);
+        buildFireFromTheStones();
+    }
+    // The same once the stones can be dragged.
+    void buildFireFromTheStones()
+    {
         placeStones();
         ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepStick; }, 2.0f));
         m_engine.stepSeconds(2.0f);
@@ -172,6 +119,16 @@ protected:
         m_engine.touchEnded(0, target);
         ASSERT_TRUE(stepUntil([this] { return step() == ZRP011EnumClass::GameStepMusic; }, 2.0f));
     }
+    // From the music step's mode buttons: "mode2", then its tutorial panel shown and closed by its "ok".
+    void throughManualPanel()
+    {
+        tapNode(node("mode2"));
+        EXPECT_FALSE(m_scene->getGameData()->isAutoMode());
+        ASSERT_TRUE(stepUntil([this] { return m_scene->isTutorialShowing(); }, 3.0f));
+        m_engine.stepSeconds(1.2f);
+        tapNode(node("tutorial2")->getChildByName("ok"));
+        m_engine.stepSeconds(1.6f);
+    }
     // From the music step's start through the auto panel and the countdown to the first song's sound.
     void throughAutoPanel()
     {
@@ -184,15 +141,4 @@ protected:
         // The countdown, the 1 s pause and the song's lead-in.
         m_engine.stepSeconds(3.6f + 1.0f + P011::kSongLeadSeconds + 0.2f);
     }
-    int countAnalytics(const std::string& text) const
-    {
-        int count = 0;
-        for (const auto& action : m_side.actions())
-            count += action.code == VKUtils::kActionUmengEvent && action.text == text;
-        return count;
-    }
-
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
-    P011* m_scene = nullptr;
 };

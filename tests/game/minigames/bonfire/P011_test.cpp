@@ -175,12 +175,7 @@ TEST_F(P011Scene, TheModeButtonsIgnoreQuickAndOwnTaps)
     // The active mode's own button.
     tapNode(node("mode1"));
     EXPECT_TRUE(m_scene->getGameData()->isAutoMode());
-    tapNode(node("mode2"));
-    EXPECT_FALSE(m_scene->getGameData()->isAutoMode());
-    ASSERT_TRUE(stepUntil([this] { return m_scene->isTutorialShowing(); }, 3.0f));
-    m_engine.stepSeconds(1.2f);
-    tapNode(node("tutorial2")->getChildByName("ok"));
-    m_engine.stepSeconds(1.6f);
+    ASSERT_NO_FATAL_FAILURE(throughManualPanel());
     tapNode(node("mode1"));
     ASSERT_TRUE(m_scene->getGameData()->isAutoMode());
     // "mode2" answers again once "mode1In" has run, but within 2000 ms of the accepted tap it is refused.

@@ -23,6 +23,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,54 +46,25 @@ std::string dataFolder(const std::string& table)
     return std::string(VELLI_TEST_DATA) + "/game/minigames/butterflies/data/" + table + "/";
 }
 
-void seedAll(uint32_t seed)
-{
-    engine::Random::seed48(seed);
-    engine::Random::seedEngine(seed);
-    engine::Random::setDeviceSeed(seed);
-}
+using minigametest::findKind;
+using minigametest::findShown;
+using minigametest::seedAll;
+using minigametest::worldOf;
 
-engine::Vec2 worldOf(engine::Node* node)
-{
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-template <typename T>
-T* findInTree(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (T* found = findInTree<T>(child))
-            return found;
-    }
-    return nullptr;
-}
-
-class P006Test : public ::testing::Test
+class P006Test : public minigametest::MiniGameSceneTest<P006, GameNumberButterfly>
 {
 protected:
-    explicit P006Test(const engine::Size& window = engine::Size(1363, 768)) : m_engine(window)
+    explicit P006Test(const engine::Size& window = minigametest::kDesignFrame) : MiniGameSceneTest(window)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
         P006Template::reset();
         SoundTemplate::reset();
-        engine::PlatformSide::setCurrent(&m_side);
         m_searchPaths = engine::FileUtils::getInstance().getSearchPaths();
     }
     ~P006Test() override
     {
-        Common::sound.reset();
         engine::FileUtils::getInstance().setSearchPaths(m_searchPaths);
         P006Template::reset();
         SoundTemplate::reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
     }
 
     // A fixture table in front of the game's.
@@ -129,10 +101,6 @@ protected:
         return scene;
     }
 
-    engine::Node* node(const std::string& name) const
-    {
-        return m_scene && m_scene->getSceneLayout() ? m_scene->getSceneLayout()->getSubNode(name) : nullptr;
-    }
     std::vector<Butterfly*> inContent() const
     {
         std::vector<Butterfly*> list;
@@ -155,18 +123,6 @@ protected:
                 return b;
         }
         return nullptr;
-    }
-    // Steps frames until the condition holds; false after the limit.
-    template <typename Condition>
-    bool stepUntil(Condition condition, float limitSeconds)
-    {
-        for (int frame = 0; frame < static_cast<int>(limitSeconds * 60.0f); ++frame)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
     }
     bool waitForTapping()
     {
@@ -206,11 +162,8 @@ protected:
         return false;
     }
 
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
     std::vector<std::string> m_searchPaths;
     std::unique_ptr<engine::RefGuard> m_keep;
-    P006* m_scene = nullptr;
     engine::Scene* m_stage = nullptr;
 };
 
@@ -702,18 +655,11 @@ TEST_F(P006Test, MissingIntroVoiceStillStartsTheCountdown)
 
 TEST_F(P006Test, OpenedThroughTheSceneSwitchPlaysToThePopupAndReportsItsHearts)
 {
-    m_engine.runScene(engine::Scene::create());
     seedAll(28);
-    Loading::gotoScene(GameNumberButterfly, nullptr);
     // The curtain closes, the loading scene preloads, the scene shows and the curtain opens and goes.
-    ASSERT_TRUE(stepUntil(
-        [this]() {
-            engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-            return findInTree<P006>(running) && !findInTree<Loading>(running);
-        },
-        15.0f));
+    m_scene = enterThroughLoading<P006>(GameNumberButterfly, [](P006*) { return !findShown<Loading>(); });
+    ASSERT_NE(m_scene, nullptr);
     m_stage = engine::Director::getInstance()->getRunningScene();
-    m_scene = findInTree<P006>(m_stage);
     ASSERT_TRUE(waitForTapping());
     for (int hunt = 1; hunt <= P006::kHunts; ++hunt)
     {
@@ -721,8 +667,8 @@ TEST_F(P006Test, OpenedThroughTheSceneSwitchPlaysToThePopupAndReportsItsHearts)
         ASSERT_TRUE(catchByTouch());
         ASSERT_TRUE(stepUntil([this, hunt]() { return m_scene->getHuntCount() > hunt; }, 10.0f));
     }
-    ASSERT_TRUE(stepUntil([this]() { return findInTree<P021>(m_stage) != nullptr; }, 5.0f));
-    P021* popup = findInTree<P021>(m_stage);
+    ASSERT_TRUE(stepUntil([this]() { return findKind<P021>(m_stage) != nullptr; }, 5.0f));
+    P021* popup = findKind<P021>(m_stage);
     EXPECT_EQ(popup->getStars(), 3);
     EXPECT_EQ(popup->getGameNumber(), GameNumberButterfly);
     m_engine.stepSeconds(4.0f);
@@ -775,9 +721,9 @@ TEST_P(P006PlayTest, FiveFindsByTouchEndTheGame)
         ASSERT_NE(icon, nullptr);
         EXPECT_NE(icon->getSpriteFileName().find("butterlfyicon"), std::string::npos);
     }
-    ASSERT_TRUE(stepUntil([this]() { return findInTree<P021>(m_stage) != nullptr; }, 5.0f));
+    ASSERT_TRUE(stepUntil([this]() { return findKind<P021>(m_stage) != nullptr; }, 5.0f));
     EXPECT_TRUE(scene->hasFinishedGame());
-    EXPECT_EQ(findInTree<P021>(m_stage)->getStars(), c.hearts);
+    EXPECT_EQ(findKind<P021>(m_stage)->getStars(), c.hearts);
     EXPECT_FALSE(scene->getBackButton()->isVisible());
 }
 

@@ -1,29 +1,20 @@
 // For tests/game/minigames/carworkshop only: the workshop shown on the virtual clock, with touch helpers.
 #pragma once
 
-#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKSprite.h"
 #include "framework/scroll/VKScrollItem.h"
 #include "framework/scroll/VKScrollLayer.h"
-#include "framework/services/VKUtils.h"
-#include "game/core/Common.h"
 #include "game/core/GameManager.h"
-#include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/SoundTemplate.h"
 #include "game/mainmap/ZRCarDeco.h"
 #include "game/minigames/carworkshop/P008.h"
 #include "game/minigames/carworkshop/ZRP008CarIterator.h"
 #include "game/minigames/carworkshop/ZRP008GameData.h"
-#include "platform/bridge/DesktopPlatformSide.h"
-#include "platform/clock/Random.h"
 #include "platform/files/FileUtils.h"
-#include "platform/host/GLView.h"
-#include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,33 +55,22 @@ inline std::map<std::string, std::string> sampleStore()
     };
 }
 
-class P008Test : public ::testing::Test
+class P008Test : public minigametest::MiniGameSceneTest<P008, GameNumberCarWorkshop>
 {
 protected:
-    explicit P008Test(const engine::Size& frame = engine::Size(1363, 768))
-        : m_engine(frame)
+    explicit P008Test(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
         // As the app sets it: the height fixed on a screen wider than 16:9, else no border.
         const bool isWide = std::max(frame.width, frame.height) / std::min(frame.width, frame.height) > 16.0f / 9.0f;
         engine::Director::getInstance()->setDesignResolutionSize(
             engine::Size(1363, 768), isWide ? engine::ResolutionPolicy::FixedHeight : engine::ResolutionPolicy::NoBorder);
-        VKUtils::resetForTests();
-        Common::sound.reset();
         GameManager::destroy();
-        engine::PlatformSide::setCurrent(&m_side);
         engine::Random::seedEngine(8);
         engine::Random::setDeviceSeed(8);
         store().setIntegerForKey("gameLevel", 1);
         store().setIntegerForKey("heartNum", 6);
     }
-    ~P008Test() override
-    {
-        Common::sound.reset();
-        GameManager::destroy();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
-    }
+    ~P008Test() override { GameManager::destroy(); }
 
     // Writes a car store into the writable folder, with entries changed (an empty value removes the key when
     // remove is set).
@@ -113,37 +93,9 @@ protected:
         out << text;
     }
 
-    P008* show()
-    {
-        const PLoader* loader = PLoader::getLoader(GameNumberCarWorkshop);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P008*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        return layer;
-    }
-
-    engine::Node* node(const std::string& name) const
-    {
-        return m_scene && m_scene->getSceneLayout() ? m_scene->getSceneLayout()->getSubNode(name) : nullptr;
-    }
     static engine::Node* child(engine::Node* owner, const std::string& name)
     {
         return owner ? owner->getChildByName(name) : nullptr;
-    }
-    static engine::Vec2 centreOf(engine::Node* target)
-    {
-        const engine::Size size = target->getContentSize();
-        return target->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-    }
-    static engine::Vec2 worldOf(engine::Node* target)
-    {
-        return target->getParent()->convertToWorldSpace(target->getPosition());
     }
     void tapAt(const engine::Vec2& world, float wait = 0.6f)
     {
@@ -236,6 +188,7 @@ protected:
             ASSERT_EQ(data()->getGameStep(), next);
         }
     }
+    // Any action, analytics or not, whose "code:text" holds text.
     int countAnalytics(const std::string& text) const
     {
         int count = 0;
@@ -244,12 +197,6 @@ protected:
         return count;
     }
     ZRP008GameData* data() const { return m_scene->getGameData(); }
-
-    engine::TestEngine m_engine;
-    // Made by tests that read pixels back (every frame is then drawn, which is slow); null without GL.
-    std::unique_ptr<engine::GLView> m_view;
-    engine::DesktopPlatformSide m_side;
-    P008* m_scene = nullptr;
 };
 
 } // namespace p008_test

@@ -2,7 +2,6 @@
 
 #include "P008TestSupport.h"
 
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKLayer.h"
 #include "game/core/Loading.h"
@@ -13,7 +12,6 @@
 #include "platform/nodes/ProgressTimer.h"
 
 #include <cmath>
-#include <list>
 
 namespace
 {
@@ -21,19 +19,7 @@ namespace
 using p008_test::P008Test;
 using p008_test::store;
 
-P021* findPopup(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* popup = dynamic_cast<P021*>(root))
-        return popup;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (P021* found = findPopup(child))
-            return found;
-    }
-    return nullptr;
-}
+using minigametest::findShown;
 
 struct Answer
 {
@@ -134,7 +120,7 @@ TEST_P(P008PlayTest, PlaysByTouchToThreeHearts)
     m_engine.touchEnded(1, centreOf(button));
     m_engine.stepSeconds(0.5f);
     EXPECT_TRUE(m_scene->hasFinishedGame());
-    P021* popup = findPopup(engine::Director::getInstance()->getRunningScene());
+    P021* popup = findShown<P021>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStars(), 3);
 }
@@ -143,61 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Answers, P008PlayTest,
                          ::testing::Values(Answer{"ok", "ok", true}, Answer{"cancel", "cancel", false}),
                          [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.label); });
 
-} // namespace
-
-namespace
-{
-
-engine::Node* createMainMapStandIn(void*)
-{
-    VKLayer* layer = VKLayer::create();
-    if (layer)
-        layer->setName("mainMapStandIn");
-    return layer;
-}
-
-// Made at run time, after every file-scope registration, so a real main map keeps its number.
-void ensureMainMap()
-{
-    static std::list<PLoader> standIns;
-    if (!PLoader::getLoader(GameNumberMainMap))
-        standIns.emplace_back(GameNumberMainMap, createMainMapStandIn, nullptr);
-}
-
-P008* findWorkshop(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* scene = dynamic_cast<P008*>(root))
-        return scene;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (P008* found = findWorkshop(child))
-            return found;
-    }
-    return nullptr;
-}
-
 // From the scene switch into the workshop, through the game to the finish popup, and back to the main map
 // with the car and the hearts left behind.
 TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
 {
-    ensureMainMap();
+    minigametest::ensureMainMap();
     writeStore({});
     Loading::s_isLoading = false;
-    engine::Scene* start = engine::Scene::create();
-    start->addChild(VKLayer::create());
-    m_engine.runScene(start);
-    Loading::gotoScene(GameNumberCarWorkshop, nullptr);
-    for (int frame = 0; frame < 600 && !findWorkshop(engine::Director::getInstance()->getRunningScene()); ++frame)
-    {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
-        m_engine.step();
-    }
-    m_scene = findWorkshop(engine::Director::getInstance()->getRunningScene());
+    m_scene = enterThroughLoading<P008>(GameNumberCarWorkshop, [](P008*) { return true; }, 10.0f);
     ASSERT_NE(m_scene, nullptr);
-    for (int frame = 0; frame < 600 && Loading::s_isLoading; ++frame)
-        m_engine.step();
+    stepUntil([] { return !Loading::s_isLoading; });
     m_engine.stepSeconds(0.6f);
 
     chooseCar();
@@ -208,18 +149,11 @@ TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
     }
     m_engine.stepSeconds(1.0f);
     tapNode(node("ok"));
-    P021* popup = findPopup(engine::Director::getInstance()->getRunningScene());
+    P021* popup = findShown<P021>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStars(), 3);
     popup->onOkButtonClick(nullptr, nullptr);
-    for (int frame = 0; frame < 900 && !m_engine.findNode(engine::Director::getInstance()->getRunningScene(),
-                                                          "mainMapStandIn");
-         ++frame)
-    {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
-        m_engine.step();
-    }
-    EXPECT_NE(m_engine.findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn"), nullptr);
+    EXPECT_TRUE(stepUntil([] { return minigametest::isMainMapShown(); }, 15.0f));
     EXPECT_EQ(GameManager::getInstance()->getCurDecoCarId(), 1);
     EXPECT_TRUE(GameManager::getInstance()->isVelliInCar());
     EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);

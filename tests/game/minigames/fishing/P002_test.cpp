@@ -10,13 +10,11 @@
 #include "game/core/GameManager.h"
 #include "game/core/Loading.h"
 #include "game/core/P021.h"
-#include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/QJModalDialogEx.h"
 #include "game/core/SoundTemplate.h"
 #include "game/core/Velli.h"
 #include "game/minigames/fishing/P002Fish.h"
-#include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Random.h"
 #include "platform/nodes/Label.h"
 #include "platform/nodes/ParticleSystem.h"
@@ -25,6 +23,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/host/GLView.h"
 #include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 #include "platform/testing/TestGL.h"
 
 #include <box2d/b2_body.h>
@@ -47,64 +46,17 @@ namespace
 const engine::Vec2 kCastDown(600.0f, 300.0f);
 const engine::Vec2 kReelPoint(680.0f, 300.0f);
 
-class P002Test : public ::testing::Test
+class P002Test : public minigametest::MiniGameSceneTest<P002, GameNumberFishing>
 {
 protected:
-    explicit P002Test(const engine::Size& frame = engine::Size(1363.0f, 768.0f)) : m_engine(frame)
+    explicit P002Test(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
         engine::Random::seedEngine(2);
         engine::Random::seed48(2);
         GameManager::getInstance()->setIsFirstPlayP002(false);
     }
-    ~P002Test() override
-    {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
-        GameManager::getInstance()->setIsFirstPlayP002(true);
-    }
+    ~P002Test() override { GameManager::getInstance()->setIsFirstPlayP002(true); }
 
-    P002* show()
-    {
-        const PLoader* loader = PLoader::getLoader(GameNumberFishing);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P002*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        return layer;
-    }
-
-    bool stepUntil(const std::function<bool()>& done, float maxSeconds)
-    {
-        const int frames = static_cast<int>(maxSeconds * 60.0f) + 1;
-        for (int i = 0; i < frames; ++i)
-        {
-            if (done())
-                return true;
-            m_engine.step();
-        }
-        return done();
-    }
-
-    static engine::Vec2 centreOf(engine::Node* target)
-    {
-        const engine::Size size = target->getContentSize();
-        return target->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-    }
-    void tapNode(engine::Node* target)
-    {
-        ASSERT_NE(target, nullptr);
-        m_engine.tap(centreOf(target));
-    }
     bool isLayoutEnabled() const { return m_scene->getSceneLayout()->isEnabled(); }
     bool areBoardItemsEnabled() const
     {
@@ -126,13 +78,6 @@ protected:
     {
         engine::Node* hint = m_scene->getSceneLayout()->getSubNode(name);
         return hint && hint->isVisible();
-    }
-    int countAnalytics(const std::string& text) const
-    {
-        int count = 0;
-        for (const auto& action : m_side.actions())
-            count += action.code == 43 && action.text == text;
-        return count;
     }
     bool isPlaying(const char* key) const { return Common::sound.isPlaying(key); }
     P021* finishPopup() const
@@ -232,10 +177,6 @@ protected:
             m_engine.tap(kReelPoint);
         return m_scene->getFishCount() > before;
     }
-
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
-    P002* m_scene = nullptr;
 };
 
 TEST_F(P002Test, RegistersAndBuildsTheRiver)
@@ -1143,21 +1084,8 @@ TEST_F(P002Test, ReelingBeforeTheBiteMakesTheChosenFishGiveUp)
 // entry, then one catch and the finish, whose button hands the result to the game manager.
 TEST_F(P002Test, OpensThroughTheSceneSwitchAndHandsTheResultOn)
 {
-    m_engine.runScene(engine::Scene::create());
-    Loading::gotoScene(GameNumberFishing, nullptr);
-    auto running = []() -> P002* {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene)
-            return nullptr;
-        for (engine::Node* child : scene->getChildren())
-        {
-            if (auto* fishing = dynamic_cast<P002*>(child))
-                return fishing;
-        }
-        return nullptr;
-    };
-    ASSERT_TRUE(stepUntil([&]() { return running() != nullptr; }, 15.0f));
-    m_scene = running();
+    m_scene = enterThroughLoading<P002>(GameNumberFishing, [](P002*) { return true; });
+    ASSERT_NE(m_scene, nullptr);
     EXPECT_FALSE(m_engine.hasLogLine("loading error, wait async callback timeout."));
     ASSERT_TRUE(stepUntil([this]() { return areBoardItemsEnabled(); }, 6.0f)) << "the intro after the curtain";
     m_engine.stepSeconds(0.4f);

@@ -14,74 +14,24 @@
 #include "platform/nodes/RenderTexture.h"
 
 #include <cmath>
-#include <functional>
-#include <list>
 
 namespace
 {
 
-engine::Node* createMainMapStandIn(void*)
-{
-    VKLayer* layer = VKLayer::create();
-    if (layer)
-        layer->setName("mainMapStandIn");
-    return layer;
-}
-
-// The main map is a stand-in unless this program links the real one.
-void ensureMainMap()
-{
-    static std::list<PLoader> standIns;
-    if (!PLoader::getLoader(GameNumberMainMap))
-        standIns.emplace_back(GameNumberMainMap, createMainMapStandIn, nullptr);
-}
-
-template <class T>
-T* findKind(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (T* inner = findKind<T>(child))
-            return inner;
-    }
-    return nullptr;
-}
-
 class P010ScriptedPlay : public P010Test
 {
 protected:
-    P010ScriptedPlay() { ensureMainMap(); }
+    P010ScriptedPlay() { minigametest::ensureMainMap(); }
 
     // From a plain running scene through the loading scene into the game, until the mode buttons answer.
     P010* enterFromTheMainMap()
     {
-        engine::Scene* start = engine::Scene::create();
-        start->addChild(VKLayer::create());
-        m_engine.runScene(start);
-        Loading::gotoScene(GameNumberFruitSeesaw, nullptr);
-        for (int frame = 0; frame < 60 * 15; ++frame)
-        {
-            m_engine.step();
-            m_scene = findKind<P010>(engine::Director::getInstance()->getRunningScene());
-            VKBase* button = m_scene ? VKBase::convertToVKBase(node("onePlayBtn")) : nullptr;
-            if (button && button->isEnabled())
-                return m_scene;
-        }
-        return nullptr;
-    }
-    bool stepUntil(const std::function<bool()>& condition, float seconds)
-    {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f) + 1; ++frame)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
+        m_scene = enterThroughLoading<P010>(GameNumberFruitSeesaw, [this](P010* shown) {
+            m_scene = shown;
+            VKBase* button = VKBase::convertToVKBase(node("onePlayBtn"));
+            return button && button->isEnabled();
+        });
+        return m_scene;
     }
     // The own item that will land next: the lowest one still falling onto the side's board.
     FruitSprite* nextOwnItem(int side) const
@@ -126,15 +76,7 @@ protected:
             m_engine.touchEnded(0, at);
     }
     // Through "Finish", the lights and the 4 s wait to the finish popup; its stars.
-    int finishPopupStars()
-    {
-        P021* popup = nullptr;
-        stepUntil([&popup]() {
-            popup = findKind<P021>(engine::Director::getInstance()->getRunningScene());
-            return popup != nullptr;
-        }, 7.0f);
-        return popup ? popup->getStars() : 0;
-    }
+    int finishPopupStars() { return MiniGameSceneTest::finishPopupStars(7.0f); }
     void pressFor(int side, int direction, float seconds)
     {
         const engine::Vec2 at = hitCentre(side, direction);
@@ -222,16 +164,7 @@ TEST_F(P010ScriptedPlay, FirstOnePlayerGameRunsTheTutorialThenPlaysToAWin)
     EXPECT_EQ(countAnalytics("p010,win_" + std::to_string(player)), 1);
 
     // The popup's button takes the result back to the main map.
-    P021* popup = findKind<P021>(engine::Director::getInstance()->getRunningScene());
-    ASSERT_NE(popup, nullptr);
-    m_engine.stepSeconds(3.0f);
-    engine::Node* ok = engine::TestEngine::findNode(popup, "ok");
-    ASSERT_NE(ok, nullptr);
-    m_engine.tap(centreOf(ok));
-    ASSERT_TRUE(stepUntil([]() {
-        return engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn")
-            != nullptr;
-    }, 10.0f));
+    leaveThroughPopup();
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberFruitSeesaw);
 }
 

@@ -1,118 +1,40 @@
 // The hide-and-seek test fixture: the scene on the headless engine, and the touches of a play.
 #pragma once
 
-#include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKBase.h"
 #include "framework/nodes/VKButton.h"
-#include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
-#include "game/core/Common.h"
 #include "game/core/GameManager.h"
-#include "game/core/P021.h"
-#include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/mainmap/HallModel.h"
 #include "game/mainmap/HallVelli.h"
 #include "game/minigames/hideandseek/P007.h"
-#include "platform/bridge/DesktopPlatformSide.h"
-#include "platform/clock/Random.h"
 #include "platform/nodes/ParallaxNode.h"
-#include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 namespace hidetest
 {
 
-inline engine::Vec2 worldOf(engine::Node* node)
-{
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
+using minigametest::centreOf;
+using minigametest::findKind;
+using minigametest::worldOf;
 
-template <class T>
-T* findKind(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (T* inner = findKind<T>(child))
-            return inner;
-    }
-    return nullptr;
-}
-
-class HideSceneTest : public ::testing::Test
+class HideSceneTest : public minigametest::MiniGameSceneTest<P007, GameNumberHideAndSeek>
 {
 protected:
-    explicit HideSceneTest(const engine::Size& frame = engine::Size(1363.0f, 768.0f)) : m_engine(frame)
+    explicit HideSceneTest(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
-        seed(5);
-    }
-    ~HideSceneTest() override
-    {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
-    }
-    static void seed(uint32_t value)
-    {
-        engine::Random::seedEngine(value);
-        engine::Random::seed48(static_cast<long>(value));
-        engine::Random::setDeviceSeed(value);
+        minigametest::seedAll(5);
     }
 
-    // The scene shown with its enter transition done: the intro starts now.
-    P007* show()
-    {
-        const PLoader* loader = PLoader::getLoader(GameNumberHideAndSeek);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P007*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        return layer;
-    }
-
-    engine::Node* node(const std::string& name) const
-    {
-        VKLayerJson* layout = m_scene ? m_scene->getSceneLayout() : nullptr;
-        return layout ? layout->getSubNode(name) : nullptr;
-    }
     VKBase* base(const std::string& name) const { return VKBase::convertToVKBase(node(name)); }
 
-    bool waitUntil(const std::function<bool()>& condition, float limitSeconds = 10.0f)
-    {
-        const int frames = static_cast<int>(limitSeconds * 60.0f);
-        for (int i = 0; i < frames; ++i)
-        {
-            if (condition())
-                return true;
-            // The preload's workers run on real time while frames step at once: let them finish between
-            // frames, or a slow machine (a sanitizer build) runs the switch out of virtual time.
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
-            m_engine.step();
-        }
-        return condition();
-    }
     void tapAt(const engine::Vec2& world)
     {
         m_engine.touchBegan(1, world);
@@ -127,14 +49,10 @@ protected:
     {
         engine::Node* parent = target->getParent();
         if (engine::Node* hit = parent ? parent->getChildByName("hitlayer") : nullptr)
-        {
-            const engine::Size size = hit->getContentSize();
-            return hit->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-        }
+            return centreOf(hit);
         if (dynamic_cast<VKSkeletonAnimation*>(target))
             return target->convertToWorldSpace(engine::Vec2(0.0f, 70.0f));
-        const engine::Size size = target->getContentSize();
-        return target->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+        return centreOf(target);
     }
     void tapTarget(engine::Node* target) { tapAt(targetPoint(target)); }
 
@@ -142,7 +60,7 @@ protected:
     // Through the run, the countdown and the hiding, until "ok" answers.
     bool playToTutorial()
     {
-        return waitUntil([this] {
+        return stepUntil([this] {
             VKBase* ok = base("ok");
             return ok && ok->isEnabled() && ok->hasOnClick();
         }, 15.0f);
@@ -153,9 +71,8 @@ protected:
         engine::Node* ok = node("ok");
         if (!ok)
             return false;
-        const engine::Size size = ok->getContentSize();
-        tapAt(ok->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
-        return waitUntil([this] { return m_scene->isStarted(); }, 4.0f);
+        tapAt(centreOf(ok));
+        return stepUntil([this] { return m_scene->isStarted(); }, 4.0f);
     }
     float originX() const { return m_scene->getDesignOrigin().x; }
     // Walks Velli until the target is well inside the window, then waits for the view to settle.
@@ -200,7 +117,7 @@ protected:
         for (const auto& entry : m_scene->getHideRecords())
             expected += entry.second.target.get() == target;
         tapTarget(target);
-        waitUntil([this, expected] { return m_scene->getFoundList().size() >= expected; }, 6.0f);
+        stepUntil([this, expected] { return m_scene->getFoundList().size() >= expected; }, 6.0f);
     }
     // Finds every friend building by building in friend order; before the last tap waits for lastTapAt.
     void findAll(float lastTapAt = 0.0f)
@@ -217,24 +134,11 @@ protected:
             for (const auto& entry : m_scene->getHideRecords())
                 hiddenThere += entry.second.target.get() == target;
             if (lastTapAt > 0.0f && hiddenThere == static_cast<int>(m_scene->getHiddenList().size()))
-                waitUntil([this, lastTapAt] { return m_scene->getElapsed() >= lastTapAt; }, lastTapAt + 10.0f);
+                stepUntil([this, lastTapAt] { return m_scene->getElapsed() >= lastTapAt; }, lastTapAt + 10.0f);
             tapTarget(target);
             m_engine.stepSeconds(0.1f);
         }
     }
-    int finishPopupStars()
-    {
-        P021* popup = nullptr;
-        waitUntil([&popup] {
-            popup = findKind<P021>(engine::Director::getInstance()->getRunningScene());
-            return popup != nullptr;
-        }, 10.0f);
-        return popup ? popup->getStars() : 0;
-    }
-
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
-    P007* m_scene = nullptr;
 };
 
 } // namespace hidetest

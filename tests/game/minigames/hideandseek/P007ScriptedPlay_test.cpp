@@ -9,29 +9,12 @@
 #include "game/core/TiledMapHelper.h"
 #include "platform/nodes/TMXTiledMap.h"
 
-#include <list>
 #include <ostream>
 
 namespace
 {
 
 using hidetest::findKind;
-
-engine::Node* createMainMapStandIn(void*)
-{
-    VKLayer* layer = VKLayer::create();
-    if (layer)
-        layer->setName("mainMapStandIn");
-    return layer;
-}
-
-// The main map is a stand-in unless this program links the real one.
-void ensureMainMap()
-{
-    static std::list<PLoader> standIns;
-    if (!PLoader::getLoader(GameNumberMainMap))
-        standIns.emplace_back(GameNumberMainMap, createMainMapStandIn, nullptr);
-}
 
 struct PlayCase
 {
@@ -51,18 +34,14 @@ void PrintTo(const PlayCase& play, std::ostream* out)
 class HideScriptedPlay : public hidetest::HideSceneTest, public ::testing::WithParamInterface<PlayCase>
 {
 protected:
-    HideScriptedPlay() : HideSceneTest(engine::Size(GetParam().windowWidth, 768.0f)) { ensureMainMap(); }
+    HideScriptedPlay() : HideSceneTest(engine::Size(GetParam().windowWidth, 768.0f))
+    {
+        minigametest::ensureMainMap();
+    }
 
     P007* enterFromTheMainMap()
     {
-        engine::Scene* start = engine::Scene::create();
-        start->addChild(VKLayer::create());
-        m_engine.runScene(start);
-        Loading::gotoScene(GameNumberHideAndSeek, nullptr);
-        waitUntil([this] {
-            m_scene = findKind<P007>(engine::Director::getInstance()->getRunningScene());
-            return m_scene != nullptr;
-        }, 15.0f);
+        m_scene = enterThroughLoading<P007>(GameNumberHideAndSeek, [](P007*) { return true; });
         return m_scene;
     }
 };
@@ -76,7 +55,7 @@ TEST_P(HideScriptedPlay, FindsEveryoneAndTakesTheHeartsBackToTheMainMap)
     EXPECT_TRUE(hasHidden());
     ASSERT_TRUE(closeTutorial());
     findAll(play.lastTapAt);
-    ASSERT_TRUE(waitUntil([scene] { return scene->isFinished(); }, 10.0f));
+    ASSERT_TRUE(stepUntil([scene] { return scene->isFinished(); }, 10.0f));
     EXPECT_EQ(scene->getFoundCount(), P007::kFriendCount);
     EXPECT_TRUE(scene->isScreenshotTaken());
     EXPECT_FALSE(scene->getBackButton()->isEnabled());
@@ -88,9 +67,8 @@ TEST_P(HideScriptedPlay, FindsEveryoneAndTakesTheHeartsBackToTheMainMap)
     m_engine.stepSeconds(3.0f);
     engine::Node* ok = engine::TestEngine::findNode(popup, "ok");
     ASSERT_NE(ok, nullptr);
-    const engine::Size size = ok->getContentSize();
-    m_engine.tap(ok->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
-    ASSERT_TRUE(waitUntil([] { return findKind<P007>(engine::Director::getInstance()->getRunningScene()) == nullptr
+    m_engine.tap(hidetest::centreOf(ok));
+    ASSERT_TRUE(stepUntil([] { return findKind<P007>(engine::Director::getInstance()->getRunningScene()) == nullptr
                                       && !Loading::s_isLoading; }, 10.0f));
     m_engine.step(2);
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberHideAndSeek);

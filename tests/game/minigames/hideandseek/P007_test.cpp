@@ -200,7 +200,7 @@ TEST_F(HideSceneTest, IntroRunsOnItsClockAndOnlyPlayTimeCounts)
     EXPECT_NEAR(introFrame, 120, 3);
     EXPECT_NEAR(hideFrame - introFrame, static_cast<int>(std::lround((cheer + 1.8f + 0.5f) * 60.0f)), 3);
 
-    ASSERT_TRUE(waitUntil([root] { return root->isEnabled(); }, 5.0f));
+    ASSERT_TRUE(stepUntil([root] { return root->isEnabled(); }, 5.0f));
     EXPECT_FALSE(base("ok")->isEnabled());
     ASSERT_TRUE(playToTutorial());
     m_engine.stepSeconds(3.0f);
@@ -213,7 +213,7 @@ TEST_F(HideSceneTest, IntroRunsOnItsClockAndOnlyPlayTimeCounts)
     // "TutorialOut" 0.5 s, then 2.0 s to the start.
     m_engine.stepSeconds(2.5f - 6.0f / 60.0f);
     EXPECT_FALSE(scene->isStarted());
-    EXPECT_TRUE(waitUntil([scene] { return scene->isStarted(); }, 12.0f / 60.0f));
+    EXPECT_TRUE(stepUntil([scene] { return scene->isStarted(); }, 12.0f / 60.0f));
     m_engine.stepSeconds(1.0f);
     EXPECT_NEAR(scene->getElapsed(), 1.0f, 0.1f);
 }
@@ -297,7 +297,7 @@ TEST_F(HideSceneTest, TapOnAPeekingFriendFindsItAndAFoundFriendsTapDoesNothing)
     ASSERT_TRUE(lookAt(peeking));
     peeking->stopAllActions();
     tapAt(worldOf(peeking) + engine::Vec2(0.0f, 20.0f));
-    ASSERT_TRUE(waitUntil([scene] { return scene->getFoundList().size() == 1; }, 6.0f));
+    ASSERT_TRUE(stepUntil([scene] { return scene->getFoundList().size() == 1; }, 6.0f));
     EXPECT_EQ(scene->getFoundList()[0], peeking);
     EXPECT_EQ(scene->getHideRecords().at(peeking->getModelName()).target.get(), nullptr);
     tapAt(worldOf(peeking) + engine::Vec2(0.0f, 20.0f));
@@ -414,7 +414,7 @@ TEST_F(HideSceneTest, TheCaptureIsTakenOnceAtTheDrawnFindWithoutTheHeadBar)
 {
     for (uint32_t value : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
     {
-        seed(value);
+        minigametest::seedAll(value);
         if (engine::Random::randomInt(1, 7) == 7)
             break;
     }
@@ -470,10 +470,10 @@ TEST_F(HideSceneTest, TheFinishComesOnceWhenTheLineIsSevenLong)
     ASSERT_TRUE(bringIntoView(shared.target));
     tapTarget(shared.target);
     // Both are counted at the end of their fade-in, and the game waits for them to join the line.
-    ASSERT_TRUE(waitUntil([scene] { return scene->getFoundCount() == 7; }, 6.0f));
+    ASSERT_TRUE(stepUntil([scene] { return scene->getFoundCount() == 7; }, 6.0f));
     EXPECT_FALSE(scene->isFinished());
     EXPECT_EQ(scene->getFoundList().size(), 5u);
-    ASSERT_TRUE(waitUntil([scene] { return scene->isFinished(); }, 2.0f));
+    ASSERT_TRUE(stepUntil([scene] { return scene->isFinished(); }, 2.0f));
     EXPECT_EQ(scene->getFoundList().size(), 7u);
     EXPECT_EQ(scene->getGameFinishCount(), 1);
     EXPECT_FALSE(scene->getBackButton()->isEnabled());
@@ -520,7 +520,7 @@ TEST_F(HideWalkTest, AGroundTouchRunsVelliThereUnderAMarkerThatGoesOnArrival)
     EXPECT_NE(velli->getActionByTag(MoveBase::kTagWalk), nullptr);
     EXPECT_FLOAT_EQ(velli->getMoveSpeed(), HallVelli::kRunSpeed);
     engine::WeakPtr<VKSkeletonAnimation> weak(circle);
-    ASSERT_TRUE(waitUntil([velli] { return !velli->getActionByTag(MoveBase::kTagWalk); }, 3.0f));
+    ASSERT_TRUE(stepUntil([velli] { return !velli->getActionByTag(MoveBase::kTagWalk); }, 3.0f));
     EXPECT_LT(velli->getPosition().distance(point), 32.0f);
     EXPECT_EQ(m_scene->getClickCircle(), nullptr);
     m_engine.stepSeconds(0.3f);
@@ -540,7 +540,7 @@ TEST_F(HideWalkTest, ASecondTouchReplacesTheMarkerAndTheTarget)
     EXPECT_NE(m_scene->getClickCircle(), first.get());
     m_engine.stepSeconds(0.3f);
     EXPECT_EQ(first.get(), nullptr);
-    ASSERT_TRUE(waitUntil([velli] { return !velli->getActionByTag(MoveBase::kTagWalk); }, 4.0f));
+    ASSERT_TRUE(stepUntil([velli] { return !velli->getActionByTag(MoveBase::kTagWalk); }, 4.0f));
     EXPECT_LT(velli->getPosition().distance(point), 32.0f);
 }
 
@@ -606,7 +606,7 @@ protected:
     // Up to the first arrow; answers the frames from arming to its showing.
     int waitForArrow()
     {
-        if (!waitUntil([this] { return m_scene->getActionByTag(P007::kArrowTimerTag) != nullptr; }, 15.0f))
+        if (!stepUntil([this] { return m_scene->getActionByTag(P007::kArrowTimerTag) != nullptr; }, 15.0f))
             return -1;
         int frames = 0;
         while (frames < 60 * 20 && !(m_scene->getArrow() && m_scene->getArrow()->isVisible()))
@@ -740,7 +740,7 @@ TEST_F(HideArrowTest, NoArrowAfterTheLastFind)
     ASSERT_TRUE(playToTutorial());
     ASSERT_TRUE(closeTutorial());
     findAll();
-    ASSERT_TRUE(waitUntil([this] { return m_scene->isFinished(); }, 10.0f));
+    ASSERT_TRUE(stepUntil([this] { return m_scene->isFinished(); }, 10.0f));
     m_scene->playModelArrowTip();
     for (int frame = 0; frame < 60 * 60; ++frame)
     {

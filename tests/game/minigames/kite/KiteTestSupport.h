@@ -3,82 +3,35 @@
 // The kite tests' shared fixture: the workshop shown on a headless engine with the sample assets, touch
 // helpers in world points, the analytics the desktop platform side recorded and the running scenes.
 
-#include "framework/layout/VKLayerJson.h"
 #include "framework/scroll/VKScrollLayer.h"
-#include "framework/services/VKUtils.h"
-#include "game/core/Common.h"
-#include "game/core/Loading.h"
-#include "game/core/PLoader.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/SoundTemplate.h"
 #include "game/minigames/kite/P001.h"
-#include "platform/bridge/DesktopPlatformSide.h"
-#include "platform/clock/Random.h"
-#include "platform/host/GLView.h"
-#include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-class KiteTest : public ::testing::Test
+class KiteTest : public minigametest::MiniGameSceneTest<P001, GameNumberKiteMaking>
 {
 protected:
-    explicit KiteTest(const engine::Size& frame = engine::Size(1363, 768)) : m_engine(frame)
+    explicit KiteTest(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
         engine::Random::seedEngine(1);
         engine::Random::setDeviceSeed(1);
     }
-    ~KiteTest() override
-    {
-        P001::setSlotShuffleForTests(nullptr);
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
-    }
+    ~KiteTest() override { P001::setSlotShuffleForTests(nullptr); }
 
-    // A headless GL context for the kite's picture and the finish photo; false when the machine has none.
-    bool useGL()
-    {
-        m_view = engine::GLView::createHeadless(engine::Director::getInstance()->getFrameSize());
-        return m_view != nullptr;
-    }
-    // Frames are no longer drawn (software GL is slow); the kite's picture and the capture render on their own.
+    // After useGL() (the kite's picture and the finish photo need it). Frames are no longer drawn (software GL is slow); the kite's picture and the capture render on their own.
     void stopDrawingFrames()
     {
         engine::Director::getInstance()->setDrawHook(nullptr);
     }
 
-    // The workshop as the running scene, its enter transition finished.
-    P001* show()
-    {
-        const PLoader* loader = PLoader::getLoader(GameNumberKiteMaking);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P001*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        return layer;
-    }
-    engine::Node* node(const std::string& name) const
-    {
-        return m_scene && m_scene->getSceneLayout() ? m_scene->getSceneLayout()->getSubNode(name) : nullptr;
-    }
     engine::Node* trayItem(P001::Step step, int number) const
     {
         static const char* const names[] = {"figureicon", "wingicon", "tailicon"};
@@ -86,11 +39,6 @@ protected:
         char name[32];
         std::snprintf(name, sizeof name, "%s%02d", names[step - P001::StepMaterial], number);
         return scroll ? scroll->getChildByName(name) : nullptr;
-    }
-    static engine::Vec2 worldOf(engine::Node* target)
-    {
-        return target->getParent() ? target->getParent()->convertToWorldSpace(target->getPosition())
-                                   : target->getPosition();
     }
     // The design origin: world = layout + origin.
     engine::Vec2 origin() const { return m_scene ? m_scene->getDesignOrigin() : engine::Vec2::ZERO; }
@@ -165,25 +113,5 @@ protected:
     engine::Vec2 itemPoint(int row) const { return world(1240, 554 - 120.0f * static_cast<float>(row - 1)); }
     void tapNext() { tap(world(1303, 708)); }
 
-    std::vector<std::string> analytics() const
-    {
-        std::vector<std::string> events;
-        for (const auto& action : m_side.actions())
-        {
-            if (action.code == 43)
-                events.push_back(action.text);
-        }
-        return events;
-    }
-    int countAnalytics(const std::string& text) const
-    {
-        const auto events = analytics();
-        return static_cast<int>(std::count(events.begin(), events.end(), text));
-    }
     static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
-
-    engine::TestEngine m_engine;
-    std::unique_ptr<engine::GLView> m_view;
-    engine::DesktopPlatformSide m_side;
-    P001* m_scene = nullptr;
 };

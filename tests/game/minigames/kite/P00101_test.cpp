@@ -26,17 +26,7 @@ protected:
         store().setStringForKey("P001_wingNo", "2,4,");
         store().setStringForKey("P001_tailNo", "1,");
     }
-    P00101* showFlying()
-    {
-        const PLoader* loader = PLoader::getLoader(GameNumberKiteFlying);
-        auto* layer = loader ? dynamic_cast<P00101*>(loader->getCreateSceneSelector()(nullptr)) : nullptr;
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        return layer;
-    }
+    P00101* showFlying() { return showLayer<P00101>(GameNumberKiteFlying); }
     SoundTemplate m_savedVoice;
 };
 

@@ -11,34 +11,8 @@
 namespace
 {
 
-// The running scene's layer of type T; null when another scene runs.
-template <typename T>
-T* runningLayer()
-{
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene)
-        return nullptr;
-    for (engine::Node* child : scene->getChildren())
-    {
-        if (auto* layer = dynamic_cast<T*>(child))
-            return layer;
-    }
-    return nullptr;
-}
-
-// The first node of type T under root, depth first.
-template <typename T>
-T* findLayer(engine::Node* root)
-{
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* child : root->getChildren())
-    {
-        if (T* found = findLayer<T>(child))
-            return found;
-    }
-    return nullptr;
-}
+using minigametest::findKind;
+using minigametest::findShown;
 
 class P001PlayTest : public KiteTest, public ::testing::WithParamInterface<engine::Size>
 {
@@ -51,11 +25,7 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
     if (!useGL())
         VELLI_SKIP_WITHOUT_GL();
     // In through the scene switch, as from the main map's building: curtain, loading scene, preload.
-    m_engine.runScene(engine::Scene::create());
-    Loading::gotoScene(GameNumberKiteMaking, nullptr);
-    for (int frame = 0; frame < 600 && (Loading::s_isLoading || !runningLayer<P001>()); ++frame)
-        m_engine.step();
-    P001* scene = runningLayer<P001>();
+    P001* scene = enterThroughLoading<P001>(GameNumberKiteMaking, [](P001*) { return !Loading::s_isLoading; }, 10.0f);
     ASSERT_NE(scene, nullptr);
     ASSERT_FALSE(Loading::s_isLoading);
     m_scene = scene;
@@ -134,7 +104,7 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
 
     // The switch after the tray's 0.333 s, then the 0.8 s white fade.
     wait(1.3f);
-    P00101* flying = runningLayer<P00101>();
+    P00101* flying = findShown<P00101>();
     ASSERT_NE(flying, nullptr);
     EXPECT_NE(flying->getVoiceId(), -1);
     EXPECT_FALSE(flying->hasFinishedGame());
@@ -142,7 +112,7 @@ TEST_P(P001PlayTest, ScriptedPlayStoresTheKiteAndFinishesThroughKiteFlying)
     EXPECT_TRUE(flying->hasArrived());
     EXPECT_TRUE(flying->hasFinishedGame());
     // The popup speaks for the workshop, with three hearts.
-    P021* popup = findLayer<P021>(flying);
+    P021* popup = findKind<P021>(flying);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getGameNumber(), GameNumberKiteMaking);
     EXPECT_EQ(popup->getStars(), 3);

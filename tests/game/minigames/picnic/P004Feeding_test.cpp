@@ -57,7 +57,7 @@ TEST_F(P004Test, VisitorsAreVelliAndThreeDifferentFriendsOffScreenAtTheirSeats)
     for (uint32_t value = 1; value <= 16; ++value)
     {
         SCOPED_TRACE(value);
-        seed(value);
+        minigametest::seedAll(value);
         P004* scene = show();
         ASSERT_NE(scene, nullptr);
         std::set<std::string> names;
@@ -205,7 +205,7 @@ TEST_F(P004Feast, AWaitingVisitorsFoodGivenToAnotherIsReplacedWithOneStillThere)
         }
     }
     visitor(1).wish = waiting.wish;
-    drag(wanted, centre(visitor(1).impact));
+    drag(wanted, centreOf(visitor(1).impact));
     advance(120);
     EXPECT_TRUE(waiting.wishShown);
     EXPECT_NE(waiting.wish, code);
@@ -250,7 +250,7 @@ TEST_F(P004Feast, VerdictsDecideWhoTakesAFood)
         }
         engine::Node* food = anyFood();
         ASSERT_NE(food, nullptr);
-        drag(food, centre(receiver.impact));
+        drag(food, centreOf(receiver.impact));
         EXPECT_EQ(isTaken(food), c.isTaken);
         EXPECT_EQ(Common::sound.isPlaying(soundOf(1, "full")), c.isRefused);
         advance(20);
@@ -271,14 +271,14 @@ TEST_F(P004Feast, AVisitorWhoseFoodIsOnItsWayRefusesASecondOne)
 {
     P004::Config& receiver = visitor(1);
     engine::Node* first = anyFood();
-    drag(first, centre(receiver.impact));
+    drag(first, centreOf(receiver.impact));
     ASSERT_TRUE(isTaken(first));
     EXPECT_TRUE(receiver.eating);
     // As if its bubble had been reopened while the food flies.
     receiver.wishShown = true;
     engine::Node* second = anyFood();
     ASSERT_NE(second, first);
-    drag(second, centre(receiver.impact));
+    drag(second, centreOf(receiver.impact));
     EXPECT_FALSE(isTaken(second));
     advance(300);
     EXPECT_FALSE(receiver.eating);
@@ -294,7 +294,7 @@ TEST_F(P004Feast, AHeldFoodOrBottleIsPutBackBeforeTheScreenshot)
         engine::Node* item = isBottle ? m_scene->shownBottles().front() : anyFood();
         ASSERT_NE(item, nullptr);
         VKBase* base = VKBase::convertToVKBase(item);
-        engine::Vec2 at = world(item);
+        engine::Vec2 at = worldOf(item);
         m_engine.touchBegan(0, at);
         advance(6);
         glide(at, at + engine::Vec2(0.0f, 150.0f));
@@ -326,7 +326,7 @@ TEST_F(P004Feast, AJuiceIsPouredDrunkAndTheBottleComesHome)
     engine::Node* bottle = m_scene->shownBottles().back();
     receiver.wish = P004::itemCode(bottle);
     const std::string happy = soundOf(2, "happy");
-    drag(bottle, centre(receiver.impact), true);
+    drag(bottle, centreOf(receiver.impact), true);
     ASSERT_TRUE(receiver.eating);
     engine::Node* holder = receiver.cup->getChildByName("cupT");
     bool sawWater = false, sawJuice = false;
@@ -365,7 +365,7 @@ TEST_F(P004Feast, TheLastWishShrinksThePlaceAndTheVisitorRefusesAfterwards)
     EXPECT_FLOAT_EQ(receiver.cup->getScale(), 0.0f);
     EXPECT_EQ(m_scene->getFinishCalls(), 0);
     engine::Node* food = anyFood();
-    drag(food, centre(receiver.impact));
+    drag(food, centreOf(receiver.impact));
     EXPECT_FALSE(isTaken(food));
     EXPECT_TRUE(Common::sound.isPlaying(soundOf(3, "full")));
 }
@@ -408,7 +408,7 @@ TEST_F(P004Test, AFoodIsEatenInThreeOrFourBitesOfItsPicture)
             food = each;
     }
     ASSERT_NE(food, nullptr);
-    drag(food, centre(receiver.impact));
+    drag(food, centreOf(receiver.impact));
     engine::Node* eatNode = nullptr;
     int firstTag = 0;
     for (int frame = 0; frame < 200 && !eatNode; ++frame)
@@ -521,7 +521,7 @@ TEST_F(P004Test, RandomServingAlwaysFinishesOnce)
     for (uint32_t value : {3u, 11u, 27u, 40u})
     {
         SCOPED_TRACE(value);
-        seed(value);
+        minigametest::seedAll(value);
         P004* scene = show();
         ASSERT_NE(scene, nullptr);
         layThePicnic();
@@ -559,7 +559,7 @@ TEST_F(P004Test, RandomServingAlwaysFinishesOnce)
                 advance(60);
                 continue;
             }
-            drag(item, centre(visitor.impact), P004::findFoodTypeByName(item) == 2);
+            drag(item, centreOf(visitor.impact), P004::findFoodTypeByName(item) == 2);
             advance(static_cast<int>(30 + choose() % 300));
         }
         advance(330);

@@ -67,7 +67,7 @@ TEST_F(P004Test, BoardFoodsComeAtMostThreeOfANumberInWalkOrder)
     for (uint32_t value : {1u, 2u, 3u, 7u, 99u, 1234u})
     {
         SCOPED_TRACE(value);
-        seed(value);
+        minigametest::seedAll(value);
         scene->loadUI(5);
         const std::vector<int>& foods = scene->getBoardFoods();
         ASSERT_EQ(foods.size(), 27u);
@@ -169,7 +169,7 @@ TEST_F(P004Test, TargetsAreFoundOnlyWhenFreeAndTheClothOnlyOffTheBoard)
     engine::Node* probe = icon;
     engine::Node* rect1 = child("bottle", "Rect01");
     engine::Node* rect2 = child("bottle", "Rect02");
-    probe->setPosition(probe->getParent()->convertToNodeSpace(world(rect1) + engine::Vec2(50, 60)));
+    probe->setPosition(probe->getParent()->convertToNodeSpace(worldOf(rect1) + engine::Vec2(50, 60)));
     EXPECT_EQ(scene->findImpactNode("bottle", probe), rect1);
     rect1->setTag(1);
     EXPECT_EQ(scene->findImpactNode("bottle", probe), rect2);
@@ -177,7 +177,7 @@ TEST_F(P004Test, TargetsAreFoundOnlyWhenFreeAndTheClothOnlyOffTheBoard)
     EXPECT_EQ(scene->findImpactNode("bottle", probe), nullptr);
 
     engine::Node* plate = child("plateNpc", "plate02");
-    probe->setPosition(probe->getParent()->convertToNodeSpace(world(plate)));
+    probe->setPosition(probe->getParent()->convertToNodeSpace(worldOf(plate)));
     EXPECT_EQ(scene->findImpactNode("plateNpc", probe), plate);
     plate->setVisible(true);
     EXPECT_EQ(scene->findImpactNode("plateNpc", probe), nullptr);
@@ -247,11 +247,11 @@ TEST_F(P004Test, PlatesDroppedWhileEarlierCopiesFlyEndTheStepOnceAtTheLastLandin
     for (int k = 1; k <= 4; ++k)
     {
         engine::Node* icon = node("iconPlate")->getChildren()[static_cast<size_t>(k - 1)];
-        engine::Vec2 at = world(icon);
+        engine::Vec2 at = worldOf(icon);
         m_engine.touchBegan(0, at);
         advance(6);
-        const engine::Vec2 lifted = world(icon);
-        at += world(child("plateNpc", "plate0" + std::to_string(k))) + engine::Vec2(90, 0) - lifted;
+        const engine::Vec2 lifted = worldOf(icon);
+        at += worldOf(child("plateNpc", "plate0" + std::to_string(k))) + engine::Vec2(90, 0) - lifted;
         m_engine.touchMoved(0, at);
         advance(1);
         m_engine.touchEnded(0, at);
@@ -281,7 +281,7 @@ TEST_F(P004Test, FoodGroupsDroppedWhileEarlierCopiesFlyAllLandBeforeTheVisitorsC
     for (int k = 1; k <= 3; ++k)
     {
         engine::Node* group = groupsOf(1)[static_cast<size_t>(k - 1)];
-        engine::Vec2 at = centre(group);
+        engine::Vec2 at = centreOf(group);
         m_engine.touchBegan(0, at);
         advance(2);
         for (int m = 0; m < 4; ++m)
@@ -290,7 +290,7 @@ TEST_F(P004Test, FoodGroupsDroppedWhileEarlierCopiesFlyAllLandBeforeTheVisitorsC
             m_engine.touchMoved(0, at);
             advance(1);
         }
-        at = world(foodPlate(k)) + engine::Vec2(170, 0);
+        at = worldOf(foodPlate(k)) + engine::Vec2(170, 0);
         m_engine.touchMoved(0, at);
         advance(7);
         // The previous copy is still in the air when this one is let go.
@@ -302,7 +302,7 @@ TEST_F(P004Test, FoodGroupsDroppedWhileEarlierCopiesFlyAllLandBeforeTheVisitorsC
         advance(12);
     }
     advance(60);
-    lift(groupsOf(3).front(), world(foodPlate(4)));
+    lift(groupsOf(3).front(), worldOf(foodPlate(4)));
     advance(480);
     EXPECT_EQ(scene->getGameStep(), P004::kStepEating);
     int filled = 0;
@@ -323,10 +323,10 @@ TEST_F(P004Test, AStepFiveTapSendsTheGroupBackWithoutACopy)
     ASSERT_EQ(scene->getGameStep(), 5);
     engine::Node* group = groupsOf(1).front();
     const engine::Vec2 home = group->getPosition();
-    m_engine.touchBegan(0, centre(group));
+    m_engine.touchBegan(0, centreOf(group));
     advance(8);
     EXPECT_NEAR(group->getScale(), 1.1f, 0.01f);
-    m_engine.touchEnded(0, centre(group));
+    m_engine.touchEnded(0, centreOf(group));
     advance(20);
     EXPECT_TRUE(group->isVisible());
     EXPECT_EQ(group->getPosition(), home);
@@ -365,15 +365,15 @@ TEST_F(P004Wide, TheClothHintRunsFromTheBoardToTheClothInWorldSpace)
     advance(1);
     ASSERT_NE(hint->getHand(), nullptr);
     const engine::Vec2 start = hint->convertToWorldSpace(hint->getHand()->getPosition());
-    EXPECT_NEAR(start.x, world(scene->getBoard(1)).x, 1.0f);
-    EXPECT_NEAR(start.y, world(scene->getBoard(1)).y, 1.0f);
+    EXPECT_NEAR(start.x, worldOf(scene->getBoard(1)).x, 1.0f);
+    EXPECT_NEAR(start.y, worldOf(scene->getBoard(1)).y, 1.0f);
     m_engine.stepSeconds(3.0f);
     bool isNearCloth = false;
     for (int frame = 0; frame < 240 && !isNearCloth; ++frame)
     {
         advance(1);
         const engine::Vec2 at = hint->convertToWorldSpace(hint->getHand()->getPosition());
-        isNearCloth = at.distance(world(node("cloth"))) < 1.0f;
+        isNearCloth = at.distance(worldOf(node("cloth"))) < 1.0f;
     }
     EXPECT_TRUE(isNearCloth);
 }
@@ -431,14 +431,14 @@ TEST_F(P004Board, ThreeScrollsEitherWayBringEveryPageHome)
 
 TEST_F(P004Board, ArrowsScrollOnceAndAPressDuringAScrollDoesNothing)
 {
-    m_engine.touchBegan(0, world(node("arrowR")));
+    m_engine.touchBegan(0, worldOf(node("arrowR")));
     advance(1);
-    m_engine.touchEnded(0, world(node("arrowR")));
+    m_engine.touchEnded(0, worldOf(node("arrowR")));
     EXPECT_FALSE(isLayerEnabled());
     advance(5);
-    m_engine.touchBegan(0, world(node("arrowR")));
+    m_engine.touchBegan(0, worldOf(node("arrowR")));
     advance(1);
-    m_engine.touchEnded(0, world(node("arrowR")));
+    m_engine.touchEnded(0, worldOf(node("arrowR")));
     advance(40);
     EXPECT_TRUE(isLayerEnabled());
     // Scroll +1: page 1 takes page 2's place.
@@ -477,7 +477,7 @@ TEST_F(P004Board, AScrollInWhichEveryPageJumpsEnablesTheLayerOnce)
 TEST_F(P004Board, ShortDragsRollBackAndLongOnesScroll)
 {
     engine::Node* layer = node("scrollEventLayer");
-    const engine::Vec2 start = centre(layer) + engine::Vec2(-300, 0);
+    const engine::Vec2 start = centreOf(layer) + engine::Vec2(-300, 0);
     for (const auto& c : {std::make_pair(190.0f, false), std::make_pair(210.0f, true)})
     {
         SCOPED_TRACE(c.first);

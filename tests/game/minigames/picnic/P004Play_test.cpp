@@ -10,75 +10,27 @@
 #include "game/core/Loading.h"
 #include "game/core/P021.h"
 
-#include <list>
-
 namespace
 {
 
-engine::Node* createMainMapStandIn(void*)
-{
-    VKLayer* layer = VKLayer::create();
-    if (layer)
-        layer->setName("mainMapStandIn");
-    return layer;
-}
-
-// The main map is a stand-in unless this program links the real one.
-void ensureMainMap()
-{
-    static std::list<PLoader> standIns;
-    if (!PLoader::getLoader(GameNumberMainMap))
-        standIns.emplace_back(GameNumberMainMap, createMainMapStandIn, nullptr);
-}
-
-template <class T>
-T* findKind(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* found = dynamic_cast<T*>(root))
-        return found;
-    for (engine::Node* inner : root->getChildren())
-    {
-        if (T* hit = findKind<T>(inner))
-            return hit;
-    }
-    return nullptr;
-}
+using minigametest::findShown;
 
 class P004Play : public P004Test, public ::testing::WithParamInterface<engine::Size>
 {
 protected:
-    P004Play() : P004Test(GetParam()) { ensureMainMap(); }
+    P004Play() : P004Test(GetParam()) { minigametest::ensureMainMap(); }
 
     // From a plain running scene through the loading scene, until the cloth icons answer.
     P004* enterFromTheMainMap()
     {
-        engine::Scene* start = engine::Scene::create();
-        start->addChild(VKLayer::create());
-        m_engine.runScene(start);
-        Loading::gotoScene(GameNumberPicnic, nullptr);
-        for (int frame = 0; frame < 60 * 15; ++frame)
-        {
-            advance(1);
-            m_scene = findKind<P004>(engine::Director::getInstance()->getRunningScene());
-            engine::Node* icons = m_scene ? node("iconCloth") : nullptr;
+        m_scene = enterThroughLoading<P004>(GameNumberPicnic, [this](P004* shown) {
+            m_scene = shown;
+            engine::Node* icons = node("iconCloth");
             VKBase* icon = icons && !icons->getChildren().empty() ? VKBase::convertToVKBase(icons->getChildren()[0])
                                                                    : nullptr;
-            if (icon && icon->isEnabled() && icons->isVisible())
-                return m_scene;
-        }
-        return nullptr;
-    }
-    bool stepUntil(const std::function<bool()>& condition, float seconds)
-    {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f) + 1; ++frame)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
+            return icon && icon->isEnabled() && icons->isVisible();
+        });
+        return m_scene;
     }
 };
 
@@ -121,21 +73,11 @@ TEST_P(P004Play, LaysTheCarpetFeedsEveryoneAndFinishesWithThreeHearts)
     EXPECT_EQ(voices, (std::vector<std::string>{"P004:vo_01", "P004:vo_02", "P004:vo_03", "P004:vo_04",
                           "P004:vo_05", "P004:vo_06"}));
 
-    P021* popup = nullptr;
-    ASSERT_TRUE(stepUntil([&popup]() {
-        popup = findKind<P021>(engine::Director::getInstance()->getRunningScene());
-        return popup != nullptr;
-    }, 4.0f));
+    P021* popup = waitForPopup(4.0f);
+    ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStars(), 3);
 
-    m_engine.stepSeconds(3.0f);
-    engine::Node* ok = engine::TestEngine::findNode(popup, "ok");
-    ASSERT_NE(ok, nullptr);
-    m_engine.tap(centre(ok));
-    ASSERT_TRUE(stepUntil([]() {
-        return engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn")
-            != nullptr;
-    }, 10.0f));
+    leaveThroughPopup();
     EXPECT_EQ(GameManager::getInstance()->lastFinishedGame, GameNumberPicnic);
 }
 
@@ -145,13 +87,10 @@ TEST_P(P004Play, TheBackButtonLeavesForTheMainMapWithoutAFinish)
     ASSERT_NE(scene, nullptr);
     layUpTo(2);
     ASSERT_EQ(scene->getGameStep(), 3);
-    m_engine.tap(centre(scene->getBackButton()));
+    m_engine.tap(centreOf(scene->getBackButton()));
     EXPECT_EQ(countAnalytics("p004back,step3"), 1);
-    ASSERT_TRUE(stepUntil([]() {
-        return engine::TestEngine::findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn")
-            != nullptr;
-    }, 10.0f));
-    EXPECT_EQ(findKind<P021>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    ASSERT_TRUE(stepUntil([] { return minigametest::isMainMapShown(); }, 10.0f));
+    EXPECT_EQ(findShown<P021>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, P004Play,

@@ -2,77 +2,42 @@
 // desktop platform side recording analytics, and the touch gestures a child uses in it.
 #pragma once
 
-#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKBase.h"
 #include "framework/nodes/VKSprite.h"
-#include "framework/services/VKUtils.h"
-#include "game/core/Common.h"
-#include "game/core/PLoader.h"
 #include "game/minigames/picnic/P004.h"
-#include "platform/bridge/DesktopPlatformSide.h"
-#include "platform/host/GLView.h"
-#include "platform/clock/Random.h"
-#include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
-#include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-class P004Test : public ::testing::Test
+class P004Test : public minigametest::MiniGameSceneTest<P004, GameNumberPicnic>
 {
 protected:
-    explicit P004Test(const engine::Size& frame = engine::Size(1363.0f, 768.0f)) : m_engine(frame)
+    explicit P004Test(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
-        seed(10);
-    }
-    ~P004Test() override
-    {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
+        minigametest::seedAll(10);
     }
 
     // A headless GL context for the bites' render textures; false when the machine has none. Frames are no
     // longer drawn (software GL is slow); the bites render on their own.
     bool useGL()
     {
-        m_view = engine::GLView::createHeadless(engine::Director::getInstance()->getFrameSize());
-        if (m_view)
-            engine::Director::getInstance()->setDrawHook(nullptr);
-        return m_view != nullptr;
-    }
-    static void seed(uint32_t value)
-    {
-        engine::Random::seedEngine(value);
-        engine::Random::seed48(static_cast<long>(value));
-        engine::Random::setDeviceSeed(value);
+        if (!MiniGameSceneTest::useGL())
+            return false;
+        engine::Director::getInstance()->setDrawHook(nullptr);
+        return true;
     }
 
     // The scene running, 40 frames after its start: the boards are up and step 1 is enabled.
     P004* show()
     {
-        const PLoader* loader = PLoader::getLoader(GameNumberPicnic);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P004*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        advance(40);
+        P004* layer = MiniGameSceneTest::show();
+        if (layer)
+            advance(40);
         return layer;
     }
     engine::Node* node(const std::string& name) const { return m_scene ? m_scene->getLayoutNode(name) : nullptr; }
@@ -80,26 +45,6 @@ protected:
     {
         engine::Node* holder = node(parent);
         return holder ? holder->getChildByName(name) : nullptr;
-    }
-    // Steps frames, calling the frame observer (when set) after each.
-    void advance(int frames)
-    {
-        for (int k = 0; k < frames; ++k)
-        {
-            m_engine.step();
-            if (m_onFrame)
-                m_onFrame();
-        }
-    }
-    static engine::Vec2 world(const engine::Node* target)
-    {
-        const engine::Node* parent = target->getParent();
-        return parent ? parent->convertToWorldSpace(target->getPosition()) : target->getPosition();
-    }
-    static engine::Vec2 centre(const engine::Node* target)
-    {
-        const engine::Size size = target->getContentSize();
-        return target->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
     }
     // Moves the finger in steps of at most 10 points a frame.
     void glide(engine::Vec2& at, const engine::Vec2& to)
@@ -122,7 +67,7 @@ protected:
         const float factor = isSmallOffset ? 0.3f : 1.0f;
         const engine::Vec2 offset((1.0f - anchor.x) * size.width * item->getScaleX() * factor,
             anchor.y * size.height * item->getScaleY() * factor);
-        engine::Vec2 at = world(item);
+        engine::Vec2 at = worldOf(item);
         m_engine.touchBegan(0, at);
         advance(6);
         glide(at, aim + engine::Vec2(offset.x, -offset.y));
@@ -133,7 +78,7 @@ protected:
     void lift(engine::Node* group, const engine::Vec2& aim)
     {
         ASSERT_NE(group, nullptr);
-        engine::Vec2 at = centre(group);
+        engine::Vec2 at = centreOf(group);
         m_engine.touchBegan(0, at);
         advance(6);
         for (int k = 0; k < 4; ++k)
@@ -161,14 +106,14 @@ protected:
     // Laying steps 1 to last (at most 5) played by touch; each ends with the next step's board up.
     void layUpTo(int last)
     {
-        drag(node("iconCloth")->getChildren().front(), world(node("cloth")));
+        drag(node("iconCloth")->getChildren().front(), worldOf(node("cloth")));
         advance(90);
         if (last < 2)
             return;
         for (int k = 1; k <= 4; ++k)
         {
             drag(node("iconPlate")->getChildren()[static_cast<size_t>(k - 1)],
-                world(child("plateNpc", "plate0" + std::to_string(k))));
+                worldOf(child("plateNpc", "plate0" + std::to_string(k))));
             advance(30);
         }
         advance(75);
@@ -176,26 +121,26 @@ protected:
             return;
         for (int k = 1; k <= 4; ++k)
         {
-            drag(child("iconCup", "icon" + std::to_string(k)), world(child("cup", "cup0" + std::to_string(k))));
+            drag(child("iconCup", "icon" + std::to_string(k)), worldOf(child("cup", "cup0" + std::to_string(k))));
             advance(30);
         }
         advance(75);
         if (last < 4)
             return;
-        drag(child("iconBottle", "icon1"), world(child("bottle", "Rect01")), true);
+        drag(child("iconBottle", "icon1"), worldOf(child("bottle", "Rect01")), true);
         advance(30);
-        drag(child("iconBottle", "icon2"), world(child("bottle", "Rect02")), true);
+        drag(child("iconBottle", "icon2"), worldOf(child("bottle", "Rect02")), true);
         advance(30);
         advance(75);
         if (last < 5)
             return;
         for (int k = 1; k <= 3; ++k)
         {
-            lift(groupsOf(1)[static_cast<size_t>(k - 1)], world(foodPlate(k)));
+            lift(groupsOf(1)[static_cast<size_t>(k - 1)], worldOf(foodPlate(k)));
             advance(30);
         }
         advance(45);
-        lift(groupsOf(3).front(), world(foodPlate(4)));
+        lift(groupsOf(3).front(), worldOf(foodPlate(4)));
     }
     // The whole laying, then the pan, the walk-in and the bubbles.
     void layThePicnic()
@@ -234,22 +179,9 @@ protected:
                 ASSERT_NE(item, nullptr) << "seat " << seat << " wish " << visitor->wish;
                 const bool isJuice = P004::findFoodTypeByName(item) == 2;
                 engine::Node* impact = visitor->impact;
-                drag(item, centre(impact), isJuice);
+                drag(item, centreOf(impact), isJuice);
                 advance(isJuice ? 330 : 300);
             }
         }
     }
-    int countAnalytics(const std::string& text) const
-    {
-        int count = 0;
-        for (const auto& action : m_side.actions())
-            count += action.code == VKUtils::kActionUmengEvent && action.text == text;
-        return count;
-    }
-
-    engine::TestEngine m_engine;
-    std::unique_ptr<engine::GLView> m_view;
-    std::function<void()> m_onFrame;
-    engine::DesktopPlatformSide m_side;
-    P004* m_scene = nullptr;
 };

@@ -177,21 +177,7 @@ TEST_F(HoseTest, ReleasePinsTheNozzleAndATouchFreesIt)
 // Drags the nozzle's tip into the chosen tent's catch area; answers whether it was caught.
 bool dragToValve(engine::TestEngine& engine, P005RopeElementMg* hose, engine::Node* area, bool release)
 {
-    VKSprite* nozzle = hose->getNozzle();
-    engine::Vec2 finger = tenttest::centreOf(nozzle);
-    engine.touchBegan(1, finger);
-    for (int frame = 0; frame < 600 && nozzle->isEnabled(); ++frame)
-    {
-        engine.step();
-        const engine::Vec2 tip = tenttest::worldOf(nozzle->getChildByName("layerColor"));
-        const engine::Vec2 goal = area->getParent()->convertToWorldSpace(area->getPosition()
-            + engine::Vec2(50.0f, 50.0f));
-        engine::Vec2 move = goal - tip;
-        if (move.length() > 20.0f)
-            move = move * (20.0f / move.length());
-        finger = finger + move;
-        engine.touchMoved(1, finger);
-    }
+    const engine::Vec2 finger = tenttest::dragNozzleToValve(engine, hose->getNozzle(), area);
     if (release)
     {
         engine.step();

@@ -3,7 +3,6 @@
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/GameManager.h"
 #include "game/minigames/tent/P005RopeElementMg.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/scroll/VKScrollLayer.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
@@ -60,18 +59,18 @@ TEST_P(P005PlayTest, PlaysByTouchToTheFinish)
     ASSERT_TRUE(waitForNextButton());
     if (c.nextAt > 0.0f)
     {
-        ASSERT_TRUE(waitUntil([&] { return VKUtils::millisecond() - introMs >= c.nextAt * 1000.0f; }, 200.0f));
+        ASSERT_TRUE(stepUntil([&] { return VKUtils::millisecond() - introMs >= c.nextAt * 1000.0f; }, 200.0f));
     }
     tapNext();
     m_engine.step();
     EXPECT_EQ(scene->getGameData().getGameStep(), 7);
     EXPECT_EQ(scene->getGameWillOverCount(), 1);
     // Velli arrives, the tent and flag are stored, and the finish follows 2 s later.
-    ASSERT_TRUE(waitUntil([&] { return GameManager::getInstance()->getTentType() == c.tent
+    ASSERT_TRUE(stepUntil([&] { return GameManager::getInstance()->getTentType() == c.tent
                                     && GameManager::getInstance()->getTentFlagType() == 2; }, 4.0f));
     EXPECT_FALSE(scene->hasFinishedGame());
-    ASSERT_TRUE(waitUntil([&] { return scene->hasFinishedGame(); }, 3.0f));
-    P021* popup = tenttest::findPopup(scene);
+    ASSERT_TRUE(stepUntil([&] { return scene->hasFinishedGame(); }, 3.0f));
+    P021* popup = minigametest::findKind<P021>(scene);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStars(), c.hearts);
     ASSERT_NE(scene->getBackButton(), nullptr);
@@ -110,7 +109,7 @@ protected:
         if (!scene || !chooseTent(tent) || !unroll(false))
             return nullptr;
         engine::Node* peg = node("nail")->getChildByName("nail1");
-        return waitUntil([peg] { return VKBase::convertToVKBase(peg)->isMoveAble(); }, 3.0f) ? scene : nullptr;
+        return stepUntil([peg] { return VKBase::convertToVKBase(peg)->isMoveAble(); }, 3.0f) ? scene : nullptr;
     }
     // The scene in the pump step, the vampire at the pump.
     P005* toPump(int tent)
@@ -121,10 +120,10 @@ protected:
             if (!placeAndDrivePeg(k))
                 return nullptr;
         }
-        if (!scene || !waitUntil([scene] { return scene->getGameData().getGameStep() == 4; }, 2.0f) || !attachHose())
+        if (!scene || !stepUntil([scene] { return scene->getGameData().getGameStep() == 4; }, 2.0f) || !attachHose())
             return nullptr;
         engine::Node* pump = node("inflator");
-        return waitUntil([pump] { return VKBase::convertToVKBase(pump)->hasOnClick(); }, 6.0f) ? scene : nullptr;
+        return stepUntil([pump] { return VKBase::convertToVKBase(pump)->hasOnClick(); }, 6.0f) ? scene : nullptr;
     }
     P005* toFlags(int tent)
     {
@@ -209,12 +208,14 @@ TEST_F(P005Test, RegisteredAndPreloadsItsLayoutAndSkeletons)
     ASSERT_NE(loader, nullptr);
     P005::asyncLoadSceneResource();
     VKSkeletonDataCache* cache = VKSkeletonDataCache::getInstance();
-    waitUntil([cache] {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(1000);
-        return cache->getSkeletonData("game/skeleton/p005/flag/flag06.json") != nullptr;
+    const char* const files[] = {"game/skeleton/p005/tent/tent01.json", "game/skeleton/p005/tent/tent05.json",
+        "game/skeleton/p005/flag/flag01.json", "game/skeleton/p005/flag/flag06.json"};
+    // The preload hands its skeletons over in no fixed order.
+    stepUntil([cache, &files] {
+        return std::all_of(std::begin(files), std::end(files),
+                           [cache](const char* file) { return cache->getSkeletonData(file) != nullptr; });
     }, 3.0f);
-    for (const char* file : {"game/skeleton/p005/tent/tent01.json", "game/skeleton/p005/tent/tent05.json",
-             "game/skeleton/p005/flag/flag01.json", "game/skeleton/p005/flag/flag06.json"})
+    for (const char* file : files)
     {
         SCOPED_TRACE(file);
         EXPECT_NE(cache->getSkeletonData(file), nullptr);
@@ -286,7 +287,7 @@ TEST_F(P005Test, BackDuringPegsHoseOrPumpLeavesCleanly)
         scene->onBackClick();
         // The switch itself belongs to the scene base; here the next scene simply replaces this one.
         m_engine.runScene(engine::Scene::create());
-        ASSERT_TRUE(waitUntil([&watched] { return watched.get() == nullptr; }, 2.0f));
+        ASSERT_TRUE(stepUntil([&watched] { return watched.get() == nullptr; }, 2.0f));
         EXPECT_FALSE(Common::sound.isPlaying("Common:walk"));
         engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("User_Msg_GameSet_PumpUpTent");
         m_engine.stepSeconds(0.5f);
@@ -299,7 +300,7 @@ TEST_F(P005Test, OnlyTheFirstTentTappedIsChosen)
     ASSERT_NE(intro(), nullptr);
     engine::Node* first = node("tenticon1");
     engine::Node* third = node("tenticon3");
-    ASSERT_TRUE(waitUntil([first] { return VKBase::convertToVKBase(first)->hasOnClick(); }));
+    ASSERT_TRUE(stepUntil([first] { return VKBase::convertToVKBase(first)->hasOnClick(); }));
     m_engine.step();
     m_engine.tap(centreOf(first));
     m_engine.tap(centreOf(third));
@@ -342,7 +343,7 @@ TEST_F(P005Test, RollUnrollsOnceByTapOrUpwardSwipe)
         ASSERT_NE(intro(), nullptr);
         ASSERT_TRUE(chooseTent(1));
         engine::Node* roll = node("tent_roll");
-        ASSERT_TRUE(waitUntil([roll] { return VKBase::convertToVKBase(roll)->hasOnClick() && isEnabled(roll); }));
+        ASSERT_TRUE(stepUntil([roll] { return VKBase::convertToVKBase(roll)->hasOnClick() && isEnabled(roll); }));
         m_engine.step();
         VKSkeletonAnimation* tent = m_scene->getTentSkeleton();
         ASSERT_NE(tent, nullptr);
@@ -389,7 +390,7 @@ TEST_F(P005Test, BothBubblesShowTheSamePicture)
         engine::Random::setDeviceSeed(seed);
         ASSERT_NE(intro(), nullptr);
         ASSERT_TRUE(chooseTent(4));
-        ASSERT_TRUE(waitUntil([this] { return m_scene->getGameData().getGameStep() == 2; }));
+        ASSERT_TRUE(stepUntil([this] { return m_scene->getGameData().getGameStep() == 2; }));
         auto* first = dynamic_cast<VKSprite*>(node("bubble1"));
         auto* second = dynamic_cast<VKSprite*>(node("bubble2"));
         ASSERT_NE(first, nullptr);
@@ -427,7 +428,7 @@ TEST_F(P005Test, EachStrikeCountsAtMostOneHit)
     ASSERT_NE(scene, nullptr);
     dropPeg(1);
     engine::Node* root = scene->getSceneLayout();
-    ASSERT_TRUE(waitUntil([root] { return isEnabled(root); }, 3.0f));
+    ASSERT_TRUE(stepUntil([root] { return isEnabled(root); }, 3.0f));
     const engine::Vec2 start = scene->getHammer()->getSavedPosition();
     // At once the head swings short of the peg: a miss.
     m_engine.tap(strikePoint());
@@ -456,7 +457,7 @@ TEST_F(P005Test, EachStrikeCountsAtMostOneHit)
     EXPECT_FALSE(hasMissedAgain);
     m_engine.step();
     m_engine.tap(strikePoint());
-    ASSERT_TRUE(waitUntil([scene] { return !scene->getGameData().getSwitchOffTouchNail(); }, 2.0f));
+    ASSERT_TRUE(stepUntil([scene] { return !scene->getGameData().getSwitchOffTouchNail(); }, 2.0f));
     EXPECT_EQ(hammerHits(), 0);
     m_engine.stepSeconds(0.3f);
     EXPECT_NEAR(scene->getHammer()->getPositionX(), start.x, 0.01f);
@@ -469,7 +470,7 @@ TEST_F(P005Test, RestingHammerOverThePegCountsNoHit)
     ASSERT_NE(scene, nullptr);
     dropPeg(1);
     engine::Node* root = scene->getSceneLayout();
-    ASSERT_TRUE(waitUntil([root] { return isEnabled(root); }, 3.0f));
+    ASSERT_TRUE(stepUntil([root] { return isEnabled(root); }, 3.0f));
     // The swing copy rests with its head box right over the peg.
     VKSprite* copy = scene->getHammerCopy();
     engine::Node* head = copy->getChildByName("touchHammerLayer");
@@ -538,13 +539,13 @@ TEST_F(P005Test, PlacedPegSinksInAClipBetweenTheSoils)
         EXPECT_FLOAT_EQ(mark->getScale(), c.scale);
         EXPECT_NEAR(peg->getScale(), c.scale, 1e-3f);
         engine::Node* root = scene->getSceneLayout();
-        ASSERT_TRUE(waitUntil([root] { return isEnabled(root); }, 3.0f));
+        ASSERT_TRUE(stepUntil([root] { return isEnabled(root); }, 3.0f));
         m_engine.step(25);
         m_engine.tap(strikePoint());
-        ASSERT_TRUE(waitUntil([root] { return isEnabled(root); }, 3.0f));
+        ASSERT_TRUE(stepUntil([root] { return isEnabled(root); }, 3.0f));
         m_engine.step();
         m_engine.tap(strikePoint());
-        ASSERT_TRUE(waitUntil([scene] { return !scene->getGameData().getSwitchOffTouchNail(); }, 2.0f));
+        ASSERT_TRUE(stepUntil([scene] { return !scene->getGameData().getSwitchOffTouchNail(); }, 2.0f));
         EXPECT_NEAR(peg->getPositionY(), 48.0f - 18.0f - 20.0f, 1e-3f);
         m_engine.stepSeconds(0.3f);
     }
@@ -560,7 +561,7 @@ TEST_F(P005Test, PressesRaiseTheTentThenTheCurtainClearsThePump)
     for (int press = 1; press <= 3; ++press)
     {
         SCOPED_TRACE(press);
-        ASSERT_TRUE(waitUntil([root] { return isEnabled(root); }, 3.0f));
+        ASSERT_TRUE(stepUntil([root] { return isEnabled(root); }, 3.0f));
         m_engine.step();
         m_engine.tap(centreOf(pump));
         EXPECT_EQ(tent->getPlayingAnimationName(0), ZRTools::stringAddInt("aniTentup0", press));
@@ -573,7 +574,7 @@ TEST_F(P005Test, PressesRaiseTheTentThenTheCurtainClearsThePump)
     m_engine.tap(centreOf(pump));
     EXPECT_EQ(scene->getGameData().getPumpUpTentNum(), 3);
     // The third rise lasts 1 s, then the curtain: in 0.5 s, held 0.2 s, out 0.5 s, a 0.5 s pause.
-    ASSERT_TRUE(waitUntil([scene] { return scene->getFadeLayer() != nullptr; }, 1.2f));
+    ASSERT_TRUE(stepUntil([scene] { return scene->getFadeLayer() != nullptr; }, 1.2f));
     engine::LayerColor* curtain = scene->getFadeLayer();
     int closed = -1;
     int opening = -1;
@@ -615,22 +616,11 @@ TEST_F(P005Test, DownwardSwipeCountsOnlyWhileTheTentIsEnabled)
     ASSERT_NE(scene, nullptr);
     VKSkeletonAnimation* tent = scene->getTentSkeleton();
     engine::Node* pump = node("inflator");
-    const auto swipe = [&] {
-        const engine::Vec2 at = centreOf(pump);
-        m_engine.touchBegan(1, at);
-        for (int i = 1; i <= 3; ++i)
-        {
-            m_engine.step();
-            m_engine.touchMoved(1, at - engine::Vec2(0.0f, 10.0f * i));
-        }
-        m_engine.step();
-        m_engine.touchEnded(1, at - engine::Vec2(0.0f, 30.0f));
-    };
     tent->setEnabled(false, true);
-    swipe();
+    swipeDown(pump);
     EXPECT_EQ(scene->getGameData().getPumpUpTentNum(), 0);
     tent->setEnabled(true, true);
-    swipe();
+    swipeDown(pump);
     EXPECT_EQ(scene->getGameData().getPumpUpTentNum(), 1);
 }
 
@@ -684,7 +674,7 @@ TEST_F(P005Test, MissingRiseAnimationIsLoggedAndThePressEnds)
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(pumpThreeTimes(false));
     EXPECT_EQ(m_engine.countLogLines("pumpUpForTent animation missing"), 1);
-    EXPECT_TRUE(waitUntil([scene] { return scene->getGameData().getGameStep() == 6; }, 5.0f));
+    EXPECT_TRUE(stepUntil([scene] { return scene->getGameData().getGameStep() == 6; }, 5.0f));
 }
 
 TEST_F(P005Test, TappedFlagJumpsOntoTheTent)
@@ -822,7 +812,7 @@ TEST_F(P005Test, NextEndsOnceAndLateFlagsChangeNothingThere)
     // Flags refuse touches from now on.
     EXPECT_FALSE(tapFlag(3));
     EXPECT_EQ(scene->getGameData().getSelectFlagTypeId(), 2);
-    ASSERT_TRUE(waitUntil([scene] { return scene->hasFinishedGame(); }, 6.0f));
+    ASSERT_TRUE(stepUntil([scene] { return scene->hasFinishedGame(); }, 6.0f));
     EXPECT_EQ(GameManager::getInstance()->getTentFlagType(), 2);
 }
 
@@ -843,7 +833,7 @@ TEST_F(P005Test, HintsWithoutTheirPicturesAreLeftOut)
     EXPECT_EQ(scene->getHand(), nullptr);
     EXPECT_EQ(scene->getArrow(), nullptr);
     ASSERT_TRUE(pumpThreeTimes(false));
-    EXPECT_TRUE(waitUntil([scene] { return scene->getGameData().getGameStep() == 6; }, 5.0f));
+    EXPECT_TRUE(stepUntil([scene] { return scene->getGameData().getGameStep() == 6; }, 5.0f));
 }
 
 struct ParkCase

@@ -1,100 +1,61 @@
 // The tent game's test fixture: the scene on the headless engine, and the touches of a whole play.
 #pragma once
 
-#include "framework/layout/VKLayerJson.h"
 #include "framework/nodes/VKBase.h"
 #include "framework/nodes/VKButton.h"
-#include "framework/services/VKUtils.h"
-#include "game/core/Common.h"
-#include "game/core/P021.h"
-#include "game/core/PLoader.h"
+#include "framework/nodes/VKSprite.h"
 #include "game/core/QJAudioControllerT.h"
 #include "game/core/SoundTemplate.h"
 #include "game/core/ZRTools.h"
 #include "game/minigames/tent/P005.h"
 #include "game/minigames/tent/P005RopeElementMg.h"
 #include "game/minigames/tent/ZRP005ObjectCfg.h"
-#include "framework/nodes/VKSprite.h"
-#include "platform/bridge/DesktopPlatformSide.h"
-#include "platform/clock/Random.h"
-#include "platform/scene/Director.h"
-#include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/testing/TestEngine.h"
+#include "tests/game/minigames/MiniGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace tenttest
 {
 
-inline engine::Vec2 centreOf(engine::Node* node)
-{
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
-}
+using minigametest::centreOf;
+using minigametest::worldOf;
 
-inline engine::Vec2 worldOf(engine::Node* node)
+// Presses the nozzle and moves the finger, 20 points a frame at the most, so that the nozzle's tip heads for the
+// middle of the valve's catch area, until the nozzle stops taking touches (caught) or 10 s pass. Answers where
+// the finger is, still down.
+inline engine::Vec2 dragNozzleToValve(engine::TestEngine& engine, VKBase* nozzle, engine::Node* area)
 {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-inline P021* findPopup(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* popup = dynamic_cast<P021*>(root))
-        return popup;
-    for (engine::Node* child : root->getChildren())
+    engine::Node* nozzleNode = nozzle->nodeInstance();
+    engine::Vec2 finger = centreOf(nozzleNode);
+    engine.touchBegan(1, finger);
+    for (int frame = 0; frame < 600 && nozzle->isEnabled(); ++frame)
     {
-        if (P021* found = findPopup(child))
-            return found;
+        engine.step();
+        const engine::Vec2 tip = worldOf(nozzleNode->getChildByName("layerColor"));
+        const engine::Vec2 goal = area->getParent()->convertToWorldSpace(area->getPosition()
+            + engine::Vec2(50.0f, 50.0f));
+        engine::Vec2 move = goal - tip;
+        if (move.length() > 20.0f)
+            move = move * (20.0f / move.length());
+        finger = finger + move;
+        engine.touchMoved(1, finger);
     }
-    return nullptr;
+    return finger;
 }
 
-class TentSceneTest : public ::testing::Test
+// show() leaves the scene with its enter transition done; the intro starts 1 s later.
+class TentSceneTest : public minigametest::MiniGameSceneTest<P005, GameNumberTent>
 {
 protected:
-    explicit TentSceneTest(const engine::Size& frame = engine::Size(1363.0f, 768.0f)) : m_engine(frame)
+    explicit TentSceneTest(const engine::Size& frame = minigametest::kDesignFrame) : MiniGameSceneTest(frame)
     {
-        VKUtils::resetForTests();
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(&m_side);
         engine::Random::seedEngine(5);
         engine::Random::setDeviceSeed(5);
     }
-    ~TentSceneTest() override
-    {
-        Common::sound.reset();
-        engine::PlatformSide::setCurrent(nullptr);
-        engine::PlatformSide::setNativeCallbackReceiver(nullptr);
-        VKUtils::resetForTests();
-    }
 
-    // The scene shown with its enter transition done; the intro starts 1 s later.
-    P005* show()
-    {
-        const PLoader* loader = PLoader::getLoader(GameNumberTent);
-        if (!loader)
-            return nullptr;
-        auto* layer = dynamic_cast<P005*>(loader->getCreateSceneSelector()(nullptr));
-        if (!layer)
-            return nullptr;
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(layer);
-        m_engine.runScene(scene);
-        m_scene = layer;
-        return layer;
-    }
-
-    engine::Node* node(const std::string& name) const
-    {
-        VKLayerJson* layout = m_scene ? m_scene->getSceneLayout() : nullptr;
-        return layout ? layout->getSubNode(name) : nullptr;
-    }
     engine::Node* tentChild(const char* prefix, int tent, const char* name) const
     {
         engine::Node* holder = node(ZRTools::stringAddInt(prefix, tent));
@@ -102,18 +63,6 @@ protected:
     }
     VKBase* base(const std::string& name) const { return VKBase::convertToVKBase(node(name)); }
 
-    // Steps frames until the condition holds; false after the time limit.
-    bool waitUntil(const std::function<bool()>& condition, float limitSeconds = 10.0f)
-    {
-        const int frames = static_cast<int>(limitSeconds * 60.0f);
-        for (int i = 0; i < frames; ++i)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
-    }
     static bool isEnabled(engine::Node* target)
     {
         VKBase* framework = VKBase::convertToVKBase(target);
@@ -124,7 +73,7 @@ protected:
     bool chooseTent(int tent)
     {
         engine::Node* icon = node(ZRTools::stringAddInt("tenticon", tent));
-        if (!icon || !waitUntil([icon] { return VKBase::convertToVKBase(icon)->hasOnClick(); }))
+        if (!icon || !stepUntil([icon] { return VKBase::convertToVKBase(icon)->hasOnClick(); }))
             return false;
         m_engine.step();
         m_engine.tap(centreOf(icon));
@@ -133,7 +82,7 @@ protected:
     bool unroll(bool bySwipe)
     {
         engine::Node* roll = node("tent_roll");
-        if (!roll || !waitUntil([roll] { return VKBase::convertToVKBase(roll)->hasOnClick() && isEnabled(roll); }))
+        if (!roll || !stepUntil([roll] { return VKBase::convertToVKBase(roll)->hasOnClick() && isEnabled(roll); }))
             return false;
         m_engine.step();
         const engine::Vec2 at = centreOf(roll);
@@ -152,7 +101,7 @@ protected:
         {
             m_engine.tap(at);
         }
-        return waitUntil([this] { return m_scene->getGameData().getGameStep() == 3; }, 5.0f);
+        return stepUntil([this] { return m_scene->getGameData().getGameStep() == 3; }, 5.0f);
     }
     bool placeAndDrivePeg(int k)
     {
@@ -161,7 +110,7 @@ protected:
         engine::Node* peg = pegLayer ? pegLayer->getChildByName(ZRTools::stringAddInt("nail", k)) : nullptr;
         engine::Node* mark = tentChild("tent_nail_position", tent, ZRTools::stringAddInt("nail", k).c_str());
         engine::Node* root = m_scene->getSceneLayout();
-        if (!peg || !mark || !waitUntil([peg] { return isEnabled(peg) && VKBase::convertToVKBase(peg)->isMoveAble(); }))
+        if (!peg || !mark || !stepUntil([peg] { return isEnabled(peg) && VKBase::convertToVKBase(peg)->isMoveAble(); }))
             return false;
         m_engine.step();
         m_engine.touchBegan(1, centreOf(peg));
@@ -169,7 +118,7 @@ protected:
         m_engine.touchMoved(1, worldOf(mark) + engine::Vec2(14.0f, -78.0f));
         m_engine.step();
         m_engine.touchEnded(1, worldOf(mark) + engine::Vec2(14.0f, -78.0f));
-        if (!waitUntil([root] { return isEnabled(root); }, 3.0f))
+        if (!stepUntil([root] { return isEnabled(root); }, 3.0f))
         {
             ADD_FAILURE() << "the hammer never arrived";
             return false;
@@ -177,14 +126,14 @@ protected:
         m_engine.step(25);
         const engine::Vec2 strike = root->convertToWorldSpace(engine::Vec2(681.5f, 700.0f));
         m_engine.tap(strike);
-        if (!waitUntil([root] { return isEnabled(root); }, 3.0f))
+        if (!stepUntil([root] { return isEnabled(root); }, 3.0f))
         {
             ADD_FAILURE() << "the first strike never ended";
             return false;
         }
         m_engine.step();
         m_engine.tap(strike);
-        waitUntil([this] { return !m_scene->getGameData().getSwitchOffTouchNail(); }, 2.0f);
+        stepUntil([this] { return !m_scene->getGameData().getSwitchOffTouchNail(); }, 2.0f);
         m_engine.stepSeconds(0.3f);
         EXPECT_FALSE(m_scene->getGameData().getSwitchOffTouchNail()) << "hits " << hammerHits();
         return !m_scene->getGameData().getSwitchOffTouchNail();
@@ -199,59 +148,46 @@ protected:
     {
         P005RopeElementMg* hose = nullptr;
         VKBase* nozzle = base("inflatorMouse");
-        if (!nozzle || !waitUntil([this, nozzle] { return m_scene->getHose() && nozzle->isEnabled(); }, 5.0f))
+        if (!nozzle || !stepUntil([this, nozzle] { return m_scene->getHose() && nozzle->isEnabled(); }, 5.0f))
             return false;
         hose = m_scene->getHose();
-        engine::Node* nozzleNode = nozzle->nodeInstance();
         engine::Node* area = tentChild("tent_inflator_position", m_scene->getGameData().getTentType(),
             "inflatorTouchLayer");
         if (!area)
             return false;
-        engine::Vec2 finger = centreOf(nozzleNode);
-        m_engine.touchBegan(1, finger);
-        for (int frame = 0; frame < 600 && nozzle->isEnabled(); ++frame)
-        {
-            m_engine.step();
-            const engine::Vec2 tip = worldOf(nozzleNode->getChildByName("layerColor"));
-            const engine::Vec2 goal = area->getParent()->convertToWorldSpace(area->getPosition()
-                + engine::Vec2(50.0f, 50.0f));
-            engine::Vec2 move = goal - tip;
-            if (move.length() > 20.0f)
-                move = move * (20.0f / move.length());
-            finger = finger + move;
-            m_engine.touchMoved(1, finger);
-        }
+        const engine::Vec2 finger = dragNozzleToValve(m_engine, nozzle, area);
         m_engine.step();
         m_engine.touchEnded(1, finger);
         return !nozzle->isEnabled() && hose && hose->isPulling();
     }
+    // A press on the node's middle, three moves of 10 points down a frame apart, and the release.
+    void swipeDown(engine::Node* target)
+    {
+        const engine::Vec2 at = centreOf(target);
+        m_engine.touchBegan(1, at);
+        for (int i = 1; i <= 3; ++i)
+        {
+            m_engine.step();
+            m_engine.touchMoved(1, at - engine::Vec2(0.0f, 10.0f * i));
+        }
+        m_engine.step();
+        m_engine.touchEnded(1, at - engine::Vec2(0.0f, 30.0f));
+    }
     bool pumpThreeTimes(bool bySwipe)
     {
         engine::Node* pump = node("inflator");
-        if (!pump || !waitUntil([pump] { return VKBase::convertToVKBase(pump)->hasOnClick(); }, 6.0f))
+        if (!pump || !stepUntil([pump] { return VKBase::convertToVKBase(pump)->hasOnClick(); }, 6.0f))
             return false;
         engine::Node* root = m_scene->getSceneLayout();
         for (int press = 0; press < 3; ++press)
         {
-            if (!waitUntil([root] { return isEnabled(root); }, 3.0f))
+            if (!stepUntil([root] { return isEnabled(root); }, 3.0f))
                 return false;
             m_engine.step();
-            const engine::Vec2 at = centreOf(pump);
             if (bySwipe)
-            {
-                m_engine.touchBegan(1, at);
-                for (int i = 1; i <= 3; ++i)
-                {
-                    m_engine.step();
-                    m_engine.touchMoved(1, at - engine::Vec2(0.0f, 10.0f * i));
-                }
-                m_engine.step();
-                m_engine.touchEnded(1, at - engine::Vec2(0.0f, 30.0f));
-            }
+                swipeDown(pump);
             else
-            {
-                m_engine.tap(at);
-            }
+                m_engine.tap(centreOf(pump));
             m_engine.step();
             if (m_scene->getGameData().getPumpUpTentNum() != press + 1)
                 return false;
@@ -261,12 +197,12 @@ protected:
     // Waits for the flag list to have scrolled in.
     bool waitForFlags()
     {
-        if (!waitUntil([this] { return m_scene->getGameData().getGameStep() == 6; }, 6.0f))
+        if (!stepUntil([this] { return m_scene->getGameData().getGameStep() == 6; }, 6.0f))
             return false;
         engine::Node* list = node("ScrollView");
         if (!list)
             return false;
-        const bool isIn = waitUntil([this, list] { return !m_scene->getFlagTouchCopies().empty()
+        const bool isIn = stepUntil([this, list] { return !m_scene->getFlagTouchCopies().empty()
                                                         && list->getNumberOfRunningActions() == 0; }, 4.0f);
         m_engine.step(2);
         return isIn;
@@ -304,7 +240,7 @@ protected:
     }
     bool waitForNextButton()
     {
-        return waitUntil([this] {
+        return stepUntil([this] {
             VKButton* next = m_scene->getNextButton();
             return next && next->isEnabled() && next->isVisible() && next->getNumberOfRunningActions() == 0;
         }, 3.0f);
@@ -325,22 +261,11 @@ protected:
             SCOPED_TRACE(k);
             ASSERT_TRUE(placeAndDrivePeg(k));
         }
-        ASSERT_TRUE(waitUntil([this] { return m_scene->getGameData().getGameStep() == 4; }, 2.0f));
+        ASSERT_TRUE(stepUntil([this] { return m_scene->getGameData().getGameStep() == 4; }, 2.0f));
         ASSERT_TRUE(attachHose());
         ASSERT_TRUE(pumpThreeTimes(false));
         ASSERT_TRUE(waitForFlags());
     }
-    int countAnalytics(const std::string& text) const
-    {
-        int count = 0;
-        for (const auto& action : m_side.actions())
-            count += action.code == 43 && action.text == text;
-        return count;
-    }
-
-    engine::TestEngine m_engine;
-    engine::DesktopPlatformSide m_side;
-    P005* m_scene = nullptr;
 };
 
 } // namespace tenttest
