@@ -13,6 +13,7 @@ namespace engine
 {
 
 class Action;
+class EventListener;
 class Renderer;
 class Scene;
 class Touch;
@@ -256,6 +257,9 @@ protected:
 
 private:
     friend class ActionManager;
+    friend class EventDispatcher;
+    // The first of the node's scene-graph listeners; the rest hang off it in registration order.
+    EventListener* m_firstListener = nullptr;
     // Set only by the action manager holding this node's actions, cleared when its entry goes; a second
     // manager with actions on the node finds them by address instead.
     const void* m_actionOwner = nullptr;
