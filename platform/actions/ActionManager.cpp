@@ -18,7 +18,9 @@
 // may call back into the manager.
 //
 // A target left without actions outside a tick leaves an empty slot in the entry list (each entry knows its
-// slot), and the list is compacted once half of it is empty, so removing n targets one by one stays O(n).
+// slot). Removal never compacts (that would touch every remaining entry); the list is compacted when an
+// addition or a tick finds half of it empty, so removing n targets one by one stays O(n) and touches only
+// their own entries.
 // A target's entry is found through a link on the node itself; only targets whose link another manager
 // holds go into the address map, which keeps lookups off a large hash table.
 namespace engine
@@ -156,6 +158,12 @@ struct ActionManager::Impl
         return target;
     }
 
+    void compactIfHalfEmpty()
+    {
+        if (!isTicking && emptySlots * 2 > entries.size())
+            compact();
+    }
+
     void compact()
     {
         entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
@@ -177,8 +185,6 @@ struct ActionManager::Impl
             takeRemoved(*only, released);
             if (Ref* target = dropIfEmpty(entries[only->slot]))
                 releasedTargets.push_back(target);
-            if (emptySlots * 2 > entries.size())
-                compact();
         }
         else
         {
@@ -243,6 +249,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     Entry* entry = m_impl->find(target);
     if (!entry)
     {
+        m_impl->compactIfHalfEmpty();
         auto created = std::make_unique<Entry>();
         created->target = target;
         created->isPaused = paused;
@@ -325,6 +332,7 @@ void ActionManager::update(float dt)
         ENGINE_LOG("ActionManager::update: refused, already inside a tick");
         return;
     }
+    impl.compactIfHalfEmpty();
     impl.isTicking = true;
     ++impl.tick;
     // Entries and records may be appended under these loops (never removed), so both index afresh; entries

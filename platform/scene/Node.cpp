@@ -41,7 +41,10 @@ Node::~Node()
 
     Director* director = Director::getInstance();
     director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getScheduler()->unscheduleAllForTarget(this);
+    // The linked scheduler first: it may not be the director's, and it must not keep a link to a dead node.
+    if (m_scheduler)
+        m_scheduler->unscheduleAllForNode(this);
+    director->getScheduler()->unscheduleAllForNode(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
@@ -559,8 +562,8 @@ void Node::scheduleUpdate()
 
 void Node::scheduleUpdateWithPriority(int priority)
 {
-    Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority,
-                                                            !m_isRunning);
+    Director::getInstance()->getScheduler()->scheduleNodeUpdate([this](float dt) { update(dt); }, this, priority,
+                                                                !m_isRunning);
 }
 
 void Node::unscheduleUpdate()
@@ -576,7 +579,7 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key)
 {
-    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay, !m_isRunning, key);
+    Director::getInstance()->getScheduler()->scheduleNode(callback, this, interval, repeat, delay, !m_isRunning, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delaySeconds, const std::string& key)
@@ -591,7 +594,7 @@ void Node::unschedule(const std::string& key)
 
 void Node::unscheduleAllCallbacks()
 {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    Director::getInstance()->getScheduler()->unscheduleAllForNode(this);
 }
 
 bool Node::isScheduled(const std::string& key) const
@@ -602,7 +605,7 @@ bool Node::isScheduled(const std::string& key) const
 void Node::pause()
 {
     Director* director = Director::getInstance();
-    director->getScheduler()->pauseTarget(this);
+    director->getScheduler()->setNodePaused(this, true);
     director->getActionManager()->pauseTarget(this);
     director->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
@@ -610,7 +613,7 @@ void Node::pause()
 void Node::resume()
 {
     Director* director = Director::getInstance();
-    director->getScheduler()->resumeTarget(this);
+    director->getScheduler()->setNodePaused(this, false);
     director->getActionManager()->resumeTarget(this);
     director->getEventDispatcher()->resumeEventListenersForTarget(this);
 }

@@ -16,6 +16,7 @@ class Action;
 class EventListener;
 class Renderer;
 class Scene;
+class Scheduler;
 class Touch;
 
 // A node of the scene graph: transform, colour, children ordered by (local z, order of arrival), life-cycle
@@ -258,8 +259,12 @@ protected:
 private:
     friend class ActionManager;
     friend class EventDispatcher;
+    friend class Scheduler;
     // The first of the node's scene-graph listeners; the rest hang off it in registration order.
     EventListener* m_firstListener = nullptr;
+    // Set by the scheduler holding the timers this node scheduled itself, cleared when that entry goes.
+    Scheduler* m_scheduler = nullptr;
+    void* m_schedulerEntry = nullptr;
     // Set only by the action manager holding this node's actions, cleared when its entry goes; a second
     // manager with actions on the node finds them by address instead.
     const void* m_actionOwner = nullptr;
