@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,88 @@ struct Timer
     uint64_t firstTick = 0;
 };
 
+// Fixed-size slots carved from blocks and reused through a free list. Blocks stay until the scheduler goes, so
+// tearing down many targets hands nothing back to the allocator, and entries made together sit together.
+template <class T>
+class SlotPool
+{
+public:
+    SlotPool() = default;
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    void* take()
+    {
+        if (!m_free)
+        {
+            m_blocks.push_back(std::make_unique<Slot[]>(kBlockSlots));
+            Slot* block = m_blocks.back().get();
+            for (size_t i = kBlockSlots; i > 0; --i)
+            {
+                block[i - 1].next = m_free;
+                m_free = &block[i - 1];
+            }
+        }
+        Slot* slot = m_free;
+        m_free = slot->next;
+        return slot;
+    }
+
+    void give(void* memory)
+    {
+        Slot* slot = static_cast<Slot*>(memory);
+        slot->next = m_free;
+        m_free = slot;
+    }
+
+private:
+    static constexpr size_t kBlockSlots = 256;
+    union Slot
+    {
+        Slot* next;
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    Slot* m_free = nullptr;
+};
+
+template <class T>
+struct Recycle
+{
+    SlotPool<T>* pool = nullptr;
+    void operator()(T* object) const
+    {
+        object->~T();
+        pool->give(object);
+    }
+};
+
+template <class T>
+using Pooled = std::unique_ptr<T, Recycle<T>>;
+
+template <class T>
+Pooled<T> makePooled(SlotPool<T>& pool)
+{
+    return Pooled<T>(new (pool.take()) T(), Recycle<T>{&pool});
+}
+
+// Removed timers held until the lists are consistent again; one or two need no allocation.
+struct DeadTimers
+{
+    static constexpr size_t kInline = 2;
+    Pooled<Timer> first[kInline];
+    size_t count = 0;
+    std::vector<Pooled<Timer>> more;
+
+    void add(Pooled<Timer> timer)
+    {
+        if (count < kInline)
+            first[count++] = std::move(timer);
+        else
+            more.push_back(std::move(timer));
+    }
+};
+
 struct TargetEntry;
 
 struct UpdateEntry
@@ -64,7 +147,7 @@ struct TargetEntry
     // The node linked to this entry, or null.
     Node* node = nullptr;
     bool isPaused = false;
-    std::vector<std::unique_ptr<Timer>> timers;
+    std::vector<Pooled<Timer>> timers;
     // The live update, or null.
     UpdateEntry* update = nullptr;
     // Index in the scheduler's target list.
@@ -179,8 +262,11 @@ private:
 
 struct Scheduler::Impl
 {
+    // First, so that they outlive every entry and timer.
+    SlotPool<Timer> timerPool;
+    SlotPool<TargetEntry> entryPool;
     // Null where a target was freed outside a tick, until the next compaction.
-    std::vector<std::unique_ptr<TargetEntry>> targets;
+    std::vector<Pooled<TargetEntry>> targets;
     size_t emptyTargetSlots = 0;
     AddressTable byTarget;
     // Entries in byTarget without a linked node; while there are none, an unlinked node has no entry.
@@ -240,7 +326,8 @@ struct Scheduler::Impl
     {
         if (TargetEntry* entry = node ? findNode(node) : find(target))
             return entry;
-        auto entry = std::make_unique<TargetEntry>();
+        compactTargetsIfHalfEmpty();
+        Pooled<TargetEntry> entry = makePooled(entryPool);
         entry->target = target;
         entry->isPaused = paused;
         entry->slot = targets.size();
@@ -280,8 +367,8 @@ struct Scheduler::Impl
             needsSweep = true;
             return;
         }
-        std::unique_ptr<TargetEntry> deadEntry;
-        std::vector<std::unique_ptr<Timer>> deadTimers;
+        Pooled<TargetEntry> deadEntry;
+        DeadTimers deadTimers;
         std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
         Callback deadCallback;
         takeRemovedTimers(entry, deadTimers);
@@ -299,14 +386,24 @@ struct Scheduler::Impl
             deadEntry = takeEntry(entry);
     }
 
-    void takeRemovedTimers(TargetEntry* entry, std::vector<std::unique_ptr<Timer>>& dead)
+    // Keeps the order of the timers left.
+    template <class Dead>
+    static void takeRemovedTimers(TargetEntry* entry, Dead& dead)
     {
         auto& timers = entry->timers;
-        auto kept = std::stable_partition(timers.begin(), timers.end(),
-                                          [](const std::unique_ptr<Timer>& timer) { return !timer->isRemoved; });
-        std::move(kept, timers.end(), std::back_inserter(dead));
-        timers.erase(kept, timers.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < timers.size(); ++i)
+        {
+            if (timers[i]->isRemoved)
+                addDead(dead, std::move(timers[i]));
+            else if (kept++ != i)
+                timers[kept - 1] = std::move(timers[i]);
+        }
+        timers.resize(kept);
     }
+
+    static void addDead(DeadTimers& dead, Pooled<Timer> timer) { dead.add(std::move(timer)); }
+    static void addDead(std::vector<Pooled<Timer>>& dead, Pooled<Timer> timer) { dead.push_back(std::move(timer)); }
 
     static void takeRemovedUpdates(std::vector<std::unique_ptr<UpdateEntry>>& list,
                                    std::vector<std::unique_ptr<UpdateEntry>>& dead)
@@ -317,13 +414,20 @@ struct Scheduler::Impl
         list.erase(kept, list.end());
     }
 
-    std::unique_ptr<TargetEntry> takeEntry(TargetEntry* entry)
+    // Leaves an empty slot: compacting here would touch every other entry.
+    Pooled<TargetEntry> takeEntry(TargetEntry* entry)
     {
         forget(entry);
-        std::unique_ptr<TargetEntry> taken = std::move(targets[entry->slot]);
-        if (++emptyTargetSlots * 2 > targets.size())
-            compactTargets();
+        Pooled<TargetEntry> taken = std::move(targets[entry->slot]);
+        ++emptyTargetSlots;
         return taken;
+    }
+
+    // Not while a tick walks the list.
+    void compactTargetsIfHalfEmpty()
+    {
+        if (!isTicking && emptyTargetSlots * 2 > targets.size())
+            compactTargets();
     }
 
     void compactTargets()
@@ -339,8 +443,8 @@ struct Scheduler::Impl
         if (!needsSweep && addedUpdates.empty())
             return;
         needsSweep = false;
-        std::vector<std::unique_ptr<TargetEntry>> deadEntries;
-        std::vector<std::unique_ptr<Timer>> deadTimers;
+        std::vector<Pooled<TargetEntry>> deadEntries;
+        std::vector<Pooled<Timer>> deadTimers;
         std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
         takeRemovedUpdates(updates, deadUpdates);
         takeRemovedUpdates(addedUpdates, deadUpdates);
@@ -375,7 +479,7 @@ struct Scheduler::Impl
         Timer* replaced = findTimer(entry, key);
         if (replaced)
             replaced->isRemoved = true;
-        auto timer = std::make_unique<Timer>();
+        Pooled<Timer> timer = makePooled(timerPool);
         timer->callback = callback;
         timer->key = key;
         timer->interval = std::max(0.0f, interval);
@@ -472,7 +576,7 @@ Scheduler::Scheduler() : m_impl(std::make_unique<Impl>())
 Scheduler::~Scheduler()
 {
     // Destroying a callback may call back into this scheduler, so the lists are emptied before anything dies.
-    std::vector<std::unique_ptr<TargetEntry>> targets = std::move(m_impl->targets);
+    std::vector<Pooled<TargetEntry>> targets = std::move(m_impl->targets);
     std::vector<std::unique_ptr<UpdateEntry>> updates = std::move(m_impl->updates);
     std::vector<std::unique_ptr<UpdateEntry>> addedUpdates = std::move(m_impl->addedUpdates);
     m_impl->targets.clear();
@@ -596,6 +700,7 @@ void Scheduler::update(float dt)
         ENGINE_LOG("Scheduler::update: refused, already inside a tick");
         return;
     }
+    impl.compactTargetsIfHalfEmpty();
     ++impl.tick;
     impl.isTicking = true;
     if (m_actionManager)
