@@ -24,14 +24,32 @@ uint64_t g_nextOrderOfArrival = 1;
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
+// How many siblings ahead a walk over the children asks for; far enough to hide a memory fetch behind the
+// hooks of the nodes in between.
+constexpr size_t kPrefetchAhead = 12;
+
+// Walks over the children touch each node's first lines (header, links, tree fields); a tree too large for
+// the caches would otherwise wait on memory at every child.
+void prefetchChild(const std::vector<Node*>& children, size_t index)
+{
+    if (index < children.size())
+    {
+        const char* node = reinterpret_cast<const char*>(children[index]);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+    }
+}
+
 } // namespace
 
 Node::Node() = default;
 
 Node::~Node()
 {
-    for (Node* child : m_children)
+    for (size_t i = 0; i < m_children.size(); ++i)
     {
+        prefetchChild(m_children, i + kPrefetchAhead);
+        Node* child = m_children[i];
         child->m_parent = nullptr;
         child->release();
     }
@@ -341,7 +359,11 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     while (!m_children.empty())
+    {
+        if (m_children.size() > kPrefetchAhead)
+            prefetchChild(m_children, m_children.size() - 1 - kPrefetchAhead);
         detachChild(m_children.back(), cleanup);
+    }
 }
 
 Node* Node::getChildByTag(int tag) const
@@ -482,7 +504,10 @@ void Node::onEnter()
 {
     m_hasEnterTransitionFinished = false;
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onEnter();
+    }
     resume();
     m_isRunning = true;
 }
@@ -491,13 +516,19 @@ void Node::onEnterTransitionDidFinish()
 {
     m_hasEnterTransitionFinished = true;
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onEnterTransitionDidFinish();
+    }
 }
 
 void Node::onExitTransitionDidStart()
 {
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onExitTransitionDidStart();
+    }
 }
 
 void Node::onExit()
@@ -505,7 +536,10 @@ void Node::onExit()
     pause();
     m_isRunning = false;
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onExit();
+    }
 }
 
 void Node::cleanup()
@@ -513,7 +547,10 @@ void Node::cleanup()
     stopAllActions();
     unscheduleAllCallbacks();
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->cleanup();
+    }
 }
 
 Action* Node::runAction(Action* action)
