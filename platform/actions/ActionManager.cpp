@@ -1,6 +1,7 @@
 #include "platform/actions/ActionManager.h"
 
 #include "platform/actions/Action.h"
+#include "platform/base/SlotPool.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 
@@ -45,12 +46,41 @@ struct Entry
     size_t slot = 0;
 };
 
+// What a sweep releases once the lists are consistent again; a few need no allocation.
+class ReleaseList
+{
+public:
+    void add(Ref* object)
+    {
+        if (m_count < kInline)
+            m_first[m_count++] = object;
+        else
+            m_more.push_back(object);
+    }
+
+    void releaseAll() const
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            m_first[i]->release();
+        for (Ref* object : m_more)
+            object->release();
+    }
+
+private:
+    static constexpr size_t kInline = 4;
+    Ref* m_first[kInline] = {};
+    size_t m_count = 0;
+    std::vector<Ref*> m_more;
+};
+
 } // namespace
 
 struct ActionManager::Impl
 {
+    // First, so that it outlives every entry.
+    SlotPool<Entry> entryPool;
     // Null where a target left outside a tick, until the next compaction.
-    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<Pooled<Entry>> entries;
     size_t emptySlots = 0;
     std::unordered_map<const Node*, Entry*> byTarget;
     uint64_t tick = 0;
@@ -133,13 +163,13 @@ struct ActionManager::Impl
             sweep(entry);
     }
 
-    static void takeRemoved(Entry& entry, std::vector<Ref*>& released)
+    static void takeRemoved(Entry& entry, ReleaseList& released)
     {
         auto& actions = entry.actions;
         for (const Record& record : actions)
         {
             if (record.isRemoved)
-                released.push_back(record.action);
+                released.add(record.action);
         }
         actions.erase(std::remove_if(actions.begin(), actions.end(),
                                      [](const Record& record) { return record.isRemoved; }),
@@ -147,7 +177,7 @@ struct ActionManager::Impl
     }
 
     // Frees the entry's slot when it has no actions left; answers the target to release.
-    Ref* dropIfEmpty(std::unique_ptr<Entry>& entry)
+    Ref* dropIfEmpty(Pooled<Entry>& entry)
     {
         if (!entry || !entry->actions.empty())
             return nullptr;
@@ -178,13 +208,13 @@ struct ActionManager::Impl
         if (!needsSweep)
             return;
         needsSweep = false;
-        std::vector<Ref*> released;
-        std::vector<Ref*> releasedTargets;
+        ReleaseList released;
+        ReleaseList releasedTargets;
         if (only)
         {
             takeRemoved(*only, released);
             if (Ref* target = dropIfEmpty(entries[only->slot]))
-                releasedTargets.push_back(target);
+                releasedTargets.add(target);
         }
         else
         {
@@ -194,14 +224,12 @@ struct ActionManager::Impl
                     continue;
                 takeRemoved(*entry, released);
                 if (Ref* target = dropIfEmpty(entry))
-                    releasedTargets.push_back(target);
+                    releasedTargets.add(target);
             }
             compact();
         }
-        for (Ref* object : released)
-            object->release();
-        for (Ref* object : releasedTargets)
-            object->release();
+        released.releaseAll();
+        releasedTargets.releaseAll();
     }
 };
 
@@ -210,7 +238,7 @@ ActionManager::ActionManager() : m_impl(std::make_unique<Impl>()) {}
 ActionManager::~ActionManager()
 {
     // Releasing a target may call back into this manager, so the lists are emptied first.
-    std::vector<std::unique_ptr<Entry>> entries = std::move(m_impl->entries);
+    std::vector<Pooled<Entry>> entries = std::move(m_impl->entries);
     m_impl->entries.clear();
     entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
     for (auto& entry : entries)
@@ -250,7 +278,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     if (!entry)
     {
         m_impl->compactIfHalfEmpty();
-        auto created = std::make_unique<Entry>();
+        Pooled<Entry> created = makePooled(m_impl->entryPool);
         created->target = target;
         created->isPaused = paused;
         created->slot = m_impl->entries.size();

@@ -2,12 +2,12 @@
 
 #include "platform/actions/ActionManager.h"
 #include "platform/base/MainThreadQueue.h"
+#include "platform/base/SlotPool.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -46,71 +46,6 @@ struct Timer
     bool isRemoved = false;
     uint64_t firstTick = 0;
 };
-
-// Fixed-size slots carved from blocks and reused through a free list. Blocks stay until the scheduler goes, so
-// tearing down many targets hands nothing back to the allocator, and entries made together sit together.
-template <class T>
-class SlotPool
-{
-public:
-    SlotPool() = default;
-    SlotPool(const SlotPool&) = delete;
-    SlotPool& operator=(const SlotPool&) = delete;
-
-    void* take()
-    {
-        if (!m_free)
-        {
-            m_blocks.push_back(std::make_unique<Slot[]>(kBlockSlots));
-            Slot* block = m_blocks.back().get();
-            for (size_t i = kBlockSlots; i > 0; --i)
-            {
-                block[i - 1].next = m_free;
-                m_free = &block[i - 1];
-            }
-        }
-        Slot* slot = m_free;
-        m_free = slot->next;
-        return slot;
-    }
-
-    void give(void* memory)
-    {
-        Slot* slot = static_cast<Slot*>(memory);
-        slot->next = m_free;
-        m_free = slot;
-    }
-
-private:
-    static constexpr size_t kBlockSlots = 256;
-    union Slot
-    {
-        Slot* next;
-        alignas(T) unsigned char bytes[sizeof(T)];
-    };
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
-    Slot* m_free = nullptr;
-};
-
-template <class T>
-struct Recycle
-{
-    SlotPool<T>* pool = nullptr;
-    void operator()(T* object) const
-    {
-        object->~T();
-        pool->give(object);
-    }
-};
-
-template <class T>
-using Pooled = std::unique_ptr<T, Recycle<T>>;
-
-template <class T>
-Pooled<T> makePooled(SlotPool<T>& pool)
-{
-    return Pooled<T>(new (pool.take()) T(), Recycle<T>{&pool});
-}
 
 // Removed timers held until the lists are consistent again; one or two need no allocation.
 struct DeadTimers
