@@ -41,7 +41,7 @@ struct Entry
 {
     Node* target = nullptr;
     bool isPaused = false;
-    std::vector<Record> actions;
+    std::vector<Record, SingleSlotAllocator<Record>> actions;
     // Index in the manager's entry list.
     size_t slot = 0;
 };

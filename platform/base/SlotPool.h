@@ -80,4 +80,51 @@ Pooled<T> makePooled(SlotPool<T>& pool)
     return Pooled<T>(new (pool.take()) T(), Recycle<T>{&pool});
 }
 
+// A std::vector allocator that takes single-element buffers, the usual size of a small per-object list,
+// from one never-destroyed pool per type and larger ones from the heap. Main thread only.
+template <class T>
+struct SingleSlotAllocator
+{
+    using value_type = T;
+
+    SingleSlotAllocator() = default;
+    template <class U>
+    SingleSlotAllocator(const SingleSlotAllocator<U>&)
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        if (count == 1)
+            return static_cast<T*>(pool().take());
+        return std::allocator<T>().allocate(count);
+    }
+
+    void deallocate(T* memory, size_t count)
+    {
+        if (count == 1)
+            pool().give(memory);
+        else
+            std::allocator<T>().deallocate(memory, count);
+    }
+
+    static SlotPool<T>& pool()
+    {
+        // Never destroyed: lists may outlive static destruction.
+        static SlotPool<T>* shared = new SlotPool<T>();
+        return *shared;
+    }
+
+    template <class U>
+    bool operator==(const SingleSlotAllocator<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const SingleSlotAllocator<U>&) const
+    {
+        return false;
+    }
+};
+
 } // namespace engine

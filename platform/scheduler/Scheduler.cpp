@@ -82,7 +82,7 @@ struct TargetEntry
     // The node linked to this entry, or null.
     Node* node = nullptr;
     bool isPaused = false;
-    std::vector<Pooled<Timer>> timers;
+    std::vector<Pooled<Timer>, SingleSlotAllocator<Pooled<Timer>>> timers;
     // The live update, or null.
     UpdateEntry* update = nullptr;
     // Index in the scheduler's target list.
