@@ -333,9 +333,6 @@ TEST_F(SchedulerTest, BadRequestsAreRefusedWithALogLine)
     EXPECT_FALSE(m_scheduler.isScheduled("k", &m_targetA));
 }
 
-} // namespace
-} // namespace engine
-
 // Many targets scheduled and unscheduled in a scattered pattern: each is still found by its address, and the
 // ones left run in order of their first schedule.
 TEST_F(SchedulerTest, ManyTargetsStayFoundByAddressAcrossRemovals)
@@ -368,3 +365,6 @@ TEST_F(SchedulerTest, ManyTargetsStayFoundByAddressAcrossRemovals)
     expected.push_back(-1);
     EXPECT_EQ(expected, ran);
 }
+
+} // namespace
+} // namespace engine
