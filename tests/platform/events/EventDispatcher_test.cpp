@@ -638,6 +638,7 @@ TEST_F(EventDispatcherTest, ANodesListenersKeepTheirOrderAcrossRemovals)
     }
     for (auto* listener : listeners)
         listener->retain();
+    m_engine.step(); // drains the pool: the scene holds the node's only reference
     dispatcher()->removeEventListener(listeners[1]);
     send(Code::Began, {&m_touch});
     EXPECT_EQ("1:began 3:began 4:began", takeTrace());
