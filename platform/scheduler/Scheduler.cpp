@@ -20,8 +20,10 @@
 // because destroying a captured object may call back into the scheduler.
 //
 // Removal outside a tick must not cost a search of every target: a freed target leaves an empty slot (each
-// entry knows its slot) and a removed update stays in the sorted list, marked and without its callback. Both
-// lists are compacted once half of them is dead, which keeps removing n targets O(n) and the order intact.
+// entry knows its slot) and a removed update stays in the sorted list, marked and without its callback. The
+// update list is compacted once half of it is dead; the target list when a new target or a tick finds half
+// of it empty (compacting on removal would touch every other entry). Removing n targets stays O(n) and the
+// order intact. Entries and timers come from slot pools, so removal frees nothing to the allocator.
 //
 // Targets are found by address through an open-addressing table (no allocation per target, one probe in the
 // common case). A node scheduling through its own calls is also linked to its entry, so the node's pause,
