@@ -61,6 +61,11 @@ Node* makeNode(Kind kind)
 // Tearing down n children of a running node: either removeAllChildren on it, or the whole parent leaving the
 // stage and being destroyed, the way a scene is replaced. Only the teardown is timed; ns_per_node is the
 // figure to compare across sizes (it stays flat when teardown is linear).
+// The timed part includes giving the memory back to the allocator, as a real teardown does. With glibc, the
+// one large free in it (the parent's child list) consolidates every small chunk the teardown freed before it
+// (the actions themselves, framework parts of a node); at 64,000 nodes those chunks are out of the caches.
+// Running with GLIBC_TUNABLES=glibc.malloc.mxfast=0 shows that share. The heap is not trimmed back to the
+// system inside the timed part to any measurable extent (glibc.malloc.trim_threshold changes nothing).
 void BM_Teardown(benchmark::State& state)
 {
     const auto kind = static_cast<Kind>(state.range(0));

@@ -1,6 +1,7 @@
 #include "platform/actions/ActionManager.h"
 
 #include "platform/actions/Action.h"
+#include "platform/base/SlotPool.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 
@@ -18,7 +19,9 @@
 // may call back into the manager.
 //
 // A target left without actions outside a tick leaves an empty slot in the entry list (each entry knows its
-// slot), and the list is compacted once half of it is empty, so removing n targets one by one stays O(n).
+// slot). Removal never compacts (that would touch every remaining entry); the list is compacted when an
+// addition or a tick finds half of it empty, so removing n targets one by one stays O(n) and touches only
+// their own entries.
 // A target's entry is found through a link on the node itself; only targets whose link another manager
 // holds go into the address map, which keeps lookups off a large hash table.
 namespace engine
@@ -38,17 +41,46 @@ struct Entry
 {
     Node* target = nullptr;
     bool isPaused = false;
-    std::vector<Record> actions;
+    std::vector<Record, SingleSlotAllocator<Record>> actions;
     // Index in the manager's entry list.
     size_t slot = 0;
+};
+
+// What a sweep releases once the lists are consistent again; a few need no allocation.
+class ReleaseList
+{
+public:
+    void add(Ref* object)
+    {
+        if (m_count < kInline)
+            m_first[m_count++] = object;
+        else
+            m_more.push_back(object);
+    }
+
+    void releaseAll() const
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            m_first[i]->release();
+        for (Ref* object : m_more)
+            object->release();
+    }
+
+private:
+    static constexpr size_t kInline = 4;
+    Ref* m_first[kInline] = {};
+    size_t m_count = 0;
+    std::vector<Ref*> m_more;
 };
 
 } // namespace
 
 struct ActionManager::Impl
 {
+    // First, so that it outlives every entry.
+    SlotPool<Entry> entryPool;
     // Null where a target left outside a tick, until the next compaction.
-    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<Pooled<Entry>> entries;
     size_t emptySlots = 0;
     std::unordered_map<const Node*, Entry*> byTarget;
     uint64_t tick = 0;
@@ -131,13 +163,13 @@ struct ActionManager::Impl
             sweep(entry);
     }
 
-    static void takeRemoved(Entry& entry, std::vector<Ref*>& released)
+    static void takeRemoved(Entry& entry, ReleaseList& released)
     {
         auto& actions = entry.actions;
         for (const Record& record : actions)
         {
             if (record.isRemoved)
-                released.push_back(record.action);
+                released.add(record.action);
         }
         actions.erase(std::remove_if(actions.begin(), actions.end(),
                                      [](const Record& record) { return record.isRemoved; }),
@@ -145,7 +177,7 @@ struct ActionManager::Impl
     }
 
     // Frees the entry's slot when it has no actions left; answers the target to release.
-    Ref* dropIfEmpty(std::unique_ptr<Entry>& entry)
+    Ref* dropIfEmpty(Pooled<Entry>& entry)
     {
         if (!entry || !entry->actions.empty())
             return nullptr;
@@ -154,6 +186,12 @@ struct ActionManager::Impl
         entry.reset();
         ++emptySlots;
         return target;
+    }
+
+    void compactIfHalfEmpty()
+    {
+        if (!isTicking && emptySlots * 2 > entries.size())
+            compact();
     }
 
     void compact()
@@ -170,15 +208,13 @@ struct ActionManager::Impl
         if (!needsSweep)
             return;
         needsSweep = false;
-        std::vector<Ref*> released;
-        std::vector<Ref*> releasedTargets;
+        ReleaseList released;
+        ReleaseList releasedTargets;
         if (only)
         {
             takeRemoved(*only, released);
             if (Ref* target = dropIfEmpty(entries[only->slot]))
-                releasedTargets.push_back(target);
-            if (emptySlots * 2 > entries.size())
-                compact();
+                releasedTargets.add(target);
         }
         else
         {
@@ -188,14 +224,12 @@ struct ActionManager::Impl
                     continue;
                 takeRemoved(*entry, released);
                 if (Ref* target = dropIfEmpty(entry))
-                    releasedTargets.push_back(target);
+                    releasedTargets.add(target);
             }
             compact();
         }
-        for (Ref* object : released)
-            object->release();
-        for (Ref* object : releasedTargets)
-            object->release();
+        released.releaseAll();
+        releasedTargets.releaseAll();
     }
 };
 
@@ -204,7 +238,7 @@ ActionManager::ActionManager() : m_impl(std::make_unique<Impl>()) {}
 ActionManager::~ActionManager()
 {
     // Releasing a target may call back into this manager, so the lists are emptied first.
-    std::vector<std::unique_ptr<Entry>> entries = std::move(m_impl->entries);
+    std::vector<Pooled<Entry>> entries = std::move(m_impl->entries);
     m_impl->entries.clear();
     entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
     for (auto& entry : entries)
@@ -243,7 +277,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     Entry* entry = m_impl->find(target);
     if (!entry)
     {
-        auto created = std::make_unique<Entry>();
+        m_impl->compactIfHalfEmpty();
+        Pooled<Entry> created = makePooled(m_impl->entryPool);
         created->target = target;
         created->isPaused = paused;
         created->slot = m_impl->entries.size();
@@ -325,6 +360,7 @@ void ActionManager::update(float dt)
         ENGINE_LOG("ActionManager::update: refused, already inside a tick");
         return;
     }
+    impl.compactIfHalfEmpty();
     impl.isTicking = true;
     ++impl.tick;
     // Entries and records may be appended under these loops (never removed), so both index afresh; entries

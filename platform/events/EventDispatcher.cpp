@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // Listener order is worked out afresh for every dispatch instead of being cached: nodes do not tell the
@@ -27,12 +26,14 @@
 // Mutation during a dispatch: every registration gets a serial, and a dispatch calls only listeners whose
 // serial is older than the dispatch, so additions (and re-registrations) wait for the next one. Removal
 // clears the listener's registered flag at once, so it is skipped, but the list entry and its reference
-// stay until the outermost dispatch returns; only then are dead entries dropped and released. The map from
-// node to listeners is updated at once, because a destroyed node's address may be reused.
+// stay until the outermost dispatch returns; only then are dead entries dropped and released. A node's
+// scene-graph listeners are chained from the node itself and unlinked at once, so nothing keyed by a node's
+// address outlives it, and tearing a node down touches only the node and its own listeners.
 //
 // Removal outside a dispatch releases at once and leaves an empty entry where the listener was (each
-// listener knows its slot); a list is compacted only once half of it is empty, so tearing down n listeners
-// costs O(n) rather than a compaction of every list per removal. Compaction keeps the order.
+// listener knows its slot). Removal never compacts: a list is compacted, keeping the order, when a
+// registration or an outermost dispatch finds half of it empty. Tearing down n listeners therefore costs
+// O(n) and touches no other listener.
 
 namespace engine
 {
@@ -66,7 +67,7 @@ struct DrawPlace
 {
     float globalZ;
     int drawIndex;
-    const std::vector<EventListener*>* listeners;
+    const Node* node;
 };
 
 } // namespace
@@ -80,10 +81,9 @@ struct EventDispatcher::Impl
     };
 
     std::vector<Entry> lists[kTypeCount];
+    EventDispatcher* owner = nullptr;
     // Empty entries left by removals outside a dispatch, per list.
     size_t emptyCounts[kTypeCount] = {};
-    // Scene-graph listeners of each node, in registration order; registered ones only.
-    std::unordered_map<Node*, std::vector<EventListener*>> byNode;
     uint64_t nextSerial = 1;
     int dispatchDepth = 0;
     bool hasDeadEntries = false;
@@ -129,12 +129,60 @@ struct EventDispatcher::Impl
 
     void registerListener(EventListener* listener)
     {
+        const size_t type = indexOf(listener->m_type);
+        compactIfHalfEmpty(type);
         listener->retain();
         listener->m_isRegistered = true;
+        listener->m_dispatcher = owner;
         listener->m_serial = nextSerial++;
-        auto& list = lists[indexOf(listener->m_type)];
+        auto& list = lists[type];
         listener->m_slot = list.size();
         list.push_back({listener, listener->m_serial});
+    }
+
+    // Appends to the node's chain, which keeps registration order.
+    static void linkToNode(EventListener* listener, Node* node)
+    {
+        listener->m_node = node;
+        listener->m_nextOfNode = nullptr;
+        EventListener** link = &node->m_firstListener;
+        while (*link)
+            link = &(*link)->m_nextOfNode;
+        *link = listener;
+    }
+
+    static void unlinkFromNode(EventListener* listener)
+    {
+        Node* node = listener->m_node;
+        if (!node)
+            return;
+        for (EventListener** link = &node->m_firstListener; *link; link = &(*link)->m_nextOfNode)
+        {
+            if (*link == listener)
+            {
+                *link = listener->m_nextOfNode;
+                break;
+            }
+        }
+        listener->m_nextOfNode = nullptr;
+        listener->m_node = nullptr;
+    }
+
+    void compactIdleLists()
+    {
+        for (size_t type = 0; type < kTypeCount; ++type)
+            compactIfHalfEmpty(type);
+    }
+
+    // Only between dispatches: a dispatch walks the lists by index.
+    void compactIfHalfEmpty(size_t type)
+    {
+        if (dispatchDepth > 0 || isPurging || emptyCounts[type] * 2 <= lists[type].size())
+            return;
+        std::vector<EventListener*> dead;
+        compact(type, &dead);
+        for (EventListener* listener : dead)
+            listener->release();
     }
 
     void unregister(EventListener* listener)
@@ -142,18 +190,7 @@ struct EventDispatcher::Impl
         if (!listener->m_isRegistered)
             return;
         listener->m_isRegistered = false;
-        if (listener->m_node)
-        {
-            auto found = byNode.find(listener->m_node);
-            if (found != byNode.end())
-            {
-                auto& ofNode = found->second;
-                ofNode.erase(std::remove(ofNode.begin(), ofNode.end(), listener), ofNode.end());
-                if (ofNode.empty())
-                    byNode.erase(found);
-            }
-            listener->m_node = nullptr;
-        }
+        unlinkFromNode(listener);
         if (listener->m_type == EventListener::Type::TouchOneByOne)
             static_cast<EventListenerTouchOneByOne*>(listener)->m_claimedTouches.clear();
         if (dispatchDepth > 0 || isPurging)
@@ -168,12 +205,7 @@ struct EventDispatcher::Impl
         {
             list[listener->m_slot].listener = nullptr;
             ++emptyCounts[type];
-            std::vector<EventListener*> dead;
-            if (emptyCounts[type] * 2 > list.size())
-                compact(type, &dead);
             listener->release();
-            for (EventListener* other : dead)
-                other->release();
         }
     }
 
@@ -218,23 +250,38 @@ struct EventDispatcher::Impl
         isPurging = false;
     }
 
-    void forTarget(Node* target, bool recursive, const std::function<void(EventListener*)>& apply)
+    // The node's listeners in any dispatcher (a listener knows its own); removal unlinks them one by one.
+    static void removeForTarget(Node* target, bool recursive)
     {
         if (!target)
             return;
-        auto found = byNode.find(target);
-        if (found != byNode.end())
+        // Taken from the front each time: a release may remove other listeners of the node.
+        while (EventListener* listener = target->m_firstListener)
         {
-            // A copy: removal edits the node's list.
-            std::vector<EventListener*> ofNode = found->second;
-            for (EventListener* listener : ofNode)
-                apply(listener);
+            EventDispatcher* dispatcher = listener->m_dispatcher;
+            if (dispatcher && listener->m_isRegistered)
+                dispatcher->m_impl->unregister(listener);
+            else
+                unlinkFromNode(listener);
         }
         if (recursive)
         {
             std::vector<Node*> children = target->getChildren();
             for (Node* child : children)
-                forTarget(child, true, apply);
+                removeForTarget(child, true);
+        }
+    }
+
+    static void pauseForTarget(Node* target, bool recursive, bool isPaused)
+    {
+        if (!target)
+            return;
+        for (EventListener* listener = target->m_firstListener; listener; listener = listener->m_nextOfNode)
+            listener->m_isPaused = isPaused;
+        if (recursive)
+        {
+            for (Node* child : target->getChildren())
+                pauseForTarget(child, true, isPaused);
         }
     }
 
@@ -252,9 +299,8 @@ struct EventDispatcher::Impl
         size_t i = 0;
         for (; i < ordered->size() && (*ordered)[i]->getLocalZOrder() < 0; ++i)
             numberInDrawOrder((*ordered)[i], drawIndex);
-        auto found = byNode.find(node);
-        if (found != byNode.end())
-            places.push_back({node->getGlobalZOrder(), drawIndex, &found->second});
+        if (node->m_firstListener)
+            places.push_back({node->getGlobalZOrder(), drawIndex, node});
         ++drawIndex;
         if (Node* overlay = node->getOverlayNode())
             numberInDrawOrder(overlay, drawIndex);
@@ -292,9 +338,9 @@ struct EventDispatcher::Impl
             std::sort(places.begin(), places.end(), inFront);
         for (const DrawPlace& place : places)
         {
-            for (EventListener* listener : *place.listeners)
+            for (EventListener* listener = place.node->m_firstListener; listener; listener = listener->m_nextOfNode)
             {
-                if (listener->m_type == type && listener->m_serial < serialLimit)
+                if (listener->m_type == type && listener->m_serial < serialLimit && listener->m_dispatcher == owner)
                     out.push_back(listener);
             }
         }
@@ -486,7 +532,10 @@ void EventDispatcher::Impl::offerTouches(const std::vector<Touch*>& touches, Eve
     unswallowed.swap(touchScratch[level]);
 }
 
-EventDispatcher::EventDispatcher() : m_impl(new Impl()) {}
+EventDispatcher::EventDispatcher() : m_impl(new Impl())
+{
+    m_impl->owner = this;
+}
 
 EventDispatcher::~EventDispatcher()
 {
@@ -494,10 +543,11 @@ EventDispatcher::~EventDispatcher()
     {
         for (const Impl::Entry& entry : list)
         {
-            if (!entry.listener)
+            if (!entry.listener || !entry.listener->m_isRegistered || entry.listener->m_dispatcher != this)
                 continue;
             entry.listener->m_isRegistered = false;
-            entry.listener->m_node = nullptr;
+            entry.listener->m_dispatcher = nullptr;
+            Impl::unlinkFromNode(entry.listener);
         }
     }
     std::vector<Impl::Entry> all;
@@ -506,7 +556,6 @@ EventDispatcher::~EventDispatcher()
         all.insert(all.end(), list.begin(), list.end());
         list.clear();
     }
-    m_impl->byNode.clear();
     for (const Impl::Entry& entry : all)
     {
         if (entry.listener)
@@ -524,11 +573,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         ENGINE_LOG("addEventListenerWithSceneGraphPriority: null node");
         return;
     }
-    listener->m_node = node;
     listener->m_fixedPriority = 0;
     listener->m_isPaused = !node->isRunning();
-    m_impl->byNode[node].push_back(listener);
     m_impl->registerListener(listener);
+    Impl::linkToNode(listener, node);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority)
@@ -580,24 +628,24 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName)
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 {
-    m_impl->forTarget(target, recursive, [](EventListener* listener) { listener->m_isPaused = true; });
+    Impl::pauseForTarget(target, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
 {
-    m_impl->forTarget(target, recursive, [](EventListener* listener) { listener->m_isPaused = false; });
+    Impl::pauseForTarget(target, recursive, false);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive)
 {
-    Impl* impl = m_impl;
-    impl->forTarget(target, recursive, [impl](EventListener* listener) { impl->unregister(listener); });
+    Impl::removeForTarget(target, recursive);
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event)
 {
     if (!event || event->getTouches().empty())
         return;
+    m_impl->compactIdleLists();
     const uint64_t serialLimit = m_impl->nextSerial;
     Impl::DispatchScope scope(*m_impl);
     m_impl->offerTouches(event->getTouches(), event, serialLimit);
@@ -607,6 +655,7 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event)
 {
     if (!event)
         return;
+    m_impl->compactIdleLists();
     const uint64_t serialLimit = m_impl->nextSerial;
     std::vector<EventListener*> ordered;
     m_impl->collectOrdered(EventListener::Type::Keyboard, serialLimit, ordered);
@@ -623,6 +672,7 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event)
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData)
 {
+    m_impl->compactIdleLists();
     const uint64_t serialLimit = m_impl->nextSerial;
     Impl::DispatchScope scope(*m_impl);
     EventCustom event(eventName, userData);

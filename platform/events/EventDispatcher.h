@@ -47,7 +47,8 @@ public:
     void removeEventListener(EventListener* listener);
     void removeCustomEventListeners(const std::string& eventName);
 
-    // Listeners bound to the node (and its descendants when recursive).
+    // Listeners bound to the node (and its descendants when recursive); removal reaches them in whichever
+    // dispatcher they are registered, so a dying node leaves none behind.
     void pauseEventListenersForTarget(Node* target, bool recursive = false);
     void resumeEventListenersForTarget(Node* target, bool recursive = false);
     void removeEventListenersForTarget(Node* target, bool recursive = false);

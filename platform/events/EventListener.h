@@ -8,6 +8,7 @@
 namespace engine
 {
 
+class EventDispatcher;
 class Node;
 
 // Base of the listeners the event dispatcher keeps. Make one with its kind's create(), set its callbacks,
@@ -48,6 +49,10 @@ private:
     uint64_t m_serial = 0;
     // Where its entry sits in the dispatcher's list of its type, so removal finds it without a search.
     size_t m_slot = 0;
+    // The dispatcher it is registered with, and the next scene-graph listener of the same node (the node
+    // chains its listeners in registration order, so no map from nodes to listeners is needed).
+    EventDispatcher* m_dispatcher = nullptr;
+    EventListener* m_nextOfNode = nullptr;
 };
 
 } // namespace engine

@@ -24,14 +24,32 @@ uint64_t g_nextOrderOfArrival = 1;
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
+// How many siblings ahead a walk over the children asks for; far enough to hide a memory fetch behind the
+// hooks of the nodes in between.
+constexpr size_t kPrefetchAhead = 12;
+
+// Walks over the children touch each node's first lines (header, links, tree fields); a tree too large for
+// the caches would otherwise wait on memory at every child.
+void prefetchChild(const std::vector<Node*>& children, size_t index)
+{
+    if (index < children.size())
+    {
+        const char* node = reinterpret_cast<const char*>(children[index]);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+    }
+}
+
 } // namespace
 
 Node::Node() = default;
 
 Node::~Node()
 {
-    for (Node* child : m_children)
+    for (size_t i = 0; i < m_children.size(); ++i)
     {
+        prefetchChild(m_children, i + kPrefetchAhead);
+        Node* child = m_children[i];
         child->m_parent = nullptr;
         child->release();
     }
@@ -41,7 +59,10 @@ Node::~Node()
 
     Director* director = Director::getInstance();
     director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getScheduler()->unscheduleAllForTarget(this);
+    // The linked scheduler first: it may not be the director's, and it must not keep a link to a dead node.
+    if (m_scheduler)
+        m_scheduler->unscheduleAllForNode(this);
+    director->getScheduler()->unscheduleAllForNode(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
@@ -338,7 +359,11 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     while (!m_children.empty())
+    {
+        if (m_children.size() > kPrefetchAhead)
+            prefetchChild(m_children, m_children.size() - 1 - kPrefetchAhead);
         detachChild(m_children.back(), cleanup);
+    }
 }
 
 Node* Node::getChildByTag(int tag) const
@@ -479,7 +504,10 @@ void Node::onEnter()
 {
     m_hasEnterTransitionFinished = false;
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onEnter();
+    }
     resume();
     m_isRunning = true;
 }
@@ -488,13 +516,19 @@ void Node::onEnterTransitionDidFinish()
 {
     m_hasEnterTransitionFinished = true;
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onEnterTransitionDidFinish();
+    }
 }
 
 void Node::onExitTransitionDidStart()
 {
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onExitTransitionDidStart();
+    }
 }
 
 void Node::onExit()
@@ -502,7 +536,10 @@ void Node::onExit()
     pause();
     m_isRunning = false;
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->onExit();
+    }
 }
 
 void Node::cleanup()
@@ -510,7 +547,10 @@ void Node::cleanup()
     stopAllActions();
     unscheduleAllCallbacks();
     for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        prefetchChild(m_children, i + kPrefetchAhead);
         m_children[i]->cleanup();
+    }
 }
 
 Action* Node::runAction(Action* action)
@@ -559,8 +599,8 @@ void Node::scheduleUpdate()
 
 void Node::scheduleUpdateWithPriority(int priority)
 {
-    Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, priority,
-                                                            !m_isRunning);
+    Director::getInstance()->getScheduler()->scheduleNodeUpdate([this](float dt) { update(dt); }, this, priority,
+                                                                !m_isRunning);
 }
 
 void Node::unscheduleUpdate()
@@ -576,7 +616,7 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key)
 {
-    Director::getInstance()->getScheduler()->schedule(callback, this, interval, repeat, delay, !m_isRunning, key);
+    Director::getInstance()->getScheduler()->scheduleNode(callback, this, interval, repeat, delay, !m_isRunning, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delaySeconds, const std::string& key)
@@ -591,7 +631,7 @@ void Node::unschedule(const std::string& key)
 
 void Node::unscheduleAllCallbacks()
 {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    Director::getInstance()->getScheduler()->unscheduleAllForNode(this);
 }
 
 bool Node::isScheduled(const std::string& key) const
@@ -602,7 +642,7 @@ bool Node::isScheduled(const std::string& key) const
 void Node::pause()
 {
     Director* director = Director::getInstance();
-    director->getScheduler()->pauseTarget(this);
+    director->getScheduler()->setNodePaused(this, true);
     director->getActionManager()->pauseTarget(this);
     director->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
@@ -610,7 +650,7 @@ void Node::pause()
 void Node::resume()
 {
     Director* director = Director::getInstance();
-    director->getScheduler()->resumeTarget(this);
+    director->getScheduler()->setNodePaused(this, false);
     director->getActionManager()->resumeTarget(this);
     director->getEventDispatcher()->resumeEventListenersForTarget(this);
 }

@@ -13,8 +13,10 @@ namespace engine
 {
 
 class Action;
+class EventListener;
 class Renderer;
 class Scene;
+class Scheduler;
 class Touch;
 
 // A node of the scene graph: transform, colour, children ordered by (local z, order of arrival), life-cycle
@@ -205,7 +207,28 @@ public:
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, bool parentTransformChanged);
     virtual void draw(Renderer* renderer, const AffineTransform& transform, bool transformChanged) {}
 
+private:
+    friend class ActionManager;
+    friend class EventDispatcher;
+    friend class Scheduler;
+    // Declared first, next to the object's header, with the tree fields below: entering, leaving and
+    // destroying a tree walks every node touching little else, so these share as few cache lines as can be.
+    // The first of the node's scene-graph listeners; the rest hang off it in registration order.
+    EventListener* m_firstListener = nullptr;
+    // Set by the scheduler holding the timers this node scheduled itself, cleared when that entry goes.
+    Scheduler* m_scheduler = nullptr;
+    void* m_schedulerEntry = nullptr;
+    // Set only by the action manager holding this node's actions, cleared when its entry goes; a second
+    // manager with actions on the node finds them by address instead.
+    const void* m_actionOwner = nullptr;
+    void* m_actionEntry = nullptr;
+
 protected:
+    Node* m_parent = nullptr;
+    std::vector<Node*> m_children;
+    bool m_isRunning = false;
+    bool m_hasEnterTransitionFinished = false;
+
     Node();
     ~Node() override;
 
@@ -244,22 +267,11 @@ protected:
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
 
-    Node* m_parent = nullptr;
-    std::vector<Node*> m_children;
     bool m_isReorderChildDirty = false;
-
-    bool m_isRunning = false;
-    bool m_hasEnterTransitionFinished = false;
     mutable bool m_isTransformChanged = true;
     // Node-to-world as of the last visit.
     AffineTransform m_worldTransform;
 
-private:
-    friend class ActionManager;
-    // Set only by the action manager holding this node's actions, cleared when its entry goes; a second
-    // manager with actions on the node finds them by address instead.
-    const void* m_actionOwner = nullptr;
-    void* m_actionEntry = nullptr;
 };
 
 } // namespace engine

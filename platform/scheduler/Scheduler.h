@@ -9,6 +9,7 @@ namespace engine
 {
 
 class ActionManager;
+class Node;
 
 // Per-target updates and keyed timers, ticked once per frame by the director. Main thread only.
 // Targets are plain addresses: the scheduler never retains them, so owners unschedule in their teardown.
@@ -67,6 +68,16 @@ public:
     void update(float dt);
 
 private:
+    friend class Node;
+    // A node's own calls: the entry is linked from the node, so these and the node's teardown need no lookup
+    // by address (the address still finds it). A node calls unscheduleAllForNode on its linked scheduler
+    // before it dies.
+    void scheduleNode(const Callback& callback, Node* node, float interval, unsigned int repeat, float delay,
+                      bool paused, const std::string& key);
+    void scheduleNodeUpdate(const Callback& update, Node* node, int priority, bool paused);
+    void unscheduleAllForNode(Node* node);
+    void setNodePaused(Node* node, bool isPaused);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     ActionManager* m_actionManager = nullptr;

@@ -574,3 +574,124 @@ TEST_F(EventDispatcherTest, CustomEventReentrancy)
 }
 
 } // namespace
+
+// A front node's callback tears down a whole subtree of listener nodes behind it (removing all children,
+// or the subtree's root leaving): none of them is called any more, not even later in the same dispatch,
+// and the next dispatch reaches only what is left.
+TEST_F(EventDispatcherTest, SubtreeTornDownDuringADispatchIsSkippedAtOnce)
+{
+    struct Case
+    {
+        const char* label;
+        bool removesAllChildren;
+    };
+    const Case cases[] = {
+        {"all children removed", true},
+        {"the subtree's root leaves", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Node* back = nodeWithListener("back", m_scene, -2);
+        Node* group = Node::create();
+        m_scene->addChild(group, -1);
+        for (const char* name : {"a", "b", "c"})
+            nodeWithListener(name, group);
+        Node* front = nodeWithListener("front", m_scene);
+        m_engine.step();
+        WeakPtr<Node> weakGroup(group);
+        WeakPtr<Node> weakChild(group->getChildren().front());
+        auto* tearDown = EventListenerTouchOneByOne::create();
+        tearDown->onTouchBegan = [&c, weakGroup](Touch*, EventTouch*) {
+            if (Node* target = weakGroup.get())
+            {
+                if (c.removesAllChildren)
+                    target->removeAllChildren();
+                else
+                    target->removeFromParent();
+            }
+            return false;
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(tearDown, front);
+
+        send(Code::Began, {&m_touch});
+        EXPECT_EQ("front:began back:began", takeTrace());
+        EXPECT_FALSE(weakChild);
+        EXPECT_EQ(!c.removesAllChildren, !weakGroup);
+        send(Code::Began, {&m_touch});
+        EXPECT_EQ("front:began back:began", takeTrace());
+        m_scene->removeAllChildren();
+    }
+}
+
+// A node's listeners keep their registration order when one in the middle goes, and the node's pause,
+// resume and destruction reach each of the rest once.
+TEST_F(EventDispatcherTest, ANodesListenersKeepTheirOrderAcrossRemovals)
+{
+    Node* node = Node::create();
+    m_scene->addChild(node);
+    std::vector<EventListenerTouchOneByOne*> listeners;
+    for (const char* name : {"1", "2", "3", "4"})
+    {
+        listeners.push_back(recorder(name, false, false));
+        dispatcher()->addEventListenerWithSceneGraphPriority(listeners.back(), node);
+    }
+    for (auto* listener : listeners)
+        listener->retain();
+    m_engine.step(); // drains the pool: the scene holds the node's only reference
+    dispatcher()->removeEventListener(listeners[1]);
+    send(Code::Began, {&m_touch});
+    EXPECT_EQ("1:began 3:began 4:began", takeTrace());
+
+    dispatcher()->pauseEventListenersForTarget(node);
+    EXPECT_TRUE(listeners[0]->isPaused() && listeners[2]->isPaused() && listeners[3]->isPaused());
+    EXPECT_FALSE(listeners[1]->isPaused());
+    send(Code::Began, {&m_touch});
+    EXPECT_EQ("", takeTrace());
+    dispatcher()->resumeEventListenersForTarget(node);
+    dispatcher()->removeEventListener(listeners[3]);
+    send(Code::Began, {&m_touch});
+    EXPECT_EQ("1:began 3:began", takeTrace());
+
+    node->removeFromParent();
+    for (auto* listener : listeners)
+    {
+        EXPECT_FALSE(listener->isRegistered());
+        EXPECT_EQ(nullptr, listener->getSceneGraphNode());
+        listener->release();
+    }
+}
+
+// Many listeners removed outside any dispatch, then registration and dispatch go on in order: the lists
+// are compacted later without losing or reordering anyone.
+TEST_F(EventDispatcherTest, MassRemovalThenRegistrationKeepsTheOrder)
+{
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(nodeWithListener("n" + std::to_string(i), m_scene));
+    std::vector<std::string> customOrder;
+    std::vector<EventListenerCustom*> customs;
+    for (int i = 0; i < 40; ++i)
+    {
+        customs.push_back(dispatcher()->addCustomEventListener(
+            "tick", [&customOrder, i](EventCustom*) { customOrder.push_back(std::to_string(i)); }));
+    }
+    // Keeps every fifth of each.
+    for (int i = 0; i < 40; ++i)
+    {
+        if (i % 5 != 0)
+        {
+            nodes[static_cast<size_t>(i)]->removeFromParent();
+            dispatcher()->removeEventListener(customs[static_cast<size_t>(i)]);
+        }
+    }
+    nodeWithListener("late", m_scene);
+    dispatcher()->addCustomEventListener("tick", [&customOrder](EventCustom*) { customOrder.push_back("late"); });
+
+    send(Code::Began, {&m_touch});
+    EXPECT_EQ("late:began n35:began n30:began n25:began n20:began n15:began n10:began n5:began n0:began",
+              takeTrace());
+    dispatcher()->dispatchCustomEvent("tick");
+    EXPECT_EQ((std::vector<std::string>{"0", "5", "10", "15", "20", "25", "30", "35", "late"}), customOrder);
+    dispatcher()->removeCustomEventListeners("tick");
+}

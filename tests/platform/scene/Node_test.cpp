@@ -3,6 +3,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransitionFade.h"
+#include "platform/scheduler/Scheduler.h"
 #include "platform/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -281,4 +282,94 @@ TEST(Node, PositionSetterOverrideIsNotCalledByAxisSetters)
     static_cast<Node*>(node)->setPosition(1.0f, 2.0f);
     EXPECT_EQ(node->calls, 1);
     node->release();
+}
+
+// A node's own timer calls and the scheduler's calls by address reach the same entry, whichever made it.
+TEST(Node, TimersReachTheSameEntryByNodeAndByAddress)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    struct Case
+    {
+        const char* label;
+        bool isMadeByNode;
+    };
+    const Case cases[] = {{"made by the node", true}, {"made by address", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Node* node = Node::create();
+        scene->addChild(node);
+        int runs = 0;
+        auto count = [&runs](float) { ++runs; };
+        if (c.isMadeByNode)
+            node->schedule(count, 0.0f, "k");
+        else
+            scheduler->schedule(count, node, 0.0f, false, "k");
+        EXPECT_TRUE(node->isScheduled("k"));
+        EXPECT_TRUE(scheduler->isScheduled("k", node));
+
+        node->pause();
+        EXPECT_TRUE(scheduler->isTargetPaused(node));
+        engine.step();
+        EXPECT_EQ(0, runs);
+        node->resume();
+        engine.step();
+        EXPECT_EQ(1, runs);
+
+        // Unscheduled the other way than it was made, then made again by the node.
+        if (c.isMadeByNode)
+            scheduler->unscheduleAllForTarget(node);
+        else
+            node->unscheduleAllCallbacks();
+        EXPECT_FALSE(node->isScheduled("k"));
+        engine.step();
+        EXPECT_EQ(1, runs);
+        node->schedule(count, 0.0f, "k");
+        engine.step();
+        EXPECT_EQ(2, runs);
+        node->removeFromParent();
+        engine.step();
+        EXPECT_EQ(2, runs);
+    }
+}
+
+// A timer's callback destroys other nodes that hold timers: the dead nodes' timers never run, not even later
+// in the same tick, and the rest keep their order.
+TEST(Node, NodesWithTimersDestroyedDuringATick)
+{
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    std::vector<std::string> trace;
+    std::vector<Node*> nodes;
+    for (const char* name : {"a", "b", "c", "d"})
+    {
+        Node* node = Node::create();
+        node->setName(name);
+        scene->addChild(node);
+        nodes.push_back(node);
+    }
+    for (Node* node : nodes)
+    {
+        const std::string name = node->getName();
+        node->schedule([&trace, name](float) { trace.push_back(name); }, 0.0f, "tick");
+    }
+    Node* b = nodes[1];
+    Node* c = nodes[2];
+    nodes[0]->schedule(
+        [&trace, b, c](float) {
+            trace.push_back("kill");
+            b->removeFromParent();
+            c->removeFromParent();
+        },
+        0.0f, 0, 0.0f, "kill");
+    engine.step();
+    EXPECT_EQ((std::vector<std::string>{"a", "kill", "d"}), trace);
+    trace.clear();
+    engine.step();
+    EXPECT_EQ((std::vector<std::string>{"a", "d"}), trace);
+    scene->removeAllChildren();
 }

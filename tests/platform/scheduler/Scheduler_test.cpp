@@ -333,5 +333,38 @@ TEST_F(SchedulerTest, BadRequestsAreRefusedWithALogLine)
     EXPECT_FALSE(m_scheduler.isScheduled("k", &m_targetA));
 }
 
+// Many targets scheduled and unscheduled in a scattered pattern: each is still found by its address, and the
+// ones left run in order of their first schedule.
+TEST_F(SchedulerTest, ManyTargetsStayFoundByAddressAcrossRemovals)
+{
+    Scheduler scheduler;
+    std::vector<int> targets(3000);
+    std::vector<int> ran;
+    for (size_t i = 0; i < targets.size(); ++i)
+        scheduler.schedule([&ran, i](float) { ran.push_back(static_cast<int>(i)); }, &targets[i], 0.0f, false, "k");
+    auto isKept = [](size_t i) { return i % 3 == 0 || i % 7 == 0; };
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        if (!isKept(i))
+            scheduler.unscheduleAllForTarget(&targets[i]);
+    }
+    std::vector<int> expected;
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        EXPECT_EQ(isKept(i), scheduler.isScheduled("k", &targets[i])) << i;
+        if (isKept(i))
+            expected.push_back(static_cast<int>(i));
+    }
+    scheduler.update(kQuarter);
+    EXPECT_EQ(expected, ran);
+
+    // Removed targets schedule again and come last.
+    scheduler.schedule([&ran](float) { ran.push_back(-1); }, &targets[1], 0.0f, false, "k");
+    ran.clear();
+    scheduler.update(kQuarter);
+    expected.push_back(-1);
+    EXPECT_EQ(expected, ran);
+}
+
 } // namespace
 } // namespace engine
