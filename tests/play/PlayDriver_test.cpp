@@ -266,9 +266,6 @@ TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
     Monkey monkey(&m_driver, 20261227);
     for (int scene : Monkey::registeredScenes())
     {
-        // The kite-flying scene has no way back to the map by the back key.
-        if (scene == GameNumberKiteFlying)
-            continue;
         EXPECT_TRUE(monkey.playScene(scene, monkeyEvents())) << "scene " << scene << ": " << monkey.failure();
         if (Loading::s_isLoading)
             break;
