@@ -4,7 +4,6 @@
 #include "framework/layout/VKLayerJsonPreload.h"
 #include "game/minigames/kite/P00101.h"
 #include "platform/base/Ref.h"
-#include "platform/scene/TransitionFade.h"
 
 namespace
 {
@@ -43,21 +42,14 @@ protected:
             count += event.rfind("gameBack", 0) == 0 ? 1 : 0;
         return count;
     }
-};
-
-P00101* findFlying(engine::Node* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* scene = dynamic_cast<P00101*>(root))
-        return scene;
-    for (engine::Node* child : root->getChildren())
+    // The switch puts the scene layer straight into its engine scene.
+    static P00101* shownFlying()
     {
-        if (P00101* found = findFlying(child))
-            return found;
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        return running && !running->getChildren().empty() ? dynamic_cast<P00101*>(running->getChildren().front())
+                                                          : nullptr;
     }
-    return nullptr;
-}
+};
 
 // The back key leaves for the main map as in every game, though the scene shows no back button; once the game
 // is finished the popup keeps the result and the key does nothing. This program links no main map, so the
@@ -84,7 +76,7 @@ TEST_F(P00101BackKeyTest, BackKeyAsksForTheMainMapUntilTheFinish)
         Loading::gotoScene(GameNumberKiteFlying, nullptr);
         m_engine.step();
         ASSERT_TRUE(settle());
-        const engine::WeakPtr<P00101> scene(findFlying(engine::Director::getInstance()->getRunningScene()));
+        const engine::WeakPtr<P00101> scene(shownFlying());
         ASSERT_NE(scene.get(), nullptr);
         wait(c.secondsBeforeBack);
         ASSERT_EQ(scene.get()->hasArrived(), c.hasArrived);
