@@ -109,6 +109,8 @@ bool readWritableCopy(const std::string& path, engine::ValueMap& dict)
 ZRCarData::ZRCarData()
 {
     const std::string path = engine::FileUtils::getInstance().getWritablePath() + kFileName;
+    // Saves are synchronous on the main thread, so a temporary file seen here is one a killed run left.
+    engine::FileUtils::getInstance().removeStaleTemporaryFiles(path);
     if (!readWritableCopy(path, m_dict))
         m_dict = engine::PropertyList::readValueMap(kShippedFile);
 }

@@ -32,7 +32,8 @@ public:
     // Reads "carInfo.plist" from the writable folder when it exists, else the shipped
     // "game/p008_car/carInfo.plist". A writable copy that is not a property list is logged and kept aside
     // as "carInfo.plist.broken" (so no later save overwrites it), and one that holds an empty dictionary is
-    // logged; in both cases the shipped copy is read instead.
+    // logged; in both cases the shipped copy is read instead. Temporary files that a save killed midway left
+    // beside the writable copy are removed first (logged).
     ZRCarData();
 
     // -1 when the entry is missing (no key, an empty text or a list shorter than asked); an entry that is

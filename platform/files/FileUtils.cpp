@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -116,13 +117,31 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size)
     return true;
 }
 
+// mkstemp fills the six X with letters and digits.
+const char kTemporaryMark[] = ".tmp";
+const char kTemporaryTemplate[] = ".tmpXXXXXX";
+constexpr size_t kTemporaryUniqueLength = 6;
+
+bool isLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// True for the names writeAtomically gives the temporary files of the target named target.
+bool isTemporaryOf(const std::string& name, const std::string& target)
+{
+    const std::string prefix = target + kTemporaryMark;
+    if (name.size() != prefix.size() + kTemporaryUniqueLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isLetterOrDigit);
+}
+
 // The temporary file gets a unique name, so two threads writing the same target never share one.
 bool writeAtomically(const uint8_t* bytes, size_t size, const std::string& fullPath, const char* caller)
 {
     char reason[128];
     std::vector<char> temporary(fullPath.begin(), fullPath.end());
-    const char suffix[] = ".tmpXXXXXX";
-    temporary.insert(temporary.end(), suffix, suffix + sizeof(suffix));
+    temporary.insert(temporary.end(), kTemporaryTemplate, kTemporaryTemplate + sizeof(kTemporaryTemplate));
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
     {
@@ -403,6 +422,47 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const
     }
     ::closedir(directory);
     return names;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const
+{
+    const size_t slash = fullPath.rfind('/');
+    if (!isAbsolute(fullPath) || slash + 1 == fullPath.size())
+    {
+        ENGINE_LOG("%s: not a full file path: %s", __func__, fullPath.c_str());
+        return 0;
+    }
+    const std::string folder = fullPath.substr(0, slash + 1);
+    const std::string target = fullPath.substr(slash + 1);
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (!isTemporaryOf(name, target))
+            continue;
+        const std::string path = folder + name;
+        struct stat info;
+        // Only a plain file: a folder or link of that name is not one this class made.
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+        {
+            ++removed;
+            ENGINE_LOG("%s: removed %s, left by an interrupted write", __func__, path.c_str());
+        }
+        else
+        {
+            char reason[128];
+            ENGINE_LOG("%s: cannot remove %s: %s", __func__, path.c_str(), errorText(errno, reason, sizeof(reason)));
+        }
+    }
+    ::closedir(directory);
+    if (removed > 0)
+        purgeFound();
+    return removed;
 }
 
 bool FileUtils::copyFile(const std::string& fromPath, const std::string& toPath) const

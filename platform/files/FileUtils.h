@@ -50,6 +50,12 @@ public:
     // then unchanged.
     [[nodiscard]] bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
     [[nodiscard]] bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+    // Removes the temporary files that writes of this target left when the process died before the rename:
+    // plain files beside it named "<name>.tmp" and six letters or digits; nothing else. One log line per
+    // removed file. Answers how many were removed (0 for a missing folder, and with a log line for a path that
+    // is not a full file path). Only where no other thread may be writing the same target, such as a load at
+    // start.
+    int removeStaleTemporaryFiles(const std::string& fullPath) const;
 
     // Created (with its parents) on first use after each set; ends with "/". Default (also after setting
     // ""): "velli/" under $XDG_DATA_HOME, else ~/.local/share/velli/.

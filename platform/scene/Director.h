@@ -65,7 +65,10 @@ public:
     // destroyed unless kept elsewhere) by the end of its replacement.
     void runWithScene(Scene* scene);
     // Takes effect after this frame's tick; the new scene then gets onEnter and onEnterTransitionDidFinish.
+    // The last request of a frame wins; the scene retained until then.
     void replaceScene(Scene* scene);
+    // True from a replaceScene until it takes effect.
+    bool hasPendingScene() const { return m_nextScene != nullptr; }
     // The shown scene, or during a transition the transition scene; null before the first.
     Scene* getRunningScene() const { return m_runningScene; }
     // True while a transition scene is shown: touch and key input is then not dispatched.

@@ -67,6 +67,14 @@ void TransitionFade::onEnter()
     scheduleUpdate();
 }
 
+void TransitionFade::onExitTransitionDidStart()
+{
+    Scene::onExitTransitionDidStart();
+    // Its end would hand the stage back to its new scene over the switch that replaces it.
+    m_hasFinished = true;
+    unscheduleUpdate();
+}
+
 void TransitionFade::onExit()
 {
     Scene::onExit();
@@ -105,7 +113,10 @@ void TransitionFade::update(float dt)
     {
         m_hasFinished = true;
         unscheduleUpdate();
-        Director::getInstance()->replaceScene(m_inScene);
+        // A scene asked for earlier in this frame wins over the hand-over; it then replaces the fade.
+        Director* director = Director::getInstance();
+        if (!director->hasPendingScene())
+            director->replaceScene(m_inScene);
     }
 }
 

@@ -11,7 +11,9 @@ namespace engine
 // A scene that fades the shown scene out to a colour, then the new one in from it, and then hands over to
 // the new scene. Hooks: at the start the new scene gets onEnter and the old onExitTransitionDidStart; at the
 // end the old gets onExit, the new onEnterTransitionDidFinish, then the old is cleaned up and released.
-// While it runs the director dispatches no touch or key input.
+// While it runs the director dispatches no touch or key input. A fade that is itself faded out (a new switch
+// asked for while it runs) stops where it is and never hands over: the fade replacing it shows it as it
+// stood and takes both of its scenes off the stage at its own end.
 class TransitionFade : public Scene
 {
 public:
@@ -27,6 +29,7 @@ public:
     float getDuration() const { return m_duration; }
 
     void onEnter() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;
     void update(float dt) override;
@@ -48,6 +51,7 @@ private:
     Node* m_cover = nullptr;
     float m_duration = 0.0f;
     float m_elapsed = 0.0f;
+    // Set at the end of the time and when the fade is faded out: no more ticks, no hand-over.
     bool m_hasFinished = false;
     bool m_hasHandedOver = false;
 };

@@ -39,6 +39,8 @@ void KeyValueStore::useFile(const std::string& fullPath)
     m_isDirty = false;
 
     FileUtils& files = FileUtils::getInstance();
+    // A load is a start: no write of this store can be under way, so any temporary file is a dead one's.
+    files.removeStaleTemporaryFiles(fullPath);
     if (!files.isFileExist(fullPath))
         return;
     std::vector<uint8_t> data = files.getDataFromFile(fullPath);

@@ -38,7 +38,8 @@ public:
 
     // Drops every value in memory, unwritten ones too, and loads the store from this file instead; what a
     // restart of the program does. A missing file starts empty; a broken one is logged, renamed to
-    // "<file>.corrupt" and the store starts empty.
+    // "<file>.corrupt" and the store starts empty. Temporary files that a write killed midway left beside the
+    // file are removed first, each with a log line.
     void useFile(const std::string& fullPath);
     // Drops every value and keeps the store in memory only: nothing is read or written. For tests.
     void useMemory();

@@ -266,9 +266,6 @@ TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
     Monkey monkey(&m_driver, 20261227);
     for (int scene : Monkey::registeredScenes())
     {
-        // The kite-flying scene has no way back to the map by the back key.
-        if (scene == GameNumberKiteFlying)
-            continue;
         EXPECT_TRUE(monkey.playScene(scene, monkeyEvents())) << "scene " << scene << ": " << monkey.failure();
         if (Loading::s_isLoading)
             break;
@@ -419,6 +416,10 @@ TEST(KillTest, EveryStartReadsTheStateBeforeOrAfterTheInterruptedWrite)
         const ChildRun check = runWriter("check", writable, 0);
         ASSERT_TRUE(WIFEXITED(check.status) && WEXITSTATUS(check.status) == 0)
             << "round " << round << ": " << check.output;
+        // The check's start removed the temporary file the killed write may have left.
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            ASSERT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+                << "round " << round << ": " << entry.path();
         int state = -1;
         int level = -1;
         ASSERT_EQ(std::sscanf(check.output.c_str(), "state %d %d", &state, &level), 2) << check.output;

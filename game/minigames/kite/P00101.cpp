@@ -1,5 +1,6 @@
 #include "game/minigames/kite/P00101.h"
 
+#include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
 #include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
@@ -60,7 +61,22 @@ bool P00101::init()
         back->setVisible(false);
         back->setEnabled(false, true);
     }
+    initBackKey();
     return true;
+}
+
+void P00101::initBackKey()
+{
+    engine::WeakPtr<P00101> self(this);
+    QJToolbar* backKey = QJToolbar::createBackKey([self]() {
+        P00101* scene = self.get();
+        if (scene && !scene->hasFinishedGame())
+            scene->onBackClick();
+    });
+    // Drawn after the base's key, so asked first: the base's key takes a press and does nothing while the
+    // button is hidden.
+    if (backKey && getTopButtonLayer())
+        getTopButtonLayer()->addChild(backKey);
 }
 
 void P00101::initVelli()

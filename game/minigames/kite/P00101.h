@@ -12,8 +12,9 @@ class Node;
 
 // The kite-flying finale of the kite workshop: Velli runs across the scene with the kite just made flying
 // behind her while "P001:vo_07" plays, cheers on arrival, and the voice's natural end finishes game 1 with
-// three hearts. No input of its own and no back button. Made by its registry entry under GameNumberKiteFlying;
-// kept by its engine scene; main thread only.
+// three hearts. No input of its own and no back button; the back key leaves for the main map as in every game
+// (PBase::onBackClick), until the finish. Made by its registry entry under GameNumberKiteFlying; kept by its
+// engine scene; main thread only.
 //
 // Layout "game/json/p001_makekite_02.json" with "startNode" and "endNode". When the voice cannot play, the
 // finish comes 3 s after Velli's arrival instead.
@@ -44,6 +45,8 @@ protected:
     ~P00101() override;
 
 private:
+    // The base's key acts only for a shown back button; this one acts without it.
+    void initBackKey();
     void onArrived();
     void onVoiceFinished();
 

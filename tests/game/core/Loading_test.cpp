@@ -6,6 +6,7 @@
 #include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/services/VKUtils.h"
 #include "game/core/PLoader.h"
+#include "platform/base/Ref.h"
 #include "platform/bridge/DesktopPlatformSide.h"
 #include "platform/clock/Clock.h"
 #include "platform/events/EventDispatcher.h"
@@ -501,5 +502,65 @@ TEST_F(LoadingTest, BrokenCurtainLayoutsStillFinishTheSwitch)
         EXPECT_TRUE(QJToolbar::s_backKeyEnabled);
         EXPECT_GE(m_engine.countLogLines(c.logFragment), 1);
         files.setSearchPaths(searchPaths);
+    }
+}
+
+// A switch asked for while the fade into the main map still runs: the later request wins, its fade ends, and
+// nothing of the main map or of either switch stays alive.
+TEST_F(LoadingTest, SwitchAskedForDuringTheFadeIntoTheMainMapEndsInTheLaterScene)
+{
+    const struct
+    {
+        const char* label;
+        int gameNumber;
+    } cases[] = {
+        {"home, through the loading scene", GameNumberHome},
+        {"kite flying, by a direct fade", GameNumberKiteFlying},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (!PLoader::getLoader(static_cast<GameNumber>(c.gameNumber)))
+            continue;
+        engine::Ref::setLiveTracking(true);
+        Loading::gotoScene(GameNumberMainMap, nullptr);
+        stepUntil([] { return testScene(14) != nullptr && !Loading::s_isLoading; });
+        ASSERT_NE(dynamic_cast<engine::TransitionFade*>(running()), nullptr) << "the main map is still fading in";
+        const engine::WeakPtr<engine::Node> mainMap(testScene(14));
+        m_engine.stepSeconds(0.5f);
+        ASSERT_NE(dynamic_cast<engine::TransitionFade*>(running()), nullptr);
+
+        Loading::gotoScene(c.gameNumber, nullptr);
+        const int frames = stepUntil([] {
+            return !Loading::s_isLoading && dynamic_cast<engine::TransitionFade*>(running()) == nullptr;
+        }, 600);
+        EXPECT_LE(frames, 600);
+        // Long after every timer of the first switch would have run.
+        m_engine.stepSeconds(3.0f);
+        EXPECT_FALSE(Loading::s_isLoading);
+        EXPECT_TRUE(QJToolbar::s_backKeyEnabled);
+        EXPECT_EQ(dynamic_cast<engine::TransitionFade*>(running()), nullptr);
+        EXPECT_EQ(findLoading(running()), nullptr);
+        EXPECT_EQ(mainMap.get(), nullptr);
+        ASSERT_NE(running(), nullptr);
+        ASSERT_EQ(running()->getChildren().size(), 1u);
+        engine::Node* shown = running()->getChildren().front();
+        if (c.gameNumber == GameNumberKiteFlying)
+            EXPECT_EQ(shown->getName(), "testScene16");
+        else
+            EXPECT_EQ(dynamic_cast<VKLayer*>(shown), nullptr) << "the home stand-in is a plain layer";
+        int leftOver = 0;
+        for (const auto& kind : engine::Ref::liveCountsByKind())
+        {
+            const bool isSwitch = kind.first.find("TransitionFade") != std::string::npos ||
+                                  kind.first.find("Loading") != std::string::npos;
+            leftOver += isSwitch ? kind.second : 0;
+        }
+        EXPECT_EQ(leftOver, 0);
+        engine::Ref::setLiveTracking(false);
+
+        // Back to the main map for the next case.
+        Loading::gotoScene(GameNumberMainMap, nullptr);
+        stepUntil([] { return !Loading::s_isLoading && dynamic_cast<engine::TransitionFade*>(running()) == nullptr; });
     }
 }

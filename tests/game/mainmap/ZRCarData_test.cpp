@@ -232,6 +232,20 @@ TEST_F(ZRCarDataTest, FirstSaveCreatesTheWritableCopyAtomically)
     EXPECT_EQ(savedText("carInfo2"), "2,300,200,30,6");
 }
 
+// A save killed before its rename leaves its temporary file: the next load removes it and reads the last save.
+TEST_F(ZRCarDataTest, LoadRemovesTheTemporaryFileOfAKilledSave)
+{
+    {
+        ZRCarData data;
+        data.writeCarColorInfo(2, 4);
+        ASSERT_TRUE(data.saveFile());
+    }
+    ASSERT_TRUE(files.writeStringToFile("<?xml version=\"1.0\"?><plist><dict>", storePath() + ".tmpK1ll3d"));
+    ZRCarData reread;
+    EXPECT_EQ(reread.getCarColorByCarId(2), 4);
+    EXPECT_EQ(writableFiles(), (std::vector<std::string>{"carInfo.plist"}));
+}
+
 TEST_F(ZRCarDataTest, UnusableWritableCopyFallsBackToShippedStore)
 {
     struct Case

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine
 {
@@ -160,6 +161,54 @@ TEST_F(FileUtilsTest, FailedWriteLeavesTargetAndNoTemporary)
     EXPECT_EQ(files.listFiles(m_folder.path()), (std::vector<std::string>{"taken"}));
     EXPECT_EQ(m_log.count("taken"), 1u);
     EXPECT_EQ(m_log.count("no/such/folder/file.txt"), 1u);
+}
+
+// What a write killed before its rename leaves beside the target goes; nothing that only looks like it does.
+TEST_F(FileUtilsTest, RemoveStaleTemporaryFilesTakesOnlyTheTargetsOwn)
+{
+    const std::string target = scratch("settings.plist");
+    ASSERT_TRUE(files.writeStringToFile("kept", target));
+    // One made exactly as a write makes it.
+    std::string made = target + ".tmpXXXXXX";
+    const int fd = ::mkstemp(made.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const struct
+    {
+        const char* name;
+        bool isRemoved;
+    } cases[] = {
+        {"settings.plist.tmpAb3dE9", true},
+        {"settings.plist.tmp000000", true},
+        {"settings.plist.tmpAb3dE", false},
+        {"settings.plist.tmpAb3dE90", false},
+        {"settings.plist.tmpAb-dE9", false},
+        {"settings.plist.TMPAb3dE9", false},
+        {"settings.plist.corrupt", false},
+        {"xsettings.plist.tmpAb3dE9", false},
+        {"cars.plist.tmpAb3dE9", false},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(writeBehind(scratch(c.name), "half a write"));
+    ASSERT_TRUE(files.createDirectory(scratch("settings.plist.tmpFolder")));
+
+    EXPECT_EQ(files.removeStaleTemporaryFiles(target), 3);
+    EXPECT_EQ(m_log.count("interrupted write"), 3u);
+    EXPECT_FALSE(files.isFileExist(made));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files.isFileExist(scratch(c.name)), !c.isRemoved);
+    }
+    EXPECT_TRUE(files.isDirectoryExist(scratch("settings.plist.tmpFolder"))) << "a folder is not a left-over write";
+    EXPECT_EQ(files.getStringFromFile(target), "kept");
+
+    // Nothing left, no folder, no full path: nothing removed, no crash.
+    EXPECT_EQ(files.removeStaleTemporaryFiles(target), 0);
+    EXPECT_EQ(files.removeStaleTemporaryFiles(scratch("no/such/folder/settings.plist")), 0);
+    EXPECT_EQ(files.removeStaleTemporaryFiles("settings.plist"), 0);
+    EXPECT_EQ(m_log.count("not a full file path"), 1u);
+    EXPECT_EQ(m_log.count("interrupted write"), 3u);
 }
 
 TEST_F(FileUtilsTest, WritableAndTemporaryFoldersAreCreatedOnFirstUse)

@@ -151,6 +151,31 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty)
     }
 }
 
+// A kill between a write's temporary file and its rename leaves that file; the next start removes it and reads
+// the last whole store.
+TEST_F(KeyValueStoreTest, StartRemovesTheTemporaryFileOfAKilledWrite)
+{
+    setSample();
+    store.flush();
+    const std::string leftOver = m_path + ".tmpQ1w2E3";
+    ASSERT_TRUE(files.writeStringToFile("<?xml version=\"1.0\"?><plist><dict><key>flag</key>", leftOver));
+    ASSERT_TRUE(files.writeStringToFile("someone else's", m_folder.path() + "notes.txt.tmpQ1w2E3"));
+    m_log.clear();
+
+    restart();
+    expectSample();
+    EXPECT_FALSE(files.isFileExist(leftOver));
+    EXPECT_TRUE(files.isFileExist(m_folder.path() + "notes.txt.tmpQ1w2E3"));
+    EXPECT_EQ(m_log.count("settings.plist.tmpQ1w2E3"), 1u);
+
+    // The same with no store file yet: still removed, the store starts empty.
+    ASSERT_TRUE(files.removeFile(m_path));
+    ASSERT_TRUE(files.writeStringToFile("", leftOver));
+    restart();
+    EXPECT_FALSE(files.isFileExist(leftOver));
+    EXPECT_FALSE(store.getBoolForKey("flag"));
+}
+
 TEST_F(KeyValueStoreTest, AwkwardTextsInKeysAndValuesReadBackExactlyAfterARestart)
 {
     const struct

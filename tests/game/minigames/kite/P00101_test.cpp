@@ -55,14 +55,13 @@ TEST_F(P00101Test, VelliRunsWithTheStoredKiteAndTheVoiceEndFinishes)
     EXPECT_TRUE(scene->hasFinishedGame());
 }
 
-TEST_F(P00101Test, TapsAndTheBackKeyChangeNothing)
+TEST_F(P00101Test, TapsChangeNothing)
 {
     P00101* scene = showFlying();
     ASSERT_NE(scene, nullptr);
     wait(0.5f);
     ASSERT_NE(scene->getVelli(), nullptr);
     tap(scene->getVelli()->getPositionWorld() + engine::Vec2(0, 20));
-    m_engine.releaseKey(engine::KeyCode::Back);
     wait(2.0f);
     EXPECT_TRUE(scene->hasArrived());
     for (const std::string& event : analytics())
