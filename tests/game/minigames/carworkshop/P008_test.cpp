@@ -2,7 +2,6 @@
 
 #include "P008TestSupport.h"
 
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKLayer.h"
 #include "game/core/Loading.h"
@@ -190,10 +189,7 @@ TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
     m_engine.runScene(start);
     Loading::gotoScene(GameNumberCarWorkshop, nullptr);
     for (int frame = 0; frame < 600 && !findWorkshop(engine::Director::getInstance()->getRunningScene()); ++frame)
-    {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.step();
-    }
     m_scene = findWorkshop(engine::Director::getInstance()->getRunningScene());
     ASSERT_NE(m_scene, nullptr);
     for (int frame = 0; frame < 600 && Loading::s_isLoading; ++frame)
@@ -215,10 +211,7 @@ TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
     for (int frame = 0; frame < 900 && !m_engine.findNode(engine::Director::getInstance()->getRunningScene(),
                                                           "mainMapStandIn");
          ++frame)
-    {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.step();
-    }
     EXPECT_NE(m_engine.findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn"), nullptr);
     EXPECT_EQ(GameManager::getInstance()->getCurDecoCarId(), 1);
     EXPECT_TRUE(GameManager::getInstance()->isVelliInCar());

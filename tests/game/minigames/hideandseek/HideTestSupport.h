@@ -2,7 +2,6 @@
 #pragma once
 
 #include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKBase.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/services/VKUtils.h"
@@ -106,9 +105,6 @@ protected:
         {
             if (condition())
                 return true;
-            // The preload's workers run on real time while frames step at once: let them finish between
-            // frames, or a slow machine (a sanitizer build) runs the switch out of virtual time.
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.step();
         }
         return condition();

@@ -3,7 +3,6 @@
 #include "framework/skeleton/VKSkeletonAnimation.h"
 #include "game/core/GameManager.h"
 #include "game/minigames/tent/P005RopeElementMg.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/scroll/VKScrollLayer.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
@@ -209,10 +208,7 @@ TEST_F(P005Test, RegisteredAndPreloadsItsLayoutAndSkeletons)
     ASSERT_NE(loader, nullptr);
     P005::asyncLoadSceneResource();
     VKSkeletonDataCache* cache = VKSkeletonDataCache::getInstance();
-    waitUntil([cache] {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(1000);
-        return cache->getSkeletonData("game/skeleton/p005/flag/flag06.json") != nullptr;
-    }, 3.0f);
+    waitUntil([cache] { return cache->getSkeletonData("game/skeleton/p005/flag/flag06.json") != nullptr; }, 3.0f);
     for (const char* file : {"game/skeleton/p005/tent/tent01.json", "game/skeleton/p005/tent/tent05.json",
              "game/skeleton/p005/flag/flag01.json", "game/skeleton/p005/flag/flag06.json"})
     {
