@@ -19,6 +19,8 @@ struct Entry
     LoaderRegistry::WaitUntilIdle waitUntilIdle;
 };
 
+constexpr const char* kLogTag = "engine";
+
 std::mutex g_mutex;
 
 // Never destroyed: loaders held in function-local statics may still add or remove themselves at exit.
@@ -71,7 +73,8 @@ bool LoaderRegistry::waitUntilIdle(int timeoutMs)
     {
         if (entry.waitUntilIdle && !entry.waitUntilIdle(timeoutMs))
         {
-            ENGINE_LOG("LoaderRegistry: %s still busy after %d ms; its results land in a later frame",
+            Log::print(LogPriority::Warn, kLogTag,
+                       "LoaderRegistry: %s still busy after %d ms; its results land in a later frame",
                        entry.name.c_str(), timeoutMs);
             isIdle = false;
         }

@@ -10,7 +10,8 @@ namespace engine
 // listed so that frame steppers above them can make a run replay frame for frame without naming them: a
 // frame run through runFrame holds the loader threads while it runs and afterwards waits until every loader
 // is idle, so whatever a frame asked for is ready, in full, for the next frame, however fast the machine.
-// Process-wide; entries live until removed. Main thread only.
+// Process-wide; entries live until removed. add and remove are safe on any thread, the waits are main thread
+// only.
 class LoaderRegistry
 {
 public:
@@ -28,7 +29,7 @@ public:
     static void remove(const std::string& name);
 
     // Waits for each loader in the order added, each at most timeoutMs. A loader that stays busy logs one
-    // line naming it and the wait, and the others are still waited for. Answers whether all became idle.
+    // warning naming it and the wait, and the others are still waited for. Answers whether all became idle.
     static bool waitUntilIdle(int timeoutMs);
     // Waits for the loaders, runs frame with the loader threads held (MainThreadQueue::setWorkersHeld), releases
     // them and waits again. The first wait settles work asked for between frames (input handlers), the second

@@ -289,7 +289,9 @@ TEST_F(VKLayerJsonPreloadTest, AtlasPagesFollowAnEmptyLine)
 
 TEST_F(VKLayerJsonPreloadTest, ManyMixedRequestsEachCompleteOnce)
 {
-    // Mostly for the thread sanitizer: both workers, the picture loader and the skeleton cache at once.
+    // Mostly for the thread sanitizer: both workers, the picture loader and the skeleton cache at once, and
+    // the frames beside them.
+    m_engine->setWaitsForLoaders(false);
     const char* layouts[] = {"scene2x.json", "scene1x.json", "ui1x/sheet1x.json", "nowhere.json",
                              "cycle_a.json", "empty2x.json", "broken.json"};
     constexpr int kRequests = 40;
