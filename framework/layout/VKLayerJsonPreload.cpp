@@ -2,6 +2,7 @@
 
 #include "framework/layout/VKLayerJsonPreloadScan.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
+#include "platform/base/LoaderRegistry.h"
 #include "platform/base/MainThreadQueue.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/files/FileUtils.h"
@@ -59,6 +60,8 @@ VKLayerJsonPreload::VKLayerJsonPreload()
 {
     for (int i = 0; i < workerCount; ++i)
         std::thread([this]() { parseJsonThreadRun(); }).detach();
+    // The instance is never destroyed, so the entry never outlives it.
+    engine::LoaderRegistry::add("VKLayerJsonPreload", [this](int timeoutMs) { return waitForWorkers(timeoutMs); });
 }
 
 void VKLayerJsonPreload::asyncPreload(const std::string& file, void* userData, const Callback& callback)
@@ -99,13 +102,14 @@ void VKLayerJsonPreload::asyncPreload(std::unique_ptr<PreloadInfo> request)
 
 bool VKLayerJsonPreload::waitUntilIdle(int timeoutMs)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_requestMutex);
-        const auto isIdle = [this]() { return m_requests.empty() && m_workingCount == 0; };
-        if (!m_idleSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), isIdle))
-            return false;
-    }
-    return engine::TextureCache::getInstance()->waitForLoader(timeoutMs);
+    return waitForWorkers(timeoutMs) && engine::TextureCache::getInstance()->waitForLoader(timeoutMs);
+}
+
+bool VKLayerJsonPreload::waitForWorkers(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_requestMutex);
+    const auto isIdle = [this]() { return m_requests.empty() && m_workingCount == 0; };
+    return m_idleSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), isIdle);
 }
 
 void VKLayerJsonPreload::parseJsonThreadRun()

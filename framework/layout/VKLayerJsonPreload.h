@@ -76,7 +76,8 @@ public:
     static constexpr const char* kStartNotification = "AsyncPreloadStartNotification";
     static constexpr const char* kCompleteNotification = "AsyncPreloadCompleteNotification";
 
-    // Made on first use; never destroyed (its workers are never joined).
+    // Made on first use; never destroyed (its workers are never joined). Lists its workers in the engine's
+    // loader registry as "VKLayerJsonPreload", so frames stepped through it wait for them.
     static VKLayerJsonPreload* getInstance();
     // Worker threads the instance starts (default 2, at least 1). Only has effect before the first
     // getInstance(); later calls change nothing. For comparing worker counts, one count per process.
@@ -103,6 +104,8 @@ public:
 
 private:
     VKLayerJsonPreload();
+    // Until no request is queued or being handled by a worker; false on a time-out.
+    bool waitForWorkers(int timeoutMs);
 
     // Posts the Start notification, then queues.
     void startRequest(const std::string& file, const std::string& atlas, void* userData, const Callback& callback,

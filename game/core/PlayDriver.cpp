@@ -1,11 +1,10 @@
 #include "game/core/PlayDriver.h"
 
 #include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "game/core/Loading.h"
 #include "game/core/PBase.h"
 #include "platform/app/Application.h"
-#include "platform/base/MainThreadQueue.h"
+#include "platform/base/LoaderRegistry.h"
 #include "platform/clock/Clock.h"
 #include "platform/events/EventKeyboard.h"
 #include "platform/events/InputView.h"
@@ -23,8 +22,6 @@
 
 namespace
 {
-
-constexpr int kPreloadWaitMs = 5000;
 
 enum TouchCode
 {
@@ -353,15 +350,16 @@ void PlayDriver::frame(double dt)
     if (m_isInBackground)
         return;
     engine::Director* director = engine::Director::getInstance();
-    const auto start = std::chrono::steady_clock::now();
-    // Loader results land only between frames, so the run replays frame for frame.
-    engine::MainThreadQueue::setWorkersHeld(true);
-    director->mainLoop(static_cast<float>(dt));
-    engine::MainThreadQueue::setWorkersHeld(false);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (ms > m_longestFrameMs)
-        m_longestFrameMs = ms;
-    VKLayerJsonPreload::getInstance()->waitUntilIdle(kPreloadWaitMs);
+    // Loader results land only between frames, so the run replays frame for frame. Only the main-loop step
+    // counts as the frame's time, not the waits for the loaders.
+    engine::LoaderRegistry::runFrame([this, director, dt]() {
+        const auto start = std::chrono::steady_clock::now();
+        director->mainLoop(static_cast<float>(dt));
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ms > m_longestFrameMs)
+            m_longestFrameMs = ms;
+    });
     ++m_frameCount;
     const int scene = currentScene();
     if (scene != 0 && (m_sceneSequence.empty() || m_sceneSequence.back() != scene))

@@ -1,5 +1,6 @@
 #include "platform/render/TextureCache.h"
 
+#include "platform/base/LoaderRegistry.h"
 #include "platform/base/MainThreadQueue.h"
 #include "platform/files/FileUtils.h"
 #include "platform/log/Log.h"
@@ -18,6 +19,13 @@
 namespace engine
 {
 
+namespace
+{
+
+constexpr const char* kLoaderName = "TextureCache";
+
+} // namespace
+
 TextureCache* TextureCache::getInstance()
 {
     static TextureCache instance;
@@ -26,6 +34,7 @@ TextureCache* TextureCache::getInstance()
 
 TextureCache::~TextureCache()
 {
+    LoaderRegistry::remove(kLoaderName);
     {
         std::lock_guard<std::mutex> lock(m_loaderMutex);
         m_isStopping = true;
@@ -106,14 +115,20 @@ void TextureCache::addImageAsync(const std::string& filename, const Callback& ca
     }
     // Read here, on the thread holding the context, so that the loader thread decodes against the GL limit.
     Image::getMaxTextureSide();
+    bool isLoaderStarted = false;
     {
         std::lock_guard<std::mutex> lock(m_loaderMutex);
         m_requests.push_back({path, premultiply, callback});
         ++m_waitingForCallback;
         if (!m_loader.joinable())
+        {
             m_loader = std::thread([this]() { loaderLoop(); });
+            isLoaderStarted = true;
+        }
     }
     m_loaderWake.notify_one();
+    if (isLoaderStarted)
+        LoaderRegistry::add(kLoaderName, [this](int timeoutMs) { return waitForLoader(timeoutMs); });
 }
 
 void TextureCache::loaderLoop()

@@ -34,7 +34,8 @@ public:
     // A texture made from the image, cached under key (an existing one of that key is answered instead).
     Texture2D* addImage(const Image* image, const std::string& key);
     // Decodes on the loader thread, uploads and calls back on the main thread (through the main-thread
-    // queue, at the end of a tick). A file already cached calls back at once, inside this call.
+    // queue, at the end of a tick). A file already cached calls back at once, inside this call. The loader
+    // thread starts with the first request and is listed in the engine's loader registry as "TextureCache".
     void addImageAsync(const std::string& filename, const Callback& callback, bool premultiply = true);
 
     // Safe on any thread; never loads. The cached texture retained for the caller (who releases it), or null.

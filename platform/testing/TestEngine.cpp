@@ -3,6 +3,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/base/AutoreleasePool.h"
+#include "platform/base/LoaderRegistry.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
 #include "platform/events/InputView.h"
@@ -73,9 +74,18 @@ void TestEngine::step(int frames, float dt)
     for (int i = 0; i < frames; ++i)
     {
         Clock::advanceVirtual(dt);
-        if (!m_isInBackground)
+        if (m_isInBackground)
+            continue;
+        if (m_isWaitingForLoaders)
+            LoaderRegistry::runFrame([dt]() { Director::getInstance()->mainLoop(dt); });
+        else
             Director::getInstance()->mainLoop(dt);
     }
+}
+
+void TestEngine::setWaitsForLoaders(bool isWaiting)
+{
+    m_isWaitingForLoaders = isWaiting;
 }
 
 void TestEngine::stepSeconds(float seconds)

@@ -44,12 +44,18 @@ public:
     TestEngine& operator=(const TestEngine&) = delete;
 
     // Advances the virtual clocks by dt, then runs one main-loop step of dt (none while in the background:
-    // the host draws no frames then, but time passes).
+    // the host draws no frames then, but time passes). Each main-loop step runs through
+    // LoaderRegistry::runFrame unless turned off below: the loader threads wait while it runs, and what it or
+    // the input before it asked them for is ready for the next step, so a test needs the same frames on any
+    // machine.
     void step(int frames = 1, float dt = kFrameDt);
     // Steps whole frames until at least the given time has passed.
     void stepSeconds(float seconds);
     // Runs the scene and steps one frame so it is shown.
     void runScene(Scene* scene);
+    // On by default. Off: frames neither hold nor wait for the loader threads, which then run on real time
+    // beside the frames; for tests of loading still in flight across frames.
+    void setWaitsForLoaders(bool isWaiting);
 
     // --- Input, in world points (y up); dispatched at once, as the start of the next frame would.
     // finger is the platform's id; the engine assigns its own touch ids.
@@ -89,6 +95,7 @@ public:
 private:
     std::unique_ptr<test::TemporaryFolder> m_scratch;
     bool m_isInBackground = false;
+    bool m_isWaitingForLoaders = true;
 };
 
 } // namespace engine

@@ -157,6 +157,39 @@ TEST_F(VKLayerJsonPreloadTest, NestedLayoutsAreRequestsOfTheirOwn)
     EXPECT_EQ(failedAtlasBuilds(), 0);
 }
 
+TEST_F(VKLayerJsonPreloadTest, EngineFramesAloneWaitForTheWorkersAndThePictureLoader)
+{
+    // One request with nested layouts, pictures and a skeleton, twice from empty caches: through the engine's
+    // frames alone, then waiting by hand before each frame. Both complete in the same frames.
+    std::vector<int> completeFrames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const bool isWaitingByHand = run == 1;
+        SCOPED_TRACE(isWaitingByHand ? "waiting by hand" : "engine frames alone");
+        VKSkeletonDataCache::getInstance()->removeAllSkeletonData();
+        TextureCache::getInstance()->removeAllTextures();
+        m_starts.clear();
+        m_completes.clear();
+        m_completeFrames.clear();
+        m_frame = 0;
+        preloader()->asyncPreload("scene2x.json", nullptr);
+        for (int i = 0; i < kMaxFrames && (m_completes.size() < m_starts.size() || preloader()->getTaskCount() > 0);
+             ++i)
+        {
+            if (isWaitingByHand)
+            {
+                ASSERT_TRUE(frame());
+                continue;
+            }
+            ++m_frame;
+            m_engine->step();
+        }
+        EXPECT_EQ(m_completes.size(), 3u);
+        completeFrames[run] = m_completeFrames;
+    }
+    EXPECT_EQ(completeFrames[0], completeFrames[1]);
+}
+
 TEST_F(VKLayerJsonPreloadTest, LayoutNestedInItselfIsQueuedOnce)
 {
     struct Case
@@ -289,7 +322,9 @@ TEST_F(VKLayerJsonPreloadTest, AtlasPagesFollowAnEmptyLine)
 
 TEST_F(VKLayerJsonPreloadTest, ManyMixedRequestsEachCompleteOnce)
 {
-    // Mostly for the thread sanitizer: both workers, the picture loader and the skeleton cache at once.
+    // Mostly for the thread sanitizer: both workers, the picture loader and the skeleton cache at once, and
+    // the frames beside them.
+    m_engine->setWaitsForLoaders(false);
     const char* layouts[] = {"scene2x.json", "scene1x.json", "ui1x/sheet1x.json", "nowhere.json",
                              "cycle_a.json", "empty2x.json", "broken.json"};
     constexpr int kRequests = 40;

@@ -123,7 +123,6 @@ protected:
 
     void TearDown() override
     {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.step(3);
         engine::PlatformSide::setCurrent(nullptr);
         VKUtils::resetForTests();
@@ -147,14 +146,13 @@ protected:
         return engine::TestEngine::findNode(current(), "testScene" + std::to_string(number));
     }
 
-    // Frames stepped until the condition holds (limit + 1 when it never did); preloads finish between frames.
+    // Frames stepped until the condition holds (limit + 1 when it never did).
     int stepUntil(const std::function<bool()>& condition, int limit = 1200)
     {
         for (int frames = 0; frames <= limit; ++frames)
         {
             if (condition())
                 return frames;
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.step();
         }
         return limit + 1;

@@ -5,7 +5,6 @@
 
 #include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/nodes/VKSprite.h"
 #include "game/core/CommonTemplate.h"
@@ -55,7 +54,6 @@ protected:
     }
     ~P021Test() override
     {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.step(3);
         Loading::s_isLoading = false;
         GameManager::destroy();
@@ -75,14 +73,11 @@ protected:
     static VKButton* ok(P021* popup) { return popup->getLayout()->getSubButton("ok"); }
     static float duration(P021* popup, const char* name) { return popup->getLayout()->getAnimationDuration(name); }
     static int lastGame() { return GameManager::getInstance()->lastFinishedGame; }
-    // Steps until the switch under way has ended (preloads finish between frames).
+    // Steps until the switch under way has ended.
     void finishSwitch()
     {
         for (int frame = 0; frame < 600 && Loading::s_isLoading; ++frame)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.step();
-        }
     }
 };
 

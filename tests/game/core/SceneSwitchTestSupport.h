@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/dialog/QJToolbar.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/services/VKUtils.h"
 #include "game/core/Loading.h"
@@ -88,7 +87,6 @@ protected:
 
     void TearDown() override
     {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.step(3);
         engine::PlatformSide::setCurrent(nullptr);
         engine::PlatformSide::setNativeCallbackReceiver(nullptr);
@@ -97,14 +95,11 @@ protected:
         QJToolbar::setBackKeyEnabled(true);
     }
 
-    // Steps until the switch under way has ended (preloads finish between frames).
+    // Steps until the switch under way has ended.
     void finishSwitch()
     {
         for (int frame = 0; frame < 600 && Loading::s_isLoading; ++frame)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.step();
-        }
         ASSERT_FALSE(Loading::s_isLoading);
     }
 

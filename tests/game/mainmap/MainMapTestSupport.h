@@ -2,7 +2,6 @@
 #pragma once
 
 #include "framework/dialog/QJToolbar.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
 #include "game/core/Common.h"
@@ -37,7 +36,6 @@ protected:
 
     ~MainMapSceneTest() override
     {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.runScene(engine::Scene::create());
         m_engine.step();
         GameManager::destroy();
@@ -50,15 +48,11 @@ protected:
         Loading::s_isLoading = false;
     }
 
-    // Steps until the switch under way has ended; the preload's workers run on real time and finish between
-    // frames.
+    // Steps until the switch under way has ended.
     void finishSwitch()
     {
         for (int frame = 0; frame < 1200 && Loading::s_isLoading; ++frame)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.step();
-        }
     }
 
     // The first node of the type in the running scene's tree, depth first; null when none.

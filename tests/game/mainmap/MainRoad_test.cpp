@@ -5,7 +5,6 @@
 
 #include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKBase.h"
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonDataCache.h"
@@ -110,13 +109,9 @@ TEST_F(MainRoadTest, HomeToABuildingAcrossTheRiverAndBackWithHearts)
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->getLayout(), nullptr);
     tapNode(popup->getLayout()->getSubNode("ok"));
-    // The popup closes, then the switch back starts. The preload's workers run on real time, so a fixed
-    // wait could see the switch already over: step until it starts.
+    // The popup closes, then the switch back starts: step until it starts.
     for (int frame = 0; frame < 600 && !Loading::s_isLoading; ++frame)
-    {
-        VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
         m_engine.step();
-    }
     ASSERT_TRUE(Loading::s_isLoading);
     finishSwitchAndSettle();
 

@@ -2,7 +2,6 @@
 
 #include "framework/dialog/QJToolbar.h"
 #include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/services/VKUtils.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
@@ -172,12 +171,8 @@ TEST_F(P201Test, StartSwitchesToTheMainMapWithData1)
         // A request for the play-button interstitial marks the first play as done.
         EXPECT_EQ(!engine::KeyValueStore::getInstance().getBoolForKey("isFirstPlay", true), c.requestsInterstitial);
         ASSERT_TRUE(Loading::s_isLoading);
-        // The preload's workers run on real time: let them finish before each step.
         for (int tenths = 0; tenths < 120 && !shownMainMap(); ++tenths)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.stepSeconds(0.1f);
-        }
         m_engine.stepSeconds(1.0f);
         P101* map = shownMainMap();
         ASSERT_NE(map, nullptr);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "framework/layout/VKLayerJson.h"
-#include "framework/layout/VKLayerJsonPreload.h"
 #include "framework/nodes/VKLayer.h"
 #include "framework/services/VKUtils.h"
 #include "game/core/Common.h"
@@ -33,8 +32,6 @@ namespace minigametest
 
 // The window size the layouts are made for.
 inline const engine::Size kDesignFrame(engine::Director::kDesignWidth, engine::Director::kDesignHeight);
-// How long a step-until loop lets the preload's workers run between two frames, at the most.
-constexpr int kPreloadWaitMs = 5000;
 // The finish popup's button answers once its entrance is over.
 constexpr float kPopupButtonSeconds = 3.0f;
 // The name of the layer that stands in for the main map in programs that do not link the real one.
@@ -155,9 +152,6 @@ protected:
         {
             if (condition())
                 return true;
-            // The preload's workers run on real time while frames step at once: let them finish between
-            // frames, or a slow machine (a sanitizer build) runs a scene switch out of virtual time.
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(kPreloadWaitMs);
             advance(1);
         }
         return condition();

@@ -7,6 +7,8 @@
 
 #include "tests/platform/render/RenderTestSupport.h"
 
+#include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,6 +82,32 @@ TEST_F(TextureCacheTest, AsyncLoadCallsBackOnceOnTheMainThread)
     Texture2D* texture = TextureCache::getInstance()->getTextureForKey("render/quadrants.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(texture->getName(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadLandsInTheNextEngineFrameWithoutAWaitByHand)
+{
+    // Noise compresses badly: its decoding takes far longer than an empty frame, so only a frame that waits
+    // for the loader sees the result.
+    constexpr int kSide = 1024;
+    std::vector<uint8_t> rgba(static_cast<size_t>(kSide) * kSide * 4);
+    uint32_t noise = 12345;
+    for (uint8_t& byte : rgba)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(noise >> 24);
+    }
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(rgba.data(), kSide, kSide, false));
+    const std::string path = m_engine->scratchFolder() + "noise.png";
+    const bool isSaved = image->saveToFile(path, false);
+    image->release();
+    ASSERT_TRUE(isSaved);
+
+    CallbackRecord record;
+    TextureCache::getInstance()->addImageAsync(path, recorder(&record));
+    m_engine->step();
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_NE(record.texture, nullptr);
 }
 
 TEST_F(TextureCacheTest, CachedFileCompletesInsideTheCall)

@@ -24,15 +24,12 @@ protected:
         QJToolbar::setBackKeyEnabled(true);
     }
 
-    // Frames until no switch or fade is under way; preloads finish between frames. False when one still is.
+    // Frames until no switch or fade is under way. False when one still is.
     bool settle()
     {
         engine::Director* director = engine::Director::getInstance();
         for (int frame = 0; frame < 1200 && (Loading::s_isLoading || director->isInTransition()); ++frame)
-        {
-            VKLayerJsonPreload::getInstance()->waitUntilIdle(5000);
             m_engine.step();
-        }
         return !Loading::s_isLoading && !director->isInTransition();
     }
     int backEvents() const
