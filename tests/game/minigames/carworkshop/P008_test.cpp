@@ -136,17 +136,7 @@ TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
     minigametest::ensureMainMap();
     writeStore({});
     Loading::s_isLoading = false;
-<<<<<<< HEAD
     m_scene = enterThroughLoading<P008>(GameNumberCarWorkshop, [](P008*) { return true; }, 10.0f);
-=======
-    engine::Scene* start = engine::Scene::create();
-    start->addChild(VKLayer::create());
-    m_engine.runScene(start);
-    Loading::gotoScene(GameNumberCarWorkshop, nullptr);
-    for (int frame = 0; frame < 600 && !findWorkshop(engine::Director::getInstance()->getRunningScene()); ++frame)
-        m_engine.step();
-    m_scene = findWorkshop(engine::Director::getInstance()->getRunningScene());
->>>>>>> h-testwait
     ASSERT_NE(m_scene, nullptr);
     stepUntil([] { return !Loading::s_isLoading; });
     m_engine.stepSeconds(0.6f);
@@ -163,15 +153,7 @@ TEST_F(P008Test, SwitchedToPlayedAndBackOnTheMainMap)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStars(), 3);
     popup->onOkButtonClick(nullptr, nullptr);
-<<<<<<< HEAD
     EXPECT_TRUE(stepUntil([] { return minigametest::isMainMapShown(); }, 15.0f));
-=======
-    for (int frame = 0; frame < 900 && !m_engine.findNode(engine::Director::getInstance()->getRunningScene(),
-                                                          "mainMapStandIn");
-         ++frame)
-        m_engine.step();
-    EXPECT_NE(m_engine.findNode(engine::Director::getInstance()->getRunningScene(), "mainMapStandIn"), nullptr);
->>>>>>> h-testwait
     EXPECT_EQ(GameManager::getInstance()->getCurDecoCarId(), 1);
     EXPECT_TRUE(GameManager::getInstance()->isVelliInCar());
     EXPECT_EQ(GameManager::getInstance()->getTempHeartNum(), 3);

@@ -1,10 +1,6 @@
 // The hide-and-seek test fixture: the scene on the headless engine, and the touches of a play.
 #pragma once
 
-<<<<<<< HEAD
-=======
-#include "framework/layout/VKLayerJson.h"
->>>>>>> h-testwait
 #include "framework/nodes/VKBase.h"
 #include "framework/nodes/VKButton.h"
 #include "framework/skeleton/VKSkeletonAnimation.h"
@@ -39,20 +35,6 @@ protected:
 
     VKBase* base(const std::string& name) const { return VKBase::convertToVKBase(node(name)); }
 
-<<<<<<< HEAD
-=======
-    bool waitUntil(const std::function<bool()>& condition, float limitSeconds = 10.0f)
-    {
-        const int frames = static_cast<int>(limitSeconds * 60.0f);
-        for (int i = 0; i < frames; ++i)
-        {
-            if (condition())
-                return true;
-            m_engine.step();
-        }
-        return condition();
-    }
->>>>>>> h-testwait
     void tapAt(const engine::Vec2& world)
     {
         m_engine.touchBegan(1, world);
