@@ -12,6 +12,7 @@ failure with its seed, scene and log, which `velli --play LOG` replays. Exits 1 
 
 import argparse
 import concurrent.futures
+import json
 import os
 import re
 import subprocess
@@ -37,6 +38,9 @@ def parse_args(argv):
     parser.add_argument("--out", default="monkey-long", help="folder for the logs (default %(default)s)")
     parser.add_argument("--timeout", type=float, default=3600.0,
                         help="seconds after which a process counts as stuck and is killed (default %(default)s)")
+    parser.add_argument("--resume", action="store_true",
+                        help="take the figures of the processes a stopped run finished (their .json files in "
+                             "--out) rather than run them again")
     parser.add_argument("--no-memory-check", action="store_true",
                         help="skip the memory check: the first seed's runs played again at a quarter length")
     parser.add_argument("--memory-growth-mb", type=float, default=24.0,
@@ -62,9 +66,16 @@ def run_one(args, seed, scene, events, tag):
     base = os.path.join(args.out, f"seed{seed}-scene{scene}{tag}")
     log = base + ".log"
     output = base + ".out"
+    figures = base + ".json"
+    if args.resume and os.path.exists(figures):
+        with open(figures) as text:
+            result = json.load(text)
+        if result.get("events") == events:
+            return result
     command = [args.velli, "--assets", args.assets, "--monkey", str(events), "--seed", str(seed), "--scene",
                str(scene), "--log", log]
     start = time.monotonic()
+    started = time.time()
     with open(output, "w") as out:
         process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
         deadline = start + args.timeout
@@ -82,6 +93,7 @@ def run_one(args, seed, scene, events, tag):
     seconds = time.monotonic() - start
     result = {"seed": seed, "scene": scene, "events": events, "seconds": seconds, "log": log, "output": output,
               "rss_mb": usage.ru_maxrss / 1024.0, "cpu": usage.ru_utime + usage.ru_stime, "why": None,
+              "start": started, "end": time.time(),
               "short": bool(tag)}
     if seconds > args.timeout:
         result["why"] = f"stuck: killed after {args.timeout:.0f} s"
@@ -91,6 +103,8 @@ def run_one(args, seed, scene, events, tag):
         code = process.returncode
         what = f"killed by signal {-code}" if code < 0 else f"exit {code}"
         result["why"] = what + ("; " + " | ".join(lines[:3]) if lines else "")
+    with open(figures, "w") as text:
+        json.dump(result, text)
     return result
 
 
@@ -125,11 +139,17 @@ def main(argv):
             print(f"  seed {result['seed']:>3} scene {result['scene']:>2} {result['events']:>7} events "
                   f"{result['seconds']:7.1f} s {result['events'] / result['seconds']:6.1f}/s "
                   f"{result['rss_mb']:6.1f} MB  {state}", flush=True)
-    wall = time.monotonic() - start
+    # The time some process ran, so that processes a resumed run takes from an earlier one count as well.
+    wall = 0.0
+    covered = 0.0
+    for begin, end in sorted((r["start"], r["end"]) for r in results):
+        begin = max(begin, covered)
+        wall += max(0.0, end - begin)
+        covered = max(covered, end)
 
     main_runs = [r for r in results if not r["short"]]
     events = sum(r["events"] for r in main_runs)
-    cpu = sum(r["cpu"] for r in results)
+    cpu = sum(r.get("cpu") or 0.0 for r in results)
     process_seconds = sum(r["seconds"] for r in main_runs)
     failures = [r for r in results if r["why"]]
     rss = sorted(r["rss_mb"] for r in main_runs)
