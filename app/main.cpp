@@ -32,6 +32,7 @@ struct Options
     std::string assets = "assets";
     int width = static_cast<int>(engine::Director::kDesignWidth);
     int height = static_cast<int>(engine::Director::kDesignHeight);
+    bool isSizeGiven = false;
     // Negative: until the window closes (headless: five seconds).
     double seconds = -1.0;
     bool isVirtualTime = false;
@@ -48,14 +49,22 @@ struct Options
     bool isSeedGiven = false;
     std::string galleryFolder;
     std::string logPath = "velli-play.log";
+    bool isListingScenes = false;
 
-    bool isTool() const { return !playPath.empty() || monkeyEvents > 0 || !galleryFolder.empty(); }
+    bool isTool() const
+    {
+        return !playPath.empty() || monkeyEvents > 0 || !galleryFolder.empty() || isListingScenes;
+    }
 };
 
 // 2026-01-01 00:00:00 UTC: tool runs start the virtual clock here, so a replay sees the same dates.
 constexpr long long kToolStartWallMs = 1767225600000LL;
 constexpr int kChecksumEverySteps = 5;
 constexpr double kGalleryOpeningSeconds = 3.0;
+// The tools draw every frame the game draws, but at an eighth of the design size unless told otherwise: the
+// software rasteriser's cost grows with the pixels, and the checksums only compare runs with each other. The
+// gallery keeps the full size, its pictures are for looking at.
+constexpr float kToolFrameScale = 0.125f;
 
 bool parseSize(const char* text, int* width, int* height)
 {
@@ -87,6 +96,7 @@ bool parseOptions(int argc, char** argv, Options* options)
         {
             if (!parseSize(value, &options->width, &options->height))
                 return false;
+            options->isSizeGiven = true;
             ++i;
         }
         else if (std::strcmp(arg, "--seconds") == 0 && value)
@@ -139,6 +149,10 @@ bool parseOptions(int argc, char** argv, Options* options)
                 options->galleryFolder += '/';
             ++i;
         }
+        else if (std::strcmp(arg, "--list-scenes") == 0)
+        {
+            options->isListingScenes = true;
+        }
         else if (std::strcmp(arg, "--log") == 0 && value)
         {
             options->logPath = value;
@@ -174,26 +188,88 @@ bool parseOptions(int argc, char** argv, Options* options)
 }
 
 constexpr const char* kSeedLine = "# seed ";
+constexpr const char* kSizeLine = "# size ";
 
-// A log replays with the seed it was made with: its "# seed N" line, unless --seed says otherwise.
-void takeSeedFromScript(Options* options)
+// The value after a "# ..." line's prefix at the start of a line of the script; empty when there is none.
+std::string scriptValue(const std::string& script, const char* prefix)
 {
-    if (options->isSeedGiven || options->playPath.empty())
-        return;
-    const std::string script = engine::FileUtils::getInstance().getStringFromFile(options->playPath);
-    const size_t at = script.find(kSeedLine);
+    const size_t at = script.find(prefix);
     if (at == std::string::npos || (at > 0 && script[at - 1] != '\n'))
-        return;
-    const char* begin = script.c_str() + at + std::strlen(kSeedLine);
-    char* end = nullptr;
-    const unsigned long seed = std::strtoul(begin, &end, 10);
-    if (end != begin)
-        options->seed = seed;
+        return std::string();
+    const size_t begin = at + std::strlen(prefix);
+    const size_t end = script.find('\n', begin);
+    return script.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-bool writeLog(const std::string& path, const std::string& header, const Options& options, const PlayDriver& driver)
+// A log replays with the seed and the frame size it was made with: its "# seed N" and "# size WxH" lines,
+// unless --seed or --size say otherwise.
+void takeRunFromScript(Options* options)
 {
-    std::string text = header + kSeedLine + std::to_string(options.seed) + "\n";
+    if (options->playPath.empty())
+        return;
+    const std::string script = engine::FileUtils::getInstance().getStringFromFile(options->playPath);
+    const std::string seedText = scriptValue(script, kSeedLine);
+    if (!options->isSeedGiven && !seedText.empty())
+    {
+        char* end = nullptr;
+        const unsigned long seed = std::strtoul(seedText.c_str(), &end, 10);
+        if (end != seedText.c_str())
+            options->seed = seed;
+    }
+    const std::string sizeText = scriptValue(script, kSizeLine);
+    if (!options->isSizeGiven && !sizeText.empty() &&
+        parseSize(sizeText.c_str(), &options->width, &options->height))
+        options->isSizeGiven = true;
+}
+
+std::string logHeader(const Options& options)
+{
+    std::string header;
+    if (!options.playPath.empty())
+        header = "# play " + options.playPath + "\n";
+    else if (options.monkeyEvents > 0)
+        header = "# monkey " + std::to_string(options.monkeyEvents) + " events a scene\n";
+    else
+        header = "# gallery " + options.galleryFolder + "\n";
+    return header + kSeedLine + std::to_string(options.seed) + "\n" + kSizeLine + std::to_string(options.width) +
+           "x" + std::to_string(options.height) + "\n";
+}
+
+// Each step goes to the log as it runs, so a run that crashes still leaves the steps that led there.
+class StreamedLog
+{
+public:
+    StreamedLog(const std::string& path, const std::string& header) : m_file(std::fopen(path.c_str(), "w"))
+    {
+        if (m_file)
+            write(header);
+    }
+    ~StreamedLog() { close(); }
+    StreamedLog(const StreamedLog&) = delete;
+    StreamedLog& operator=(const StreamedLog&) = delete;
+
+    void write(const std::string& text)
+    {
+        if (!m_file)
+            return;
+        std::fwrite(text.data(), 1, text.size(), m_file);
+        std::fflush(m_file);
+    }
+    void close()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+// The whole log, once the run has ended: the streamed steps again, then the scenes and the checksums.
+bool writeLog(const std::string& path, const Options& options, const PlayDriver& driver)
+{
+    std::string text = logHeader(options);
     for (const std::string& line : driver.eventLog())
         text += line + "\n";
     text += "# scenes";
@@ -224,7 +300,6 @@ int runPlay(const Options& options, PlayDriver* driver)
         return 2;
     }
     const bool isPassed = driver->run(steps);
-    writeLog(options.logPath, "# play " + options.playPath + "\n", options, *driver);
     if (!isPassed)
     {
         engine::Log::print(engine::LogPriority::Error, "velli", "play failed: %s", driver->failure().c_str());
@@ -251,11 +326,9 @@ int runMonkey(const Options& options, PlayDriver* driver)
         if (Loading::s_isLoading)
             break;
     }
-    writeLog(options.logPath, "# monkey " + std::to_string(options.monkeyEvents) + " events a scene\n", options,
-             *driver);
     engine::Ref::setLiveTracking(false);
-    ENGINE_LOG("velli: monkey played %zu scenes, %d failed, longest frame %.1f ms", scenes.size(), failures,
-               driver->longestFrameMs());
+    ENGINE_LOG("velli: monkey played %zu scenes, %d failed, %zu steps, %lu frames, longest frame %.1f ms",
+               scenes.size(), failures, driver->eventLog().size(), driver->frameCount(), driver->longestFrameMs());
     return failures == 0 ? 0 : 1;
 }
 
@@ -280,7 +353,6 @@ int runGallery(const Options& options, PlayDriver* driver)
                                driver->failure().c_str());
         }
     }
-    writeLog(options.logPath, "# gallery " + options.galleryFolder + "\n", options, *driver);
     return failures == 0 ? 0 : 1;
 }
 
@@ -298,19 +370,27 @@ int runTool(const Options& options, engine::GLView* view)
         std::filesystem::create_directories(options.galleryFolder, error);
         driver.setExpectShotFolder(options.galleryFolder);
     }
+    StreamedLog stream(options.logPath, logHeader(options));
+    driver.setStepFunction([&stream](const std::string& line) { stream.write(line + "\n"); });
     // The splash becomes the running scene in the first frame.
     driver.frame();
-    if (!options.playPath.empty())
-        return runPlay(options, &driver);
+    int result = 1;
     // The random runs and the gallery start where a player does: at home, once the splash has gone.
     PlayDriver::Step home;
     home.kind = PlayDriver::Step::Kind::ExpectScene;
     home.number = GameNumberHome;
-    if (!driver.runStep(home))
-        return 1;
-    if (options.monkeyEvents > 0)
-        return runMonkey(options, &driver);
-    return runGallery(options, &driver);
+    if (!options.playPath.empty())
+        result = runPlay(options, &driver);
+    else if (!driver.runStep(home))
+        result = 1;
+    else if (options.monkeyEvents > 0)
+        result = runMonkey(options, &driver);
+    else
+        result = runGallery(options, &driver);
+    driver.setStepFunction(nullptr);
+    stream.close();
+    writeLog(options.logPath, options, driver);
+    return result;
 }
 
 } // namespace
@@ -323,14 +403,28 @@ int main(int argc, char** argv)
         engine::Log::print(engine::LogPriority::Error, "velli",
                            "usage: velli [--window | --headless] [--assets DIR] [--size WxH] [--seconds S] "
                            "[--virtual-time] [--screenshot FILE.png [--at S]] [--scene N] "
-                           "[--play FILE | --monkey N [--seed S] | --gallery DIR] [--log FILE]");
+                           "[--play FILE | --monkey N [--seed S] | --gallery DIR | --list-scenes] [--log FILE]");
         return 2;
+    }
+    if (options.isListingScenes)
+    {
+        for (int scene : Monkey::registeredScenes())
+            std::printf("%d\n", scene);
+        return 0;
     }
     engine::FileUtils::getInstance().setAssetRoot(options.assets);
     std::string toolFolder;
     if (options.isTool())
     {
-        takeSeedFromScript(&options);
+        takeRunFromScript(&options);
+        if (!options.isSizeGiven && options.galleryFolder.empty())
+        {
+            options.width = static_cast<int>(engine::Director::kDesignWidth * kToolFrameScale);
+            options.height = static_cast<int>(engine::Director::kDesignHeight * kToolFrameScale);
+        }
+        // The software GL driver's drawing threads cost more to hand each small frame to than they save, and
+        // tool runs go side by side; one set by the caller is kept.
+        setenv("LP_NUM_THREADS", "0", 0);
         options.isWindow = false;
         engine::Clock::useVirtualTime(kToolStartWallMs);
         engine::Random::seed48(static_cast<long>(options.seed));

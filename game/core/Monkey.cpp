@@ -204,6 +204,7 @@ bool Monkey::backToMainMap()
         return false;
     PlayDriver::Step wait = makeStep(Kind::Wait);
     wait.seconds = kBackWaitSeconds;
+    bool isStartTapped = false;
     for (int press = 0; press <= kMaxBackPresses; ++press)
     {
         if (!runStep(wait))
@@ -220,8 +221,11 @@ bool Monkey::backToMainMap()
                 return false;
             continue;
         }
-        // Home is where the road starts: its back key asks to quit, and its start button leads to the map.
-        if (!Loading::s_isLoading && PlayDriver::currentScene() == GameNumberHome)
+        // Home is where the road starts: its back key asks to quit, and its start button leads to the map. A
+        // dialog over it keeps the start button from answering: then the back key closes the dialog first.
+        const bool isHome = !Loading::s_isLoading && PlayDriver::currentScene() == GameNumberHome;
+        isStartTapped = isHome && !isStartTapped;
+        if (isStartTapped)
         {
             PlayDriver::Step start = makeStep(Kind::Tap);
             start.from = "start";

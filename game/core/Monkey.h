@@ -41,8 +41,8 @@ public:
     // in range. False at the first failed check.
     bool playScene(int gameNumber, int events);
     // Presses back (waiting between presses) until the main map is shown, tapping OK instead while the finish
-    // popup is up (it refuses the back key) and the start button at home (where back asks to quit); false after
-    // kMaxBackPresses.
+    // popup is up (it refuses the back key), and at home (where back asks to quit) the start button, with a
+    // back press between two taps to close a dialog over it; false after kMaxBackPresses.
     bool backToMainMap();
 
     const std::string& failure() const { return m_failure; }

@@ -96,6 +96,9 @@ void playSound(const char* key)
     Common::sound.play(key);
 }
 
+// The info dialog on screen: a second tap on the info button while it opens must not stack another one.
+engine::WeakPtr<QJModalDialog> g_shownInfoDialog;
+
 } // namespace
 
 void PBase::initAdsBanner()
@@ -344,6 +347,9 @@ void PBase::onSnapshotClick(engine::Node* node, VKTouchEvent*)
 
 void PBase::showInfoDialog()
 {
+    QJModalDialog* shown = g_shownInfoDialog.get();
+    if (shown && shown->getParent() && shown->getParent() == engine::Director::getInstance()->getRunningScene())
+        return;
     playSound("Common:popup");
     VKLayerJson* layout = VKLayerJson::create(kInfoDialogFile);
     if (!layout)
@@ -407,5 +413,6 @@ void PBase::showInfoDialog()
         return;
     }
     running->addChild(dialog);
+    g_shownInfoDialog = engine::WeakPtr<QJModalDialog>(dialog);
     dialog->show(kQJModalDialogAnimationScaleBounce);
 }

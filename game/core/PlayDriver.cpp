@@ -395,6 +395,8 @@ bool PlayDriver::run(const std::vector<Step>& steps)
 bool PlayDriver::runStep(const Step& step)
 {
     m_eventLog.push_back(format(step));
+    if (m_stepFunction)
+        m_stepFunction(m_eventLog.back());
     switch (step.kind)
     {
     case Kind::Tap:

@@ -92,6 +92,9 @@ public:
         m_pixels = std::move(pixels);
     }
     void setFrameBudgetMs(double budgetMs) { m_frameBudgetMs = budgetMs; }
+    // Called with each step's script line as the step starts, before it runs (so a crash in it is logged).
+    using StepFunction = std::function<void(const std::string& line)>;
+    void setStepFunction(StepFunction function) { m_stepFunction = std::move(function); }
 
     // Runs the steps in order; stops at the first failing one: false, with failure() and a log line.
     bool run(const std::vector<Step>& steps);
@@ -128,6 +131,7 @@ private:
     void touch(int code, const std::vector<std::pair<int, engine::Vec2>>& fingers);
 
     ScreenshotFunction m_screenshot;
+    StepFunction m_stepFunction;
     std::string m_expectShotFolder;
     int m_expectShots = 0;
     int m_checksumEvery = 0;

@@ -84,11 +84,15 @@ void ensureHideAndSeek()
 class GameRun : public ::testing::Test
 {
 protected:
-    // A quarter of the design size: the pictures are only checked for sameness, and small ones draw fast.
-    static constexpr float kFrameScale = 0.25f;
+    // An eighth of the design size, as the tools draw: the pictures are only checked for sameness, and small
+    // ones draw fast.
+    static constexpr float kFrameScale = 0.125f;
 
     GameRun() : m_engine(frameSize())
     {
+        // One drawing thread, as the tools use: the software driver's threads cost more than they save on
+        // frames this small, and the tests run side by side. One set by the caller is kept.
+        setenv("LP_NUM_THREADS", "0", 0);
         startOver();
         engine::PlatformSide::setCurrent(&m_side);
         m_side.setAnswer(VKUtils::kActionIsMoreGameEnabled, "0");
@@ -248,8 +252,17 @@ TEST_F(GameRun, BackgroundStopsFramesUntilTheForeground)
     EXPECT_EQ(m_driver.frameCount(), frames + 1);
 }
 
-// Each registered scene gets a short seeded run; VELLI_MONKEY_EVENTS sets the events per scene.
-TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
+namespace
+{
+
+class MonkeyRun : public GameRun, public ::testing::WithParamInterface<int>
+{
+};
+
+} // namespace
+
+// Each registered scene gets a seeded run of its own; VELLI_MONKEY_EVENTS sets the events per scene.
+TEST_P(MonkeyRun, LeavesTheSceneCleanly)
 {
     if (!m_view)
         VELLI_SKIP_WITHOUT_GL();
@@ -263,15 +276,14 @@ TEST_F(GameRun, MonkeyLeavesEveryRegisteredSceneCleanly)
 #endif
     m_driver.setFrameBudgetMs(budgetMs);
     ASSERT_TRUE(play("expect-scene 15"));
-    Monkey monkey(&m_driver, 20261227);
-    for (int scene : Monkey::registeredScenes())
-    {
-        EXPECT_TRUE(monkey.playScene(scene, monkeyEvents())) << "scene " << scene << ": " << monkey.failure();
-        if (Loading::s_isLoading)
-            break;
-    }
+    const int scene = GetParam();
+    Monkey monkey(&m_driver, 20261227 + static_cast<uint64_t>(scene));
+    EXPECT_TRUE(monkey.playScene(scene, monkeyEvents())) << "scene " << scene << ": " << monkey.failure();
     EXPECT_LT(m_driver.longestFrameMs(), budgetMs);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRegisteredScene, MonkeyRun, ::testing::ValuesIn(Monkey::registeredScenes()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "scene" + std::to_string(info.param); });
 
 namespace
 {

@@ -656,6 +656,28 @@ TEST_F(PBaseTest, InfoDialogHidesLikeOnThreeChannels)
     }
 }
 
+// A second tap on the info button while its dialog is up (or still opening) stacks no second dialog, which
+// would take a second back press; once it is gone, the button opens one again.
+TEST_F(PBaseTest, InfoDialogOpensOnceWhileItIsShown)
+{
+    PBaseTestScene* map = show(GameNumberMainMap);
+    auto dialogs = []() {
+        std::vector<QJModalDialog*> found;
+        for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren())
+        {
+            if (auto* dialog = dynamic_cast<QJModalDialog*>(child))
+                found.push_back(dialog);
+        }
+        return found;
+    };
+    map->showInfoDialog();
+    map->showInfoDialog();
+    ASSERT_EQ(dialogs().size(), 1u);
+    dialogs()[0]->removeFromParent();
+    map->showInfoDialog();
+    EXPECT_EQ(dialogs().size(), 1u);
+}
+
 TEST_F(PBaseTest, RegisteredTestSceneIsMadeThroughTheRegistry)
 {
     PLoader* loader = PLoader::getLoader(GameNumberFishing);
