@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -27,6 +29,27 @@ enum Way
     kRemoveAllChildren,
     kLeaveWithParent,
 };
+
+enum Caches
+{
+    // Teardown right after the build, the tree as warm as its size lets it stay.
+    kWarm,
+    // A sweep of more memory than the last-level cache first, so every size starts from memory.
+    kCold,
+};
+
+// Larger than this machine's last-level cache several times over.
+constexpr size_t kSweepBytes = 64u << 20;
+
+// Reads and writes one byte a cache line over a buffer larger than the caches.
+void evictCaches()
+{
+    static std::vector<uint8_t> sweep(kSweepBytes, 1);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<uint8_t>(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+    benchmark::ClobberMemory();
+}
 
 Node* makeNode(Kind kind)
 {
@@ -60,7 +83,9 @@ Node* makeNode(Kind kind)
 
 // Tearing down n children of a running node: either removeAllChildren on it, or the whole parent leaving the
 // stage and being destroyed, the way a scene is replaced. Only the teardown is timed; ns_per_node is the
-// figure to compare across sizes (it stays flat when teardown is linear).
+// figure to compare across sizes (it stays flat when teardown is linear). Warm, the small trees are torn
+// down from the caches and the large ones from memory; cold, every size starts from memory, which leaves
+// the algorithm's own growth.
 // The timed part includes giving the memory back to the allocator, as a real teardown does. With glibc, the
 // one large free in it (the parent's child list) consolidates every small chunk the teardown freed before it
 // (the actions themselves, framework parts of a node); at 64,000 nodes those chunks are out of the caches.
@@ -71,6 +96,7 @@ void BM_Teardown(benchmark::State& state)
     const auto kind = static_cast<Kind>(state.range(0));
     const auto way = static_cast<Way>(state.range(1));
     const int count = static_cast<int>(state.range(2));
+    const auto caches = static_cast<Caches>(state.range(3));
     TestEngine engine;
     Scene* scene = Scene::create();
     engine.runScene(scene);
@@ -83,6 +109,8 @@ void BM_Teardown(benchmark::State& state)
             parent->addChild(makeNode(kind));
         // Drains the autorelease pool, so the parent and the scene hold the only references.
         engine.step();
+        if (caches == kCold)
+            evictCaches();
         const auto start = std::chrono::steady_clock::now();
         if (way == kRemoveAllChildren)
             parent->removeAllChildren();
@@ -100,13 +128,16 @@ void BM_Teardown(benchmark::State& state)
 
 void teardownArgs(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"kind", "way", "nodes"});
-    for (int kind = kPlain; kind <= kHoldingTimer; ++kind)
+    bench->ArgNames({"kind", "way", "nodes", "cold"});
+    for (int caches = kWarm; caches <= kCold; ++caches)
     {
-        for (int way = kRemoveAllChildren; way <= kLeaveWithParent; ++way)
+        for (int kind = kPlain; kind <= kHoldingTimer; ++kind)
         {
-            for (int count : {1000, 4000, 16000, 64000})
-                bench->Args({kind, way, count});
+            for (int way = kRemoveAllChildren; way <= kLeaveWithParent; ++way)
+            {
+                for (int count : {1000, 4000, 16000, 64000})
+                    bench->Args({kind, way, count, caches});
+            }
         }
     }
 }

@@ -257,6 +257,7 @@ bool Monkey::playScene(int gameNumber, int events)
     if (!runStep(home) || !runStep(settle))
         return false;
     const std::map<std::string, int> before = engine::Ref::liveCountsByKind();
+    const unsigned long long madeFrom = engine::Ref::nextLiveSerial();
 
     PlayDriver::Step enter = makeStep(Kind::Goto);
     enter.number = gameNumber;
@@ -272,14 +273,18 @@ bool Monkey::playScene(int gameNumber, int events)
     }
     if (!backToMainMap())
         return false;
+    const unsigned long long madeTo = engine::Ref::nextLiveSerial();
 
     if (!runStep(home) || !runStep(settle))
         return false;
+    // A kind leaks when it grew and objects of it made while the scene ran still live. Home alone may grow:
+    // a scene can change what home shows (a new costume has more pictures).
+    const std::map<std::string, int> survivors = engine::Ref::liveCountsByKindMadeIn(madeFrom, madeTo);
     for (const auto& kind : engine::Ref::liveCountsByKind())
     {
         const auto found = before.find(kind.first);
         const int was = found == before.end() ? 0 : found->second;
-        if (kind.second > was)
+        if (kind.second > was && survivors.count(kind.first) != 0)
             m_leaks[kind.first] = {was, kind.second};
     }
     if (!m_leaks.empty())

@@ -37,8 +37,9 @@ public:
     bool runStep(const PlayDriver::Step& step);
     // Enters the scene from home, plays events random steps in it (entering it again when the play has left
     // it), presses back until the main map is shown, goes home and checks that no kind of engine object has
-    // more live objects there than before the scene (needs Ref live tracking on) and that the stored settings read back
-    // in range. False at the first failed check.
+    // more live objects there than before the scene while objects of it made during the scene still live
+    // (needs Ref live tracking on), and that the stored settings read back in range. False at the first
+    // failed check.
     bool playScene(int gameNumber, int events);
     // Presses back (waiting between presses) until the main map is shown, tapping OK instead while the finish
     // popup is up (it refuses the back key), and at home (where back asks to quit) the start button, with a
@@ -46,7 +47,7 @@ public:
     bool backToMainMap();
 
     const std::string& failure() const { return m_failure; }
-    // Kinds with more live objects after the last scene than before it: kind, before, after.
+    // Kinds the last scene left behind: kind, live count before it, after it.
     const std::map<std::string, std::pair<int, int>>& leaks() const { return m_leaks; }
 
 private:

@@ -7,7 +7,7 @@
 #include <cassert>
 #include <mutex>
 #include <typeinfo>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace engine
 {
@@ -17,9 +17,12 @@ namespace
 
 std::atomic<bool> g_isTracking{false};
 std::mutex g_trackedMutex;
-std::unordered_set<const Ref*>& trackedRefs()
+unsigned long long g_nextSerial = 0;
+
+// Each listed Ref with its number, in the order made.
+std::unordered_map<const Ref*, unsigned long long>& trackedRefs()
 {
-    static std::unordered_set<const Ref*> refs;
+    static std::unordered_map<const Ref*, unsigned long long> refs;
     return refs;
 }
 
@@ -30,7 +33,7 @@ Ref::Ref()
     if (g_isTracking.load(std::memory_order_relaxed))
     {
         std::lock_guard<std::mutex> lock(g_trackedMutex);
-        trackedRefs().insert(this);
+        trackedRefs().emplace(this, g_nextSerial++);
     }
 }
 
@@ -93,10 +96,24 @@ void Ref::setLiveTracking(bool isOn)
 
 std::map<std::string, int> Ref::liveCountsByKind()
 {
+    return liveCountsByKindMadeIn(0, ~0ULL);
+}
+
+unsigned long long Ref::nextLiveSerial()
+{
+    std::lock_guard<std::mutex> lock(g_trackedMutex);
+    return g_nextSerial;
+}
+
+std::map<std::string, int> Ref::liveCountsByKindMadeIn(unsigned long long from, unsigned long long to)
+{
     std::map<std::string, int> counts;
     std::lock_guard<std::mutex> lock(g_trackedMutex);
-    for (const Ref* ref : trackedRefs())
-        ++counts[typeid(*ref).name()];
+    for (const auto& tracked : trackedRefs())
+    {
+        if (tracked.second >= from && tracked.second < to)
+            ++counts[typeid(*tracked.first).name()];
+    }
     return counts;
 }
 

@@ -42,6 +42,11 @@ public:
     // The listed Refs by their dynamic type name (compiler spelling). Main thread, while no worker is making
     // or deleting Refs; empty while tracking is off.
     static std::map<std::string, int> liveCountsByKind();
+    // Each Ref listed gets the next number of one count; this is the number the next one gets.
+    static unsigned long long nextLiveSerial();
+    // As liveCountsByKind, of the listed Refs whose numbers are in [from, to) only: what was made in a span
+    // and is still alive.
+    static std::map<std::string, int> liveCountsByKindMadeIn(unsigned long long from, unsigned long long to);
 
 protected:
     Ref();

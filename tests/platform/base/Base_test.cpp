@@ -151,6 +151,31 @@ TEST(Ref, LiveTrackingCountsByDynamicKindOnlyWhileOn)
     second->release();
 }
 
+// Only what was made inside the span and is still alive counts: older objects and later ones do not.
+TEST(Ref, LiveCountsOfASpanCountOnlyWhatWasMadeInItAndLives)
+{
+    bool destroyed = false;
+    Ref::setLiveTracking(true);
+    auto* older = new Probe(&destroyed);
+    const unsigned long long from = Ref::nextLiveSerial();
+    auto* kept = new Probe(&destroyed);
+    auto* gone = new Probe(&destroyed);
+    const unsigned long long to = Ref::nextLiveSerial();
+    auto* later = new Probe(&destroyed);
+    gone->release();
+    const std::string kind = typeid(*kept).name();
+    EXPECT_EQ(to - from, 2u);
+    EXPECT_EQ(Ref::liveCountsByKindMadeIn(from, to)[kind], 1);
+    EXPECT_EQ(Ref::liveCountsByKindMadeIn(from, from + 1)[kind], 1);
+    EXPECT_TRUE(Ref::liveCountsByKindMadeIn(from + 1, to).empty()) << "the one made last in the span is gone";
+    EXPECT_EQ(Ref::liveCountsByKind()[kind], 3);
+    kept->release();
+    EXPECT_TRUE(Ref::liveCountsByKindMadeIn(from, to).empty());
+    Ref::setLiveTracking(false);
+    older->release();
+    later->release();
+}
+
 TEST(MainThreadQueue, HeldWorkersWaitUntilReleased)
 {
     std::atomic<bool> hasPassed{false};
