@@ -86,11 +86,8 @@ Node* makeNode(Kind kind)
 // figure to compare across sizes (it stays flat when teardown is linear). Warm, the small trees are torn
 // down from the caches and the large ones from memory; cold, every size starts from memory, which leaves
 // the algorithm's own growth.
-// The timed part includes giving the memory back to the allocator, as a real teardown does. With glibc, the
-// one large free in it (the parent's child list) consolidates every small chunk the teardown freed before it
-// (the actions themselves, framework parts of a node); at 64,000 nodes those chunks are out of the caches.
-// Running with GLIBC_TUNABLES=glibc.malloc.mxfast=0 shows that share. The heap is not trimmed back to the
-// system inside the timed part to any measurable extent (glibc.malloc.trim_threshold changes nothing).
+// The timed part includes giving the memory back, as a real teardown does: the nodes, listeners and actions to
+// the RefHeap's free lists, the parent's child list to the general allocator.
 void BM_Teardown(benchmark::State& state)
 {
     const auto kind = static_cast<Kind>(state.range(0));

@@ -405,6 +405,24 @@ protected:
     // copied by the caller.
     virtual engine::Node* clonePlainNode(engine::Node* child);
 
+    // Read whenever the node leaves the stage or goes: together at the start of this part, so that tearing
+    // down a large tree reads one line of them from memory, not several.
+    bool m_autoRegisterTouchEventListener = true;
+    bool m_touching = false;
+    bool m_secondFingerJoined = false;
+    bool m_twoFingerMode = false;
+    int m_currentTouchId = -1;
+    double m_lastFingerDistance = 0.0;
+    double m_lastFingerAngle = 0.0;
+    engine::Ref* m_userRef = nullptr;
+
+private:
+    // Retained while held; the dispatcher keeps its own reference while they are registered.
+    engine::EventListenerTouchOneByOne* m_oneByOneListener = nullptr;
+    engine::EventListenerTouchAllAtOnce* m_allAtOnceListener = nullptr;
+    engine::EventListenerCustom* m_adStartedListener = nullptr;
+
+protected:
     // Touch configuration.
     bool m_clickAble = false;
     bool m_moveAble = false;
@@ -423,7 +441,6 @@ protected:
     bool m_enabled = true;
     bool m_touchSwallowsTouches = true;
     int m_touchPriority = 0;
-    bool m_autoRegisterTouchEventListener = true;
     engine::Rect m_customizeTouchRect;
     bool m_customizeTouchRectInNode = false;
     bool m_hasCustomizeTouchRect = false;
@@ -446,13 +463,9 @@ protected:
     int m_animationActionTag = 0;
 
     // Touch state.
-    bool m_touching = false;
     bool m_touchEndedByCode = false;
     bool m_isClick = false;
     bool m_selected = false;
-    bool m_secondFingerJoined = false;
-    bool m_twoFingerMode = false;
-    int m_currentTouchId = -1;
     int m_firstTouchId = -1;
     int m_secondTouchId = -1;
     engine::Vec2 m_startPosition;
@@ -468,8 +481,6 @@ protected:
     bool m_firstMove = true;
     int64_t m_startTime = 0;
     int64_t m_lastClickTime = 0;
-    double m_lastFingerDistance = 0.0;
-    double m_lastFingerAngle = 0.0;
 
     // Node state.
     bool m_grayEnabled = false;
@@ -484,7 +495,6 @@ protected:
     unsigned char m_savedOpacity = 255;
     float m_userTag = -1.0f;
     std::string m_userString;
-    engine::Ref* m_userRef = nullptr;
 
 private:
     bool hasPressEffect() const;
@@ -509,10 +519,6 @@ private:
     TouchCallback m_onTouchEnded;
     TouchCallback m_onTouchCancelled;
 
-    // Retained while held; the dispatcher keeps its own reference while they are registered.
-    engine::EventListenerTouchOneByOne* m_oneByOneListener = nullptr;
-    engine::EventListenerTouchAllAtOnce* m_allAtOnceListener = nullptr;
-    engine::EventListenerCustom* m_adStartedListener = nullptr;
 
     engine::WeakPtr<engine::Node> m_followingNode;
     engine::Vec2 m_followOffset;

@@ -2,6 +2,7 @@
 
 #include "platform/base/AutoreleasePool.h"
 #include "platform/base/MainThreadQueue.h"
+#include "platform/base/RefHeap.h"
 #include "platform/log/Log.h"
 
 #include <cassert>
@@ -27,6 +28,16 @@ std::unordered_map<const Ref*, unsigned long long>& trackedRefs()
 }
 
 } // namespace
+
+void* Ref::operator new(std::size_t size)
+{
+    return RefHeap::allocate(size);
+}
+
+void Ref::operator delete(void* block, std::size_t size) noexcept
+{
+    RefHeap::deallocate(block, size);
+}
 
 Ref::Ref()
 {

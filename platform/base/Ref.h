@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,6 +25,11 @@ class Ref
 public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
+
+    // Every Ref lives in the RefHeap; the size a delete passes is the dynamic type's (the destructor is
+    // virtual).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     void retain();
     // Deletes the object when the count reaches 0.

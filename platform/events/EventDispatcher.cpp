@@ -619,7 +619,7 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName)
     std::vector<EventListener*> matching;
     for (const Impl::Entry& entry : m_impl->lists[indexOf(EventListener::Type::Custom)])
     {
-        if (Impl::isLive(entry) && static_cast<EventListenerCustom*>(entry.listener)->m_eventName == eventName)
+        if (Impl::isLive(entry) && *static_cast<EventListenerCustom*>(entry.listener)->m_eventName == eventName)
             matching.push_back(entry.listener);
     }
     for (EventListener* listener : matching)
@@ -682,8 +682,11 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
     for (size_t i = 0; i < count; ++i)
     {
         auto* listener = static_cast<EventListenerCustom*>(list[i].listener);
-        if (!listener || !Impl::isActive(listener, serialLimit) || listener->m_eventName != eventName || !listener->m_callback)
+        if (!listener || !Impl::isActive(listener, serialLimit) || *listener->m_eventName != eventName ||
+            !listener->m_callback)
+        {
             continue;
+        }
         CallbackGuard guard(listener);
         listener->m_callback(&event);
     }

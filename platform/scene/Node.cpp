@@ -25,30 +25,49 @@ uint64_t g_nextOrderOfArrival = 1;
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
 // How many siblings ahead a walk over the children asks for; far enough to hide a memory fetch behind the
-// hooks of the nodes in between.
+// hooks of the nodes in between. A node's listeners are asked for half as far ahead, once the node's own
+// lines (which link to them) have come in.
 constexpr size_t kPrefetchAhead = 12;
+constexpr size_t kListenerPrefetchAhead = kPrefetchAhead / 2;
 
-// Walks over the children touch each node's first lines (header, links, tree fields); a tree too large for
-// the caches would otherwise wait on memory at every child.
-void prefetchChild(const std::vector<Node*>& children, size_t index)
+// The lines of a node's header, links and tree fields (a Ref's block starts on a line).
+void prefetchNodeLines(const Node* node)
 {
-    if (index < children.size())
-    {
-        const char* node = reinterpret_cast<const char*>(children[index]);
-        __builtin_prefetch(node);
-        __builtin_prefetch(node + 64);
-    }
+    const char* start = reinterpret_cast<const char*>(node);
+    __builtin_prefetch(start);
+    __builtin_prefetch(start + 64);
 }
 
 } // namespace
 
 Node::Node() = default;
 
+
+// Walks over the children touch each node's first lines and, entering and leaving, its listeners; a tree too
+// large for the caches would otherwise wait on memory at every child. Memory serves a few lines at a time, so
+// a walk asks only for what it reads. `step` is +1 walking forwards, -1 backwards.
+void Node::prefetchChild(const std::vector<Node*>& children, size_t index, int step, bool withListeners)
+{
+    const size_t count = children.size();
+    const size_t nodeAhead = step > 0 ? index + kPrefetchAhead : index - kPrefetchAhead;
+    if (nodeAhead < count)
+        prefetchNodeLines(children[nodeAhead]);
+    const size_t listenerAhead = step > 0 ? index + kListenerPrefetchAhead : index - kListenerPrefetchAhead;
+    if (withListeners && listenerAhead < count)
+    {
+        if (const EventListener* listener = children[listenerAhead]->m_firstListener)
+        {
+            __builtin_prefetch(listener);
+            __builtin_prefetch(reinterpret_cast<const char*>(listener) + 64);
+        }
+    }
+}
+
 Node::~Node()
 {
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        prefetchChild(m_children, i + kPrefetchAhead);
+        prefetchChild(m_children, i, 1, false);
         Node* child = m_children[i];
         child->m_parent = nullptr;
         child->release();
@@ -360,8 +379,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     while (!m_children.empty())
     {
-        if (m_children.size() > kPrefetchAhead)
-            prefetchChild(m_children, m_children.size() - 1 - kPrefetchAhead);
+        prefetchChild(m_children, m_children.size() - 1, -1, true);
         detachChild(m_children.back(), cleanup);
     }
 }
@@ -505,7 +523,7 @@ void Node::onEnter()
     m_hasEnterTransitionFinished = false;
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        prefetchChild(m_children, i + kPrefetchAhead);
+        prefetchChild(m_children, i, 1, true);
         m_children[i]->onEnter();
     }
     resume();
@@ -517,7 +535,7 @@ void Node::onEnterTransitionDidFinish()
     m_hasEnterTransitionFinished = true;
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        prefetchChild(m_children, i + kPrefetchAhead);
+        prefetchChild(m_children, i, 1, false);
         m_children[i]->onEnterTransitionDidFinish();
     }
 }
@@ -526,7 +544,7 @@ void Node::onExitTransitionDidStart()
 {
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        prefetchChild(m_children, i + kPrefetchAhead);
+        prefetchChild(m_children, i, 1, false);
         m_children[i]->onExitTransitionDidStart();
     }
 }
@@ -537,7 +555,7 @@ void Node::onExit()
     m_isRunning = false;
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        prefetchChild(m_children, i + kPrefetchAhead);
+        prefetchChild(m_children, i, 1, true);
         m_children[i]->onExit();
     }
 }
@@ -548,7 +566,7 @@ void Node::cleanup()
     unscheduleAllCallbacks();
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        prefetchChild(m_children, i + kPrefetchAhead);
+        prefetchChild(m_children, i, 1, false);
         m_children[i]->cleanup();
     }
 }

@@ -237,6 +237,9 @@ protected:
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty();
     void setOrderOfArrival(uint64_t order) { m_orderOfArrival = order; }
+    // Asks for the lines a walk over the children will touch a few children past index (wrapping past the
+    // front reads as past the end, so a backward walk needs no check).
+    static void prefetchChild(const std::vector<Node*>& children, size_t index, int step, bool withListeners);
 
     Vec2 m_position;
     Vec2 m_anchorPoint;
