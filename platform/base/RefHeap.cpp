@@ -95,7 +95,7 @@ void* RefHeap::allocate(size_t size)
 
 void RefHeap::deallocate(void* block, size_t size) noexcept
 {
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 size_t RefHeap::reservedBytes()
@@ -139,7 +139,7 @@ void RefHeap::deallocate(void* block, size_t size) noexcept
         return;
     if (size > kLargestPooled)
     {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     auto* freed = static_cast<FreeBlock*>(block);
