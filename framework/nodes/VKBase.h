@@ -519,7 +519,6 @@ private:
     TouchCallback m_onTouchEnded;
     TouchCallback m_onTouchCancelled;
 
-
     engine::WeakPtr<engine::Node> m_followingNode;
     engine::Vec2 m_followOffset;
     bool m_followScale = false;

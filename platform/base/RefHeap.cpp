@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 
@@ -19,10 +18,30 @@
 namespace engine
 {
 
+#ifdef ENGINE_REF_HEAP_BYPASS
+
+void* RefHeap::allocate(size_t size)
+{
+    return ::operator new(size);
+}
+
+void RefHeap::deallocate(void* block, size_t /*size*/) noexcept
+{
+    ::operator delete(block);
+}
+
+size_t RefHeap::reservedBytes()
+{
+    return 0;
+}
+
+#else
+
 namespace
 {
 
 constexpr size_t kGranule = 16;
+constexpr size_t kLine = 64;
 constexpr size_t kClassCount = RefHeap::kLargestPooled / kGranule;
 constexpr size_t kRegionBytes = size_t{2} << 20;
 
@@ -48,8 +67,6 @@ Heap& heap()
     return *instance;
 }
 
-constexpr size_t kLine = 64;
-
 // Blocks of a line or more start on a line and take whole lines, so an object's first lines (which walks over
 // a tree read) are as few as can be; smaller ones take 16-byte steps and never straddle more than they must.
 size_t roundedSize(size_t size)
@@ -59,9 +76,10 @@ size_t roundedSize(size_t size)
     return size == 0 ? kGranule : (size + kGranule - 1) & ~(kGranule - 1);
 }
 
-size_t classOf(size_t size)
+// The free list of blocks of a rounded size.
+size_t classOf(size_t rounded)
 {
-    return roundedSize(size) / kGranule - 1;
+    return rounded / kGranule - 1;
 }
 
 // A region aligned to its size, so that the system can back it with huge pages.
@@ -86,31 +104,12 @@ char* newRegion()
 
 } // namespace
 
-#ifdef ENGINE_REF_HEAP_BYPASS
-
-void* RefHeap::allocate(size_t size)
-{
-    return ::operator new(size);
-}
-
-void RefHeap::deallocate(void* block, size_t size) noexcept
-{
-    ::operator delete(block);
-}
-
-size_t RefHeap::reservedBytes()
-{
-    return 0;
-}
-
-#else
-
 void* RefHeap::allocate(size_t size)
 {
     if (size > kLargestPooled)
         return ::operator new(size);
     const size_t rounded = roundedSize(size);
-    const size_t sizeClass = classOf(size);
+    const size_t sizeClass = classOf(rounded);
     Heap& state = heap();
     std::lock_guard<std::mutex> guard(state.lock);
     if (FreeBlock* block = state.freeLists[sizeClass])
@@ -143,7 +142,7 @@ void RefHeap::deallocate(void* block, size_t size) noexcept
         return;
     }
     auto* freed = static_cast<FreeBlock*>(block);
-    const size_t sizeClass = classOf(size);
+    const size_t sizeClass = classOf(roundedSize(size));
     Heap& state = heap();
     std::lock_guard<std::mutex> guard(state.lock);
     freed->next = state.freeLists[sizeClass];

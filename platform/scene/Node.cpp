@@ -42,7 +42,6 @@ void prefetchNodeLines(const Node* node)
 
 Node::Node() = default;
 
-
 // Walks over the children touch each node's first lines and, entering and leaving, its listeners; a tree too
 // large for the caches would otherwise wait on memory at every child. Memory serves a few lines at a time, so
 // a walk asks only for what it reads. `step` is +1 walking forwards, -1 backwards.

@@ -211,6 +211,11 @@ private:
     friend class ActionManager;
     friend class EventDispatcher;
     friend class Scheduler;
+
+    // Asks for the lines a walk over the children will touch a few children past index (wrapping past the
+    // front reads as past the end, so a backward walk needs no check).
+    static void prefetchChild(const std::vector<Node*>& children, size_t index, int step, bool withListeners);
+
     // Declared first, next to the object's header, with the tree fields below: entering, leaving and
     // destroying a tree walks every node touching little else, so these share as few cache lines as can be.
     // The first of the node's scene-graph listeners; the rest hang off it in registration order.
@@ -237,9 +242,6 @@ protected:
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty();
     void setOrderOfArrival(uint64_t order) { m_orderOfArrival = order; }
-    // Asks for the lines a walk over the children will touch a few children past index (wrapping past the
-    // front reads as past the end, so a backward walk needs no check).
-    static void prefetchChild(const std::vector<Node*>& children, size_t index, int step, bool withListeners);
 
     Vec2 m_position;
     Vec2 m_anchorPoint;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -61,11 +60,7 @@ TEST(RefHeap, BlocksAreWholeDistinctAndPlaced)
             }
         }
     }
-    std::set<uintptr_t> starts;
-    for (const auto& [block, size] : held)
-        starts.insert(reinterpret_cast<uintptr_t>(block));
-    EXPECT_EQ(held.size(), starts.size());
-    // No two blocks overlap.
+    // No two blocks overlap (so none is handed out twice).
     std::vector<std::pair<uintptr_t, size_t>> ranges;
     for (const auto& [block, size] : held)
         ranges.emplace_back(reinterpret_cast<uintptr_t>(block), size);
